@@ -1,0 +1,1 @@
+#include "dirpick/dirpickcontrol.h"

@@ -1,0 +1,1 @@
+#include "profile/inifile.h"

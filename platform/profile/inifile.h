@@ -1,0 +1,38 @@
+#pragma once
+// INI files with the semantics of the Windows profile functions.
+//
+// Sections and keys match without regard to case, the first match wins, and the
+// spelling already in the file is kept. Values are trimmed of surrounding blanks and
+// of one pair of matching quotes; reads are cut at 511 characters. A write replaces the
+// first matching line in place, adds a new key after the last key of its section and a
+// new section at the end; every other line, comment, order and line ending stays. A
+// missing file reads as empty. Writes are atomic; a failure leaves the file as it was.
+
+#include <QString>
+#include <QStringList>
+
+namespace profile {
+
+class IniFile {
+public:
+    static constexpr int MaxValueLength = 511;
+
+    explicit IniFile(const QString& path);
+    QString path() const { return m_path; }
+
+    // GetPrivateProfileString: the value, or def (trimmed) when the key is missing.
+    QString read(const QString& section, const QString& key, const QString& def = QString()) const;
+    bool contains(const QString& section, const QString& key) const;
+    // WritePrivateProfileString; false when the file could not be written.
+    bool write(const QString& section, const QString& key, const QString& value);
+    bool removeKey(const QString& section, const QString& key);
+    bool removeSection(const QString& section);
+
+    QStringList sections() const;
+    QStringList keys(const QString& section) const;
+
+private:
+    QString m_path;
+};
+
+} // namespace profile

@@ -1,0 +1,14 @@
+#pragma once
+// Replacing a whole file safely: the new content goes to a temporary file in the same
+// folder, is flushed and synced, renamed over the old file, and the folder is synced.
+// On any failure the old file is left untouched and the temporary file removed.
+
+#include <QByteArray>
+#include <QString>
+
+namespace runtime {
+
+// False (with a reason in *error when given) when the file could not be replaced.
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
+
+} // namespace runtime

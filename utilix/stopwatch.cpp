@@ -1,0 +1,7 @@
+#include "utilix/stopwatch.h"
+
+namespace utilix::stopwatch {
+
+void unloadWindow() {}
+
+} // namespace utilix::stopwatch

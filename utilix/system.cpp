@@ -1,0 +1,1 @@
+#include "utilix/system.h"
