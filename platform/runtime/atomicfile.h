@@ -1,7 +1,8 @@
 #pragma once
 // Replacing a whole file safely: the new content goes to a temporary file in the same
 // folder, is flushed and synced, renamed over the old file, and the folder is synced.
-// On any failure the old file is left untouched and the temporary file removed.
+// On any failure the old file is left untouched and the temporary file removed. A file
+// without write permission is not replaced.
 
 #include <QByteArray>
 #include <QString>
