@@ -1,1 +1,163 @@
+#include "registry/registry.h"
+#include "support/testenv.h"
+
+#include <QFile>
 #include <gtest/gtest.h>
+
+using namespace registry;
+using testsupport::freshDir;
+using testsupport::readFile;
+using testsupport::writeFile;
+
+namespace {
+Registry fresh() { return Registry(freshDir(QStringLiteral("reg"))); }
+} // namespace
+
+TEST(Registry, KeysAndValuesMatchWithoutRegardToCaseAndKeepTheirSpelling)
+{
+    Registry r = fresh();
+    ASSERT_EQ(r.createKey(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA")), ERROR_SUCCESS);
+    ASSERT_EQ(r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("software\\nv\\quma"), QStringLiteral("AppDir"), REG_SZ,
+                         szData(QStringLiteral("/home/Anna/Quma"))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(r.stringValue(HKEY_LOCAL_MACHINE, QStringLiteral("SOFTWARE\\NV\\QUMA\\"), QStringLiteral("appdir")),
+              QStringLiteral("/home/Anna/Quma"));
+    QString name;
+    ASSERT_EQ(r.enumKey(HKEY_LOCAL_MACHINE, QStringLiteral("software"), 0, &name), ERROR_SUCCESS);
+    EXPECT_EQ(name, QStringLiteral("NV"));
+    ASSERT_EQ(r.enumValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), 0, &name, nullptr), ERROR_SUCCESS);
+    EXPECT_EQ(name, QStringLiteral("AppDir"));
+    // Writing under another spelling replaces the value and keeps the first spelling.
+    r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("APPDIR"), REG_SZ,
+               szData(QStringLiteral("x")));
+    r.enumValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), 0, &name, nullptr);
+    EXPECT_EQ(name, QStringLiteral("AppDir"));
+    EXPECT_EQ(r.enumValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), 1, &name, nullptr),
+              ERROR_NO_MORE_ITEMS);
+}
+
+TEST(Registry, ValuesKeepTypeAndBytesAcrossTheFile)
+{
+    Registry r = fresh();
+    const QString key = QStringLiteral("K");
+    r.createKey(HKEY_CURRENT_USER, key);
+    const QByteArray odd("a\0b\0", 4); // not clean text: stored as bytes
+    const QByteArray binary("\x00\xff\x10", 3);
+    r.setValue(HKEY_CURRENT_USER, key, QStringLiteral("sz"), REG_SZ, szData(QStringLiteral("Zeile \"1\"\\2\nweiß")));
+    r.setValue(HKEY_CURRENT_USER, key, QStringLiteral("odd"), REG_SZ, odd);
+    r.setValue(HKEY_CURRENT_USER, key, QStringLiteral("dw"), REG_DWORD, dwordData(-5));
+    r.setValue(HKEY_CURRENT_USER, key, QStringLiteral("bin"), REG_BINARY, binary);
+    r.setValue(HKEY_CURRENT_USER, key, QStringLiteral("exp"), REG_EXPAND_SZ, szData(QStringLiteral("%HOME%")));
+    r.setValue(HKEY_CURRENT_USER, key, QString(), REG_SZ, szData(QStringLiteral("default")));
+
+    Registry again(r.dir());
+    struct Case { const char* name; ValueType type; QByteArray data; };
+    const Case cases[] = {
+        {"sz", REG_SZ, szData(QStringLiteral("Zeile \"1\"\\2\nweiß"))},
+        {"odd", REG_SZ, odd},
+        {"dw", REG_DWORD, dwordData(-5)},
+        {"bin", REG_BINARY, binary},
+        {"exp", REG_EXPAND_SZ, szData(QStringLiteral("%HOME%"))},
+        {"", REG_SZ, szData(QStringLiteral("default"))},
+    };
+    for (const Case& c : cases) {
+        Value v;
+        ASSERT_EQ(again.queryValue(HKEY_CURRENT_USER, key, QString::fromLatin1(c.name), &v), ERROR_SUCCESS) << c.name;
+        EXPECT_EQ(v.type, c.type) << c.name;
+        EXPECT_EQ(v.data, c.data) << c.name;
+    }
+    EXPECT_EQ(dwordValue(dwordData(-5)), -5);
+}
+
+TEST(Registry, HivesAreSeparateFiles)
+{
+    Registry r = fresh();
+    for (Hive h : {HKEY_CLASSES_ROOT, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE, HKEY_USERS})
+        ASSERT_EQ(r.createKey(h, QStringLiteral("Only\\In\\%1").arg(uint32_t(h), 0, 16)), ERROR_SUCCESS);
+    EXPECT_TRUE(r.keyExists(HKEY_USERS, QStringLiteral("Only\\In\\80000003")));
+    EXPECT_FALSE(r.keyExists(HKEY_USERS, QStringLiteral("Only\\In\\80000002")));
+    EXPECT_FALSE(r.keyExists(HKEY_CURRENT_USER, QStringLiteral("Only\\In\\80000003")));
+    EXPECT_TRUE(QFile::exists(r.hiveFile(HKEY_USERS)));
+    EXPECT_EQ(r.createKey(0x80000004u, QStringLiteral("x")), ERROR_INVALID_HANDLE);
+    EXPECT_EQ(r.queryValue(7, QStringLiteral("x"), QString(), nullptr), ERROR_INVALID_HANDLE);
+}
+
+TEST(Registry, MissingKeysValuesAndEnumerationEnds)
+{
+    Registry r = fresh();
+    Value v;
+    EXPECT_EQ(r.queryValue(HKEY_CURRENT_USER, QStringLiteral("No\\Such"), QStringLiteral("x"), &v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r.setValue(HKEY_CURRENT_USER, QStringLiteral("No\\Such"), QStringLiteral("x"), REG_SZ, szData({})),
+              ERROR_FILE_NOT_FOUND);
+    r.createKey(HKEY_CURRENT_USER, QStringLiteral("Top\\b"));
+    r.createKey(HKEY_CURRENT_USER, QStringLiteral("Top\\A"));
+    r.createKey(HKEY_CURRENT_USER, QStringLiteral("Top\\c"));
+    QStringList names;
+    QString name;
+    for (int i = 0; r.enumKey(HKEY_CURRENT_USER, QStringLiteral("Top"), i, &name) == ERROR_SUCCESS; ++i)
+        names << name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(r.queryValue(HKEY_CURRENT_USER, QStringLiteral("Top"), QStringLiteral("x"), &v), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Registry, DeleteKeyRemovesTheSubtreeButNotTheRoot)
+{
+    Registry r = fresh();
+    r.createKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{X}\\InprocServer32"));
+    r.createKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"));
+    EXPECT_EQ(r.deleteKey(HKEY_CLASSES_ROOT, QStringLiteral("clsid\\{x}")), ERROR_SUCCESS);
+    EXPECT_FALSE(r.keyExists(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{X}\\InprocServer32")));
+    EXPECT_TRUE(r.keyExists(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}")));
+    EXPECT_EQ(r.deleteKey(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{X}")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r.deleteKey(HKEY_CLASSES_ROOT, QString()), ERROR_ACCESS_DENIED);
+    r.setValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("v"), REG_DWORD, dwordData(1));
+    EXPECT_EQ(r.deleteValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("V")), ERROR_SUCCESS);
+    EXPECT_EQ(r.deleteValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("V")), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Registry, AReadOnlyHiveRefusesWritesAndStaysAsItWas)
+{
+    Registry r = fresh();
+    r.createKey(HKEY_LOCAL_MACHINE, QStringLiteral("K"));
+    const QString file = r.hiveFile(HKEY_LOCAL_MACHINE);
+    const QByteArray before = readFile(file);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("K"), QStringLiteral("v"), REG_SZ, szData(QStringLiteral("x"))),
+              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(readFile(file), before);
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(Registry, MalformedHiveFilesReadAsFarAsTheyCan)
+{
+    const QByteArray longLine = "\"long\"=\"" + QByteArray(100 * 1024, 'x') + "\"\n";
+    struct Case { const char* what; QByteArray content; };
+    const Case cases[] = {
+        {"garbage", QByteArray("\x00\xff\xfe[\x01\x02\"=\xc3\x28\n", 11) + "[Good]\n\"v\"=\"ok\"\n"},
+        {"missing bracket", "[Broken\n\"lost\"=\"x\"\n[Good]\n\"v\"=\"ok\"\n"},
+        {"bad lines", "[Good]\n\"v\"=\"ok\"\n\"w\"=dword:zz\n\"x\"=hex:1,2,300\n\"y\"=\"unterminated\nnonsense\n"},
+        {"long line", "[Good]\n" + longLine + "\"v\"=\"ok\"\n"},
+    };
+    for (const Case& c : cases) {
+        Registry r = fresh();
+        writeFile(r.hiveFile(HKEY_CURRENT_USER), c.content);
+        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok")) << c.what;
+        EXPECT_FALSE(r.keyExists(HKEY_CURRENT_USER, QStringLiteral("Broken"))) << c.what;
+        // A write keeps what could be read.
+        EXPECT_EQ(r.createKey(HKEY_CURRENT_USER, QStringLiteral("New")), ERROR_SUCCESS) << c.what;
+        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok")) << c.what;
+    }
+    Registry r = fresh();
+    writeFile(r.hiveFile(HKEY_CURRENT_USER), "[Good]\n" + longLine);
+    EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("long")).size(), 100 * 1024);
+}
+
+TEST(Registry, DefaultFolderComesFromTheEnvironment)
+{
+    const QByteArray saved = qgetenv("QUMA_REGISTRY_DIR");
+    qputenv("QUMA_REGISTRY_DIR", "/tmp/some-registry");
+    EXPECT_EQ(Registry().dir(), QStringLiteral("/tmp/some-registry"));
+    qunsetenv("QUMA_REGISTRY_DIR");
+    EXPECT_TRUE(Registry().dir().endsWith(QStringLiteral("/quma-registry")));
+    qputenv("QUMA_REGISTRY_DIR", saved);
+}
