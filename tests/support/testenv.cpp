@@ -41,4 +41,23 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+{
+    qputenv(name, QFile::encodeName(value));
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_wasSet)
+        qputenv(m_name, m_saved);
+    else
+        qunsetenv(m_name);
+}
+
+ScopedRegistry::ScopedRegistry()
+    : m_dir(freshDir(QStringLiteral("registry"))), m_env("QUMA_REGISTRY_DIR", m_dir)
+{
+}
+
 } // namespace testsupport

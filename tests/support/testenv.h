@@ -2,6 +2,7 @@
 // Each test executable runs in its own throw-away environment: QUMA_HOME and the XDG
 // folders point into a temporary folder, so no test touches a user's files.
 
+#include <QByteArray>
 #include <QString>
 
 namespace testsupport {
@@ -13,5 +14,30 @@ QString freshDir(const QString& name = QString());
 // Writes bytes to a file, creating its folder.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+
+// Sets an environment variable for the life of the object, then restores it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const QString& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+// Points the registry (QUMA_REGISTRY_DIR) at a fresh empty folder while it lives.
+class ScopedRegistry {
+public:
+    ScopedRegistry();
+    QString dir() const { return m_dir; }
+
+private:
+    QString m_dir;
+    ScopedEnv m_env;
+};
 
 } // namespace testsupport

@@ -35,21 +35,7 @@ Fn entry(const char* name)
     return reinterpret_cast<Fn>(dlsym(module(), name));
 }
 
-// Points the registry at a fresh folder for the life of the object.
-class ScopedRegistry {
-public:
-    ScopedRegistry() : m_saved(qgetenv("QUMA_REGISTRY_DIR"))
-    {
-        m_dir = testsupport::freshDir(QStringLiteral("registry"));
-        qputenv("QUMA_REGISTRY_DIR", QFile::encodeName(m_dir));
-    }
-    ~ScopedRegistry() { qputenv("QUMA_REGISTRY_DIR", m_saved); }
-    QString dir() const { return m_dir; }
-
-private:
-    QByteArray m_saved;
-    QString m_dir;
-};
+using testsupport::ScopedRegistry;
 
 // An instance created the way the program creates it, in a registry holding the module.
 ComPtr<_clsUtilix> createRegistered()
