@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace profile {
 
@@ -23,8 +24,13 @@ public:
     // GetPrivateProfileString: the value, or def (trimmed) when the key is missing.
     QString read(const QString& section, const QString& key, const QString& def = QString()) const;
     bool contains(const QString& section, const QString& key) const;
-    // WritePrivateProfileString; false when the file could not be written.
+    // The value as read() gives it but not cut to length; nullopt when the key is missing.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+    // WritePrivateProfileString; false when the file could not be written. A write that
+    // would not change the file leaves it untouched. Names and values holding a line
+    // break are refused (false): they would add lines of their own to the file.
     bool write(const QString& section, const QString& key, const QString& value);
+    // True when the key or section is gone afterwards (also when it was never there).
     bool removeKey(const QString& section, const QString& key);
     bool removeSection(const QString& section);
 

@@ -38,14 +38,20 @@ bool writeAll(int fd, const char* p, qint64 n)
 
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error)
 {
-    const QFileInfo info(path);
+    // A symbolic link stays a link: the file it points to is the one replaced.
+    QFileInfo info(path);
+    for (int depth = 0; depth < 40 && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
     const QString dir = info.absolutePath();
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
-    // Keep the permissions of the file being replaced; new files get the usual ones.
+    // Keep the permissions of the file being replaced; new files get the usual ones
+    // (0666 less the umask, which open() applies).
     mode_t mode = 0666;
+    bool exists = false;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) {
+        exists = true;
         mode = st.st_mode & 07777;
         // A read-only file stays as it is, even for a user who could replace it.
         if (!(mode & S_IWUSR) || ::access(target.constData(), W_OK) != 0) {
@@ -66,7 +72,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     }
     if (fd < 0)
         return fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
-    ::fchmod(fd, mode);
+    if (exists)
+        ::fchmod(fd, mode);
     if (!writeAll(fd, content.constData(), content.size()) || ::fsync(fd) != 0) {
         const int saved = errno;
         ::close(fd);

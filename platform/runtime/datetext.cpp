@@ -1,1 +1,55 @@
 #include "runtime/datetext.h"
+
+#include <QChar>
+
+namespace runtime {
+
+QString generalDate(const QDateTime& dateTime)
+{
+    if (!dateTime.isValid())
+        return QString();
+    const QTime t = dateTime.time();
+    if (t.hour() == 0 && t.minute() == 0 && t.second() == 0)
+        return generalDate(dateTime.date());
+    return dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+QString generalDate(QDate date)
+{
+    if (!date.isValid())
+        return QString();
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+namespace {
+template<typename Map>
+QString mapCodePoints(QStringView text, Map map)
+{
+    // QString::toUpper applies full case mappings ("ß" -> "SS"); the old runtime mapped
+    // each character on its own, which is the simple mapping.
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        char32_t c = text[i].unicode();
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text[i], text[i + 1]);
+            ++i;
+        }
+        const auto mapped = QChar::fromUcs4(map(c));
+        out.append(QStringView(mapped));
+    }
+    return out;
+}
+} // namespace
+
+QString ucase(QStringView text)
+{
+    return mapCodePoints(text, [](char32_t c) { return QChar::toUpper(c); });
+}
+
+QString lcase(QStringView text)
+{
+    return mapCodePoints(text, [](char32_t c) { return QChar::toLower(c); });
+}
+
+} // namespace runtime

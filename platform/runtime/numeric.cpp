@@ -116,14 +116,41 @@ double intFloor(double v) { return std::floor(v); }
 
 QString formatAverage(double v, const QLocale& locale)
 {
-    // Round half away from zero on the decimal value, not on the binary one.
-    const double scaled = v * 1000.0;
-    double r = std::round(scaled);
-    if (std::fabs(scaled - std::trunc(scaled)) != 0.5 && std::fabs(r - scaled) > 0.5 - 1e-9 && std::fabs(r - scaled) < 0.5 + 1e-9)
-        r = std::round(scaled);
     QLocale l = locale;
     l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
-    return l.toString(r / 1000.0, 'f', 3);
+    if (!std::isfinite(v))
+        return l.toString(v);
+    // Round the decimal value the double stands for (its shortest decimal form), not its
+    // binary value: 1.2345 is stored as 1.23449999..., yet shows as "1.235".
+    QString digits = QString::number(std::fabs(v), 'f', QLocale::FloatingPointShortest);
+    qsizetype point = digits.indexOf(u'.');
+    if (point < 0) {
+        point = digits.size();
+        digits += u'.';
+    }
+    digits += QStringLiteral("0000");
+    const bool up = digits[point + 4] >= u'5';
+    digits.truncate(point + 4);
+    if (up) {
+        // Add one unit in the last place, carrying to the left (0.9995 -> 1.000).
+        qsizetype i = digits.size() - 1;
+        for (; i >= 0; --i) {
+            if (digits[i] == u'.')
+                continue;
+            if (digits[i] == u'9') {
+                digits[i] = u'0';
+                continue;
+            }
+            digits[i] = QChar(digits[i].unicode() + 1);
+            break;
+        }
+        if (i < 0)
+            digits.prepend(u'1');
+    }
+    const double rounded = QLocale::c().toDouble(digits);
+    // The nearest double of a three-decimal number prints back as that number; a
+    // result of zero is shown without a sign.
+    return l.toString(rounded == 0 ? 0.0 : std::copysign(rounded, v), 'f', 3);
 }
 
 } // namespace runtime
