@@ -1,25 +1,28 @@
 #include "utilix/clsutilix.h"
 
+#include "utilix/stopwatch.h"
+
 namespace utilix {
 
 HRESULT clsUtilix::StartStopTimeMeasure()
 {
-    return com::E_NOTIMPL;
+    return com::server::guard([] { stopwatch::startStop(); });
 }
 
 HRESULT clsUtilix::ShowClock(VariantBool InTaskBar)
 {
-    return com::E_NOTIMPL;
+    return com::server::guard([&] { stopwatch::showClock(InTaskBar != 0); });
 }
 
 HRESULT clsUtilix::getElapsedSeconds(double* result)
 {
-    return com::E_NOTIMPL;
+    return produce(result, [] { return stopwatch::elapsedSeconds(); });
 }
 
 HRESULT clsUtilix::SetClockOnTop(VariantBool ShowOnTop)
 {
-    return com::E_NOTIMPL;
+    // The same rule as WindowAlwaysTop: only True puts it on top.
+    return com::server::guard([&] { stopwatch::setOnTop(ShowOnTop == com::VARIANT_TRUE); });
 }
 
 } // namespace utilix

@@ -255,9 +255,11 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     }
     const qsizetype at = doc.findKey(header, k);
     if (at >= 0) {
-        // Only the value changes; the key's spelling and the spacing around "=" stay.
+        // The line is written anew with the key's spelling as it stands in the file; a
+        // line that already holds this value stays as it is.
         Line& line = lines[at];
-        line.text = line.text.left(line.valueFrom) + value.toUtf8();
+        if (trimBlanks(QByteArrayView(line.text).sliced(line.valueFrom)) != value.toUtf8())
+            line.text = line.name.toUtf8() + '=' + value.toUtf8();
         return save(m_path, doc);
     }
     qsizetype after = header;

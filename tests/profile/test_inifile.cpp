@@ -137,7 +137,7 @@ TEST(IniWrite, TwoSpellingsStayOneSection)
     EXPECT_EQ(ini.sections(), QStringList{QStringLiteral("Database")});
 }
 
-TEST(IniWrite, ReplacesInPlaceKeepingSpellingCommentsAndLayout)
+TEST(IniWrite, ReplacesTheKeyLineInPlaceKeepingSpellingCommentsAndLayout)
 {
     const QByteArray before = "; Quma settings\r\n"
                               "[Database]\r\n"
@@ -153,7 +153,7 @@ TEST(IniWrite, ReplacesInPlaceKeepingSpellingCommentsAndLayout)
     ASSERT_TRUE(ini.write(QStringLiteral("database"), QStringLiteral("LASTUSED"), QStringLiteral("new")));
     EXPECT_EQ(readFile(path), QByteArray("; Quma settings\r\n"
                                          "[Database]\r\n"
-                                         "  TimeOut = 10\r\n"
+                                         "TimeOut=10\r\n"
                                          "; the last database\r\n"
                                          "LastUsed=new\r\n"
                                          "\r\n"

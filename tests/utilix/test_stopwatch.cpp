@@ -1,1 +1,186 @@
+// The stopwatch window frmTimeMeasure, driven through the class's four methods.
+
+#include "com/hresult.h"
+#include "utilix/clsutilix.h"
+#include "utilix/frmtimemeasure.h"
+#include "utilix/stopwatch.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+using namespace utilix;
+
+namespace {
+
+// The window as a user of the library finds it: a top-level widget by its name.
+frmTimeMeasure* findWindow()
+{
+    const auto widgets = QApplication::topLevelWidgets();
+    for (QWidget* w : widgets)
+        if (w->objectName() == QLatin1String("frmTimeMeasure"))
+            return static_cast<frmTimeMeasure*>(w);
+    return nullptr;
+}
+
+// One tick of Timer1, delivered through the timer's own signal.
+void tick(frmTimeMeasure* w, int times = 1)
+{
+    for (int i = 0; i < times; ++i)
+        ASSERT_TRUE(QMetaObject::invokeMethod(w->Timer1, "timeout"));
+}
+
+class Stopwatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        stopwatch::unloadWindow();
+        object = new clsUtilix;
+    }
+    void TearDown() override
+    {
+        if (object)
+            object->Release();
+        stopwatch::unloadWindow();
+    }
+
+    double elapsed()
+    {
+        double seconds = -1;
+        EXPECT_EQ(object->getElapsedSeconds(&seconds), com::S_OK);
+        return seconds;
+    }
+
+    clsUtilix* object = nullptr;
+};
+
+} // namespace
+
+TEST_F(Stopwatch, CreatedOnFirstUseStoppedAtTheRightScreenEdge)
+{
+    EXPECT_EQ(findWindow(), nullptr);
+    EXPECT_EQ(elapsed(), 0.0);
+    frmTimeMeasure* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("00:00:00"));
+    EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(w->lblStart->text().isEmpty());
+    EXPECT_TRUE(w->lblEnd->text().isEmpty());
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 1000);
+    EXPECT_FALSE(w->isVisible());
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_EQ(w->frameGeometry().x(), screen.width() - w->frameGeometry().width());
+}
+
+TEST_F(Stopwatch, CountsTicksBetweenStartAndStop)
+{
+    ASSERT_EQ(object->StartStopTimeMeasure(), com::S_OK);
+    frmTimeMeasure* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->Timer1->isActive());
+    tick(w, 3);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("00:00:03"));
+    ASSERT_EQ(object->StartStopTimeMeasure(), com::S_OK);
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_EQ(elapsed(), 3.0);
+    QTest::qWait(20);
+    EXPECT_EQ(elapsed(), 3.0);
+
+    // A second start begins again at 0.
+    ASSERT_EQ(object->StartStopTimeMeasure(), com::S_OK);
+    EXPECT_EQ(elapsed(), 0.0);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("00:00:00"));
+    tick(w);
+    EXPECT_EQ(elapsed(), 1.0);
+}
+
+TEST_F(Stopwatch, ButtonLabelsAndCursorFollowTheState)
+{
+    const QRegularExpression dateTime(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4}( \\d\\d:\\d\\d:\\d\\d)?$"));
+    stopwatch::startStop();
+    frmTimeMeasure* w = stopwatch::existingWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(w->lblStart->text().startsWith(QStringLiteral("&Start: ")));
+    EXPECT_TRUE(dateTime.match(w->lblStart->text().mid(8)).hasMatch()) << w->lblStart->text().toStdString();
+    EXPECT_EQ(w->lblStart->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(w->lblEnd->text().isEmpty());
+    EXPECT_EQ(w->cursor().shape(), Qt::WaitCursor);
+
+    stopwatch::startStop();
+    EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Start"));
+    EXPECT_TRUE(w->lblEnd->text().startsWith(QStringLiteral("End: ")));
+    EXPECT_TRUE(dateTime.match(w->lblEnd->text().mid(5)).hasMatch()) << w->lblEnd->text().toStdString();
+    EXPECT_TRUE(w->lblStart->text().startsWith(QStringLiteral("&Start: ")));
+    EXPECT_EQ(w->cursor().shape(), Qt::ArrowCursor);
+
+    // Pressing the button itself does the same as the method.
+    QTest::mouseClick(w->cmdStartStop, Qt::LeftButton);
+    EXPECT_EQ(w->cmdStartStop->text(), QStringLiteral("&Stop"));
+    EXPECT_TRUE(w->lblEnd->text().isEmpty());
+}
+
+TEST_F(Stopwatch, CaptionShowsTheCountAsATimeOfDayUpTo16Bits)
+{
+    stopwatch::startStop();
+    frmTimeMeasure* w = stopwatch::existingWindow();
+    w->lSec = 74;
+    tick(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("00:01:15"));
+
+    w->lSec = 32766;
+    tick(w);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("09:06:07"));
+    tick(w, 2);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("09:06:07"));
+    EXPECT_EQ(elapsed(), 32769.0);
+}
+
+TEST_F(Stopwatch, ShowClockAndOnTop)
+{
+    ASSERT_EQ(object->ShowClock(com::VARIANT_TRUE), com::S_OK);
+    frmTimeMeasure* w = findWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(w->isMinimized());
+    ASSERT_EQ(object->ShowClock(com::VARIANT_FALSE), com::S_OK);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_FALSE(w->isMinimized());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+
+    ASSERT_EQ(object->SetClockOnTop(com::VARIANT_TRUE), com::S_OK);
+    EXPECT_TRUE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_EQ(object->SetClockOnTop(com::VARIANT_FALSE), com::S_OK);
+    EXPECT_FALSE(w->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+}
+
+TEST_F(Stopwatch, ReleasingAnInstanceClosesTheSharedWindow)
+{
+    auto* other = new clsUtilix;
+    ASSERT_EQ(other->ShowClock(com::VARIANT_FALSE), com::S_OK);
+    ASSERT_EQ(other->StartStopTimeMeasure(), com::S_OK);
+    ASSERT_NE(findWindow(), nullptr);
+    EXPECT_EQ(findWindow(), stopwatch::existingWindow());
+
+    // Both instances share the window; either one's end unloads it.
+    other->Release();
+    EXPECT_EQ(findWindow(), nullptr);
+    EXPECT_EQ(stopwatch::existingWindow(), nullptr);
+
+    // The next use creates a fresh, stopped window; the last release closes it too.
+    EXPECT_EQ(elapsed(), 0.0);
+    ASSERT_NE(findWindow(), nullptr);
+    EXPECT_EQ(findWindow()->cmdStartStop->text(), QStringLiteral("&Start"));
+    object->Release();
+    object = nullptr;
+    EXPECT_EQ(findWindow(), nullptr);
+}
