@@ -17,12 +17,12 @@ inline constexpr const char* TypeLibVersion = "0.2";
 inline constexpr com::DISPID DISPID_FolderFromDrive = 0x68030000;
 inline constexpr com::DISPID DISPID_Folder = 0x68030001;
 
-// Both are read-only properties. A pointer parameter is passed by reference; a null
-// pointer or an invalid QVariant means "omitted".
+// Both are read-only properties. A pointer parameter is passed by reference; an early-bound
+// caller passes a null pointer for an omitted one.
 class _DirPick : public com::IDispatchLite {
 public:
-    virtual com::HRESULT get_FolderFromDrive(QVariant* Caption, QVariant* InitDir, QVariant* result) = 0;
-    virtual com::HRESULT get_Folder(QVariant* Caption, QString* result) = 0;
+    virtual com::HRESULT get_FolderFromDrive(QString* Caption, const QString& InitDir, QVariant* result) = 0;
+    virtual com::HRESULT get_Folder(QString* Caption, QString* result) = 0;
 
 protected:
     ~_DirPick() = default;

@@ -1,0 +1,137 @@
+#include "dirpick/frmdirpickdrive.h"
+
+#include "dirpick/dirlistbox.h"
+#include "dirpick/drives.h"
+#include "runtime/vberror.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace dirpick {
+
+namespace {
+
+MessageBoxHook& hook()
+{
+    static MessageBoxHook h;
+    return h;
+}
+
+constexpr int vbInformation = 64;
+
+} // namespace
+
+QString& selectedFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void setMessageBoxHook(MessageBoxHook h) { hook() = std::move(h); }
+
+void messageBox(QWidget* parent, const QString& text, int style)
+{
+    if (hook()) {
+        hook()(parent, text, style);
+        return;
+    }
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    switch (style & 0x70) {
+    case 16: icon = QMessageBox::Critical; break;
+    case 32: icon = QMessageBox::Question; break;
+    case 48: icon = QMessageBox::Warning; break;
+    case 64: icon = QMessageBox::Information; break;
+    default: break;
+    }
+    QMessageBox box(icon, parent ? parent->windowTitle() : QString(), text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+frmDirPickDrive::frmDirPickDrive(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDirPickDrive"));
+    Drive1 = new QComboBox(this);
+    Drive1->setObjectName(QStringLiteral("Drive1"));
+    Dir1 = new DirListBox(this);
+    Dir1->setObjectName(QStringLiteral("Dir1"));
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+
+    auto* grid = new QGridLayout(this);
+    grid->addWidget(Drive1, 0, 0);
+    grid->addWidget(Dir1, 1, 0, 3, 1);
+    grid->addWidget(cmdOK, 0, 1);
+    grid->addWidget(cmdCancel, 1, 1);
+    grid->setRowStretch(3, 1);
+    resize(380, 280);
+
+    // Both lists start at the current directory, as the old controls did.
+    const QStringList roots = drives::volumes();
+    for (const QString& root : roots)
+        Drive1->addItem(root, root);
+    const QString cwd = QDir::currentPath();
+    const int drive = Drive1->findData(drives::volumeOf(QFileInfo(cwd).canonicalFilePath(), roots));
+    Drive1->setCurrentIndex(drive < 0 ? 0 : drive);
+    try {
+        Dir1->setPath(cwd);
+    } catch (const runtime::VbError&) {
+        Dir1->setPath(QStringLiteral("/"));
+    }
+
+    connect(Drive1, &QComboBox::currentIndexChanged, this, &frmDirPickDrive::Drive1_Change);
+    connect(Dir1, &DirListBox::changed, this, &frmDirPickDrive::Dir1_Change);
+    connect(cmdOK, &QPushButton::clicked, this, &frmDirPickDrive::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &frmDirPickDrive::cmdCancel_Click);
+    Form_Load();
+}
+
+void frmDirPickDrive::setDrive(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        runtime::raise(runtime::ErrPathNotFound);
+    QStringList roots;
+    for (int i = 0; i < Drive1->count(); ++i)
+        roots.append(Drive1->itemData(i).toString());
+    const int drive = Drive1->findData(drives::volumeOf(info.canonicalFilePath(), roots));
+    if (drive < 0)
+        runtime::raise(runtime::ErrDeviceUnavailable);
+    Drive1->setCurrentIndex(drive);
+}
+
+void frmDirPickDrive::Form_Load() { selectedFolder() = Dir1->path(); }
+
+void frmDirPickDrive::Drive1_Change()
+{
+    const QString root = Drive1->currentData().toString();
+    try {
+        Dir1->setPath(root);
+    } catch (const runtime::VbError&) {
+        // A volume that has gone is unavailable; one that is there but cannot be read is not ready.
+        const int error = QFileInfo::exists(root) ? runtime::ErrDiskNotReady : runtime::ErrDeviceUnavailable;
+        messageBox(this, runtime::errorDescription(error), vbInformation);
+        // "/" is always readable; going back to it cannot fail again.
+        if (Drive1->currentIndex() != 0)
+            Drive1->setCurrentIndex(0);
+    }
+}
+
+void frmDirPickDrive::Dir1_Change() { selectedFolder() = Dir1->path(); }
+
+void frmDirPickDrive::cmdOK_Click() { accept(); }
+
+void frmDirPickDrive::cmdCancel_Click() { reject(); }
+
+void frmDirPickDrive::reject()
+{
+    selectedFolder().clear();
+    QDialog::reject();
+}
+
+} // namespace dirpick
