@@ -23,42 +23,4 @@ com::server::ClassRegistration registration()
 
 } // namespace
 
-extern "C" {
-
-__attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::Guid* clsid, const com::Guid* iid,
-                                                                       void** out)
-{
-    if (!clsid || !iid || !out)
-        return com::E_POINTER;
-    *out = nullptr;
-    if (*clsid != utilix::CLSID_clsUtilix)
-        return com::CLASS_E_CLASSNOTAVAILABLE;
-    auto* factory = new (std::nothrow) com::server::ClassFactory<utilix::clsUtilix>();
-    if (!factory)
-        return com::E_OUTOFMEMORY;
-    const com::HRESULT h = factory->QueryInterface(*iid, out);
-    factory->Release();
-    return h;
-}
-
-__attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()
-{
-    return com::server::canUnloadNow() ? com::S_OK : com::S_FALSE;
-}
-
-__attribute__((visibility("default"))) com::HRESULT DllRegisterServer()
-{
-    com::HRESULT h = com::E_FAIL;
-    const com::HRESULT guarded =
-        com::server::guard([&] { h = com::server::registerClass(registration(), com::server::thisModulePath()); });
-    return com::failed(guarded) ? guarded : h;
-}
-
-__attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()
-{
-    com::HRESULT h = com::E_FAIL;
-    const com::HRESULT guarded = com::server::guard([&] { h = com::server::unregisterClass(registration()); });
-    return com::failed(guarded) ? guarded : h;
-}
-
-} // extern "C"
+QUMA_COM_MODULE(utilix::clsUtilix, utilix::CLSID_clsUtilix, registration)

@@ -160,4 +160,18 @@ HRESULT unregisterClass(const ClassRegistration& reg)
     return S_OK;
 }
 
+HRESULT registerServer(ClassRegistration (*registration)()) noexcept
+{
+    HRESULT h = E_FAIL;
+    const HRESULT guarded = guard([&] { h = registerClass(registration(), thisModulePath()); });
+    return failed(guarded) ? guarded : h;
+}
+
+HRESULT unregisterServer(ClassRegistration (*registration)()) noexcept
+{
+    HRESULT h = E_FAIL;
+    const HRESULT guarded = guard([&] { h = unregisterClass(registration()); });
+    return failed(guarded) ? guarded : h;
+}
+
 } // namespace com::server

@@ -133,4 +133,46 @@ HRESULT registerClass(const ClassRegistration& reg, const QString& modulePath);
 // Removes exactly the keys registerClass writes.
 HRESULT unregisterClass(const ClassRegistration& reg);
 
+// The bodies of a module's entry points (see QUMA_COM_MODULE).
+template <class T>
+HRESULT getClassObject(const Guid& served, const Guid* clsid, const Guid* iid, void** out) noexcept
+{
+    if (!clsid || !iid || !out)
+        return E_POINTER;
+    *out = nullptr;
+    if (*clsid != served)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    auto* factory = new (std::nothrow) ClassFactory<T>();
+    if (!factory)
+        return E_OUTOFMEMORY;
+    const HRESULT h = factory->QueryInterface(*iid, out);
+    factory->Release();
+    return h;
+}
+HRESULT registerServer(ClassRegistration (*registration)()) noexcept;
+HRESULT unregisterServer(ClassRegistration (*registration)()) noexcept;
+
 } // namespace com::server
+
+// Defines the four entry points a module exports, for one class T with the given class
+// identifier and a function returning its registration. Everything else stays hidden.
+#define QUMA_COM_MODULE(T, clsidValue, registrationFn)                                                     \
+    extern "C" {                                                                                           \
+    __attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::Guid* clsid,          \
+                                                                           const com::Guid* iid, void** out) \
+    {                                                                                                      \
+        return com::server::getClassObject<T>(clsidValue, clsid, iid, out);                                \
+    }                                                                                                      \
+    __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()                                  \
+    {                                                                                                      \
+        return com::server::canUnloadNow() ? com::S_OK : com::S_FALSE;                                     \
+    }                                                                                                      \
+    __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()                                \
+    {                                                                                                      \
+        return com::server::registerServer(registrationFn);                                                \
+    }                                                                                                      \
+    __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()                              \
+    {                                                                                                      \
+        return com::server::unregisterServer(registrationFn);                                              \
+    }                                                                                                      \
+    }
