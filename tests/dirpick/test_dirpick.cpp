@@ -510,12 +510,7 @@ TEST_F(DirPickTest, WindowStays500TwipsSquareAndGoesWithTheControl)
 
 TEST(Module, RegistersTheControlAndRemovesEveryKeyAgain)
 {
-    const QString dir = testsupport::freshDir(QStringLiteral("registry"));
-    struct EnvGuard {
-        QByteArray saved = qgetenv("QUMA_REGISTRY_DIR");
-        ~EnvGuard() { qputenv("QUMA_REGISTRY_DIR", saved); }
-    } restore;
-    qputenv("QUMA_REGISTRY_DIR", QFile::encodeName(dir));
+    testsupport::ScopedRegistry scope;
     void* module = dlopen(DIRPICK_MODULE, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     ASSERT_TRUE(module) << dlerror();
     auto reg = reinterpret_cast<com::DllRegisterServerFn>(dlsym(module, "DllRegisterServer"));
@@ -523,7 +518,7 @@ TEST(Module, RegistersTheControlAndRemovesEveryKeyAgain)
     ASSERT_TRUE(reg && unreg);
 
     using registry::HKEY_CLASSES_ROOT;
-    registry::Registry r(dir);
+    registry::Registry r(scope.dir());
     const QString clsid = QStringLiteral("CLSID\\{D01DEFA9-327C-4086-91A9-C6C0CBA6454C}");
     const QString typeLib = QStringLiteral("TypeLib\\{B11EAA54-F654-490F-9F6E-EE74DF7EA285}");
     const QStringList keys = {clsid, QStringLiteral("dir_Pick.DirPick"), typeLib,
@@ -548,3 +543,10 @@ TEST(Module, RegistersTheControlAndRemovesEveryKeyAgain)
 }
 
 } // namespace
+
+TEST(Module, ExportsOnlyTheFourEntryPoints)
+{
+    EXPECT_EQ(testsupport::exportedSymbols(QStringLiteral(DIRPICK_MODULE)),
+              (QStringList{QStringLiteral("DllCanUnloadNow"), QStringLiteral("DllGetClassObject"),
+                           QStringLiteral("DllRegisterServer"), QStringLiteral("DllUnregisterServer")}));
+}

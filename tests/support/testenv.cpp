@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -39,6 +40,25 @@ QByteArray readFile(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList exportedSymbols(const QString& library)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), library});
+    if (!nm.waitForFinished(30000) || nm.exitCode() != 0)
+        return {QStringLiteral("<nm failed>")};
+    QStringList symbols;
+    const QString out = QString::fromLocal8Bit(nm.readAllStandardOutput());
+    for (const QString& line : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString sym = line.split(QLatin1Char(' '), Qt::SkipEmptyParts).last();
+        static const QStringList markers = {QStringLiteral("_init"), QStringLiteral("_fini"), QStringLiteral("_edata"),
+                                            QStringLiteral("_end"), QStringLiteral("__bss_start")};
+        if (!markers.contains(sym))
+            symbols << sym;
+    }
+    symbols.sort();
+    return symbols;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const QString& value)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace testsupport {
 
@@ -14,6 +15,9 @@ QString freshDir(const QString& name = QString());
 // Writes bytes to a file, creating its folder.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);
+
+// The dynamic symbols a shared library defines, less the linker's own markers.
+QStringList exportedSymbols(const QString& library);
 
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {

@@ -10,7 +10,6 @@
 #include "utilix/utilix.h"
 
 #include <QFileInfo>
-#include <QProcess>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
@@ -64,23 +63,9 @@ const char* const PublishedOrder[56] = {
 
 TEST(UtilixBinding, ModuleExportsOnlyTheFourEntryPoints)
 {
-    QProcess nm;
-    nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), ModulePath});
-    ASSERT_TRUE(nm.waitForFinished(30000));
-    QStringList ours;
-    for (const QString& line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
-        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (parts.size() < 3)
-            continue;
-        const QString sym = parts.last();
-        if (sym == QLatin1String("_init") || sym == QLatin1String("_fini") || sym.startsWith(QLatin1String("_edata"))
-            || sym.startsWith(QLatin1String("_end")) || sym.startsWith(QLatin1String("__bss_start")))
-            continue;
-        ours << sym;
-    }
-    ours.sort();
-    EXPECT_EQ(ours, (QStringList{QStringLiteral("DllCanUnloadNow"), QStringLiteral("DllGetClassObject"),
-                                 QStringLiteral("DllRegisterServer"), QStringLiteral("DllUnregisterServer")}));
+    EXPECT_EQ(testsupport::exportedSymbols(ModulePath),
+              (QStringList{QStringLiteral("DllCanUnloadNow"), QStringLiteral("DllGetClassObject"),
+                           QStringLiteral("DllRegisterServer"), QStringLiteral("DllUnregisterServer")}));
 }
 
 TEST(UtilixBinding, RegistrationRoundTrip)
@@ -231,4 +216,41 @@ TEST(UtilixBinding, RuntimeErrorsComeBackAsTheirHResult)
                                          &result)),
               0x800A0006u);
     EXPECT_EQ(tools->getEasterSunday(2000, nullptr), com::E_POINTER);
+}
+
+// A caller built apart from the library finds each method by its slot: after the three
+// IUnknown and four IDispatch entries, in the published order.
+TEST(UtilixBinding, MethodsSitInTheirPublishedSlots)
+{
+    ComPtr<_clsUtilix> tools = createRegistered();
+    ASSERT_TRUE(tools);
+    void** vtable = *reinterpret_cast<void***>(tools.get());
+    auto slot = [&](int n) { return vtable[7 + n]; };
+
+    using RightString = com::HRESULT (*)(void*, const QString&, const QString&, com::VariantBool, QString*);
+    QString text;
+    ASSERT_EQ(reinterpret_cast<RightString>(slot(10))(tools.get(), QStringLiteral("a\\b.txt"), QStringLiteral("\\"),
+                                                      com::VARIANT_TRUE, &text),
+              com::S_OK);
+    EXPECT_EQ(text, QStringLiteral("B.TXT"));
+
+    using LapYear = com::HRESULT (*)(void*, int32_t, com::VariantBool*);
+    com::VariantBool leap = com::VARIANT_FALSE;
+    ASSERT_EQ(reinterpret_cast<LapYear>(slot(16))(tools.get(), 2024, &leap), com::S_OK);
+    EXPECT_EQ(leap, com::VARIANT_TRUE);
+
+    using HexToDecimal = com::HRESULT (*)(void*, const QString&, double*);
+    double value = 0;
+    ASSERT_EQ(reinterpret_cast<HexToDecimal>(slot(28))(tools.get(), QStringLiteral("ff"), &value), com::S_OK);
+    EXPECT_EQ(value, 255.0);
+
+    using PlatForm = com::HRESULT (*)(void*, PLATFORM*);
+    PLATFORM platform = SYS_W32s;
+    ASSERT_EQ(reinterpret_cast<PlatForm>(slot(52))(tools.get(), &platform), com::S_OK);
+    EXPECT_EQ(int32_t(platform), PlatformLinux);
+
+    using SilentCheck = com::HRESULT (*)(void*, int32_t*);
+    int32_t devices = 1;
+    ASSERT_EQ(reinterpret_cast<SilentCheck>(slot(55))(tools.get(), &devices), com::S_OK);
+    EXPECT_TRUE(devices == 0 || devices == -1);
 }
