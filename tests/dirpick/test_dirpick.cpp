@@ -23,29 +23,15 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <functional>
+#include "support/modal.h"
+
 #include <gtest/gtest.h>
 
 using namespace dirpick;
 
 namespace {
 
-// Runs action on the modal dialog as soon as it shows. Should the action leave the
-// dialog open, it is closed after a while so a failing test cannot hang.
-void whenModal(std::function<void(QWidget*)> action, int attempts = 500)
-{
-    QTimer::singleShot(attempts == 500 ? 0 : 10, [action, attempts] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            QPointer<QWidget> dialog = w;
-            QTimer::singleShot(15000, [dialog] {
-                if (dialog && dialog->isVisible())
-                    dialog->close();
-            });
-            action(w);
-        } else if (attempts > 0) {
-            whenModal(action, attempts - 1);
-        }
-    });
-}
+using testsupport::whenModal;
 
 QListWidgetItem* itemFor(DirListBox* list, const QString& path)
 {

@@ -17,30 +17,17 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <functional>
+#include "support/modal.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
+using testsupport::whenModal;
+
 const QString DirPickProgId = QStringLiteral("dir_Pick.DirPick");
 const com::Guid CLSID_DirPick = com::guid("{D01DEFA9-327C-4086-91A9-C6C0CBA6454C}");
 constexpr com::DISPID DISPID_FolderFromDrive = 0x68030000;
-
-// Runs action on the modal dialog once it shows; one left open is closed after a while.
-void whenModal(std::function<void(QWidget*)> action, int attempts = 500)
-{
-    QTimer::singleShot(attempts == 500 ? 0 : 10, [action, attempts] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            QPointer<QWidget> dialog = w;
-            QTimer::singleShot(15000, [dialog] {
-                if (dialog && dialog->isVisible())
-                    dialog->close();
-            });
-            action(w);
-        } else if (attempts > 0) {
-            whenModal(action, attempts - 1);
-        }
-    });
-}
 
 // The module's own count of live objects, asked through its can-unload entry point.
 com::HRESULT moduleCanUnload()

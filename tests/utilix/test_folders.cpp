@@ -15,6 +15,8 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
+#include "support/modal.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -387,16 +389,12 @@ TEST(GetSpecialPath, EmptyWithoutEquivalentOrWhenCreationFails)
 
 namespace {
 // Runs action on the folder dialog as soon as it runs modally.
-void whenDialogRuns(std::function<void(QFileDialog*)> action, int triesLeft = 200)
+void whenDialogRuns(std::function<void(QFileDialog*)> action)
 {
-    QTimer::singleShot(triesLeft == 200 ? 0 : 10, [action, triesLeft] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog)
-            action(dialog);
-        else if (triesLeft > 0)
-            whenDialogRuns(action, triesLeft - 1);
-        else
-            ADD_FAILURE() << "the folder dialog did not show";
+    testsupport::whenModal([action](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr) << "the modal window is not the folder dialog";
+        action(dialog);
     });
 }
 
