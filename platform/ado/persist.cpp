@@ -1,0 +1,1 @@
+#include "ado/persist.h"
