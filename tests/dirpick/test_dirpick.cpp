@@ -11,6 +11,7 @@
 #include "dirpick/frmdirpickdrive.h"
 #include "registry/registry.h"
 #include "runtime/vberror.h"
+#include "support/modal.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -23,7 +24,6 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <functional>
-#include "support/modal.h"
 
 #include <gtest/gtest.h>
 
