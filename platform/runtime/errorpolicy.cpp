@@ -1,0 +1,44 @@
+#include "runtime/errorpolicy.h"
+
+#include <QtGlobal>
+#include <atomic>
+
+namespace runtime {
+
+namespace {
+std::atomic<bool> g_debug{false};
+
+void warn(const VbError& e) { qWarning("%d: %s", e.number, qUtf8Printable(e.description)); }
+
+ErrorReporter& reporter()
+{
+    static ErrorReporter r = warn;
+    return r;
+}
+} // namespace
+
+void setDebugMode(bool on) { g_debug = on; }
+
+bool debugMode() { return g_debug; }
+
+void setErrorReporter(ErrorReporter r) { reporter() = r ? std::move(r) : ErrorReporter(warn); }
+
+void reportError(const VbError& error)
+{
+    // A reporter that fails itself must not turn a reported error into a crash.
+    try {
+        reporter()(error);
+    } catch (const VbError&) {
+    }
+}
+
+void Steps::failed(const VbError& e)
+{
+    m_error = e;
+    if (debugMode()) {
+        m_stopped = true;
+        reportError(e);
+    }
+}
+
+} // namespace runtime

@@ -1,0 +1,116 @@
+// Ignore unless debug: how a procedure made of steps behaves in both modes.
+
+#include "runtime/errorpolicy.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+using runtime::Steps;
+using runtime::VbError;
+
+namespace {
+
+// Debug mode and reporter as a test sets them, restored afterwards.
+class ErrorPolicy : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        runtime::setErrorReporter([this](const VbError& e) {
+            reported << QString::number(e.number) + QStringLiteral(": ") + e.description;
+        });
+    }
+    void TearDown() override
+    {
+        runtime::setDebugMode(false);
+        runtime::setErrorReporter({});
+    }
+
+    // A procedure of three steps, the second of which fails; returns what ran.
+    QStringList runProcedure(Steps& steps)
+    {
+        QStringList ran;
+        steps([&] { ran << QStringLiteral("a"); });
+        steps([&] {
+            ran << QStringLiteral("b");
+            runtime::raise(53);
+            ran << QStringLiteral("b after the error");
+        });
+        steps([&] { ran << QStringLiteral("c"); });
+        return ran;
+    }
+
+    QStringList reported;
+};
+
+} // namespace
+
+TEST_F(ErrorPolicy, OutsideDebugModeAFailingStepIsSkippedSilently)
+{
+    Steps steps;
+    EXPECT_EQ(runProcedure(steps), (QStringList{"a", "b", "c"}));
+    EXPECT_TRUE(reported.isEmpty());
+    EXPECT_TRUE(steps.hasFailed());
+    EXPECT_FALSE(steps.stopped());
+    ASSERT_TRUE(steps.lastError());
+    EXPECT_EQ(steps.lastError()->number, 53);
+}
+
+TEST_F(ErrorPolicy, InDebugModeTheErrorIsReportedAndTheRestSkipped)
+{
+    runtime::setDebugMode(true);
+    Steps steps;
+    EXPECT_EQ(runProcedure(steps), (QStringList{"a", "b"}));
+    EXPECT_EQ(reported, QStringList{QStringLiteral("53: Datei nicht gefunden")});
+    EXPECT_TRUE(steps.stopped());
+    // Later steps of the same procedure stay skipped.
+    bool ran = false;
+    EXPECT_FALSE(steps([&] { ran = true; }));
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(ErrorPolicy, EveryFailureOutsideDebugModeIsKeptAsTheLastError)
+{
+    Steps steps;
+    EXPECT_FALSE(steps([] { runtime::raise(5); }));
+    EXPECT_FALSE(steps([] { runtime::raise(13); }));
+    EXPECT_TRUE(steps([] {}));
+    EXPECT_EQ(steps.lastError()->number, 13);
+}
+
+TEST_F(ErrorPolicy, ASuccessfulProcedureReportsNothing)
+{
+    runtime::setDebugMode(true);
+    Steps steps;
+    EXPECT_TRUE(steps([] {}));
+    EXPECT_FALSE(steps.hasFailed());
+    EXPECT_TRUE(reported.isEmpty());
+}
+
+TEST_F(ErrorPolicy, ProceduresAreIndependent)
+{
+    // A procedure stopped in debug mode does not stop its caller's next procedure.
+    runtime::setDebugMode(true);
+    Steps first;
+    first([] { runtime::raise(70); });
+    Steps second;
+    bool ran = false;
+    EXPECT_TRUE(second([&] { ran = true; }));
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(ErrorPolicy, OtherExceptionsAreNotSwallowed)
+{
+    Steps steps;
+    EXPECT_THROW(steps([] { throw std::logic_error("bug"); }), std::logic_error);
+}
+
+TEST_F(ErrorPolicy, AnEmptyReporterRestoresTheDefault)
+{
+    runtime::setErrorReporter({});
+    runtime::setDebugMode(true);
+    Steps steps;
+    steps([] { runtime::raise(6); }); // goes to the default reporter: no crash, no throw
+    EXPECT_TRUE(steps.stopped());
+    EXPECT_TRUE(reported.isEmpty());
+}
