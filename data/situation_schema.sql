@@ -1,0 +1,24 @@
+-- quma_ss.mdb: the situation library's own database for when no player database is given.
+-- It holds T_Situation only, declared exactly as in schema.sql (see there for the file marks
+-- and conventions). The script must not begin or end transactions.
+
+PRAGMA application_id = 1364544833;
+PRAGMA user_version = 1;
+
+CREATE TABLE T_Situation (
+    Situation       INTEGER PRIMARY KEY AUTOINCREMENT,
+    TableID         INTEGER NOT NULL DEFAULT 1,
+    White_X         INTEGER,
+    White_Y         INTEGER,
+    Yellow_X        INTEGER,
+    Yellow_Y        INTEGER,
+    Red_X           INTEGER,
+    Red_Y           INTEGER,
+    LastModified    DATETIME,
+    Date            DATETIME,
+    Picture         TEXT,
+    video           TEXT,
+    doc             TEXT,
+    Note            TEXT
+);
+CREATE INDEX IX_T_Situation_TableID_LastModified ON T_Situation (TableID, LastModified);
