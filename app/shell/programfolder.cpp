@@ -1,1 +1,71 @@
 #include "shell/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#ifndef QUMA_INSTALL_DATADIR
+#define QUMA_INSTALL_DATADIR "/usr/local/share/quma"
+#endif
+
+namespace shell {
+
+namespace {
+
+const QString MasterName = QStringLiteral("quma.mdb");
+const QString FallbackSituationsName = QStringLiteral("quma_ss.mdb");
+
+// The fallback situation library is written to, so the state folder needs its own
+// copy; an installed original is read-only, the copy must not be.
+void seedStateDir(const QString& resourceDir, const QString& stateDir)
+{
+    const QString target = stateDir + QLatin1Char('/') + FallbackSituationsName;
+    const QString source = resourceDir + QLatin1Char('/') + FallbackSituationsName;
+    if (QFileInfo::exists(target) || !QFileInfo::exists(source))
+        return;
+    if (QFile::copy(source, target))
+        QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+}
+
+} // namespace
+
+ProgramFolders resolveProgramFolders(const QString& applicationDir, const QString& installDataDir)
+{
+    const QString home = qEnvironmentVariable("QUMA_HOME");
+    if (!home.isEmpty()) {
+        const QString dir = QDir(home).absolutePath();
+        QDir().mkpath(dir);
+        return {dir, dir};
+    }
+
+    const QString appDir = QDir(applicationDir).absolutePath();
+    if (!applicationDir.isEmpty() && QFileInfo::exists(appDir + QLatin1Char('/') + MasterName)
+        && QFileInfo(appDir).isWritable())
+        return {appDir, appDir};
+
+    const QString resources = QDir(installDataDir).absolutePath();
+    const QString state = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                          + QStringLiteral("/quma");
+    QDir().mkpath(state);
+    seedStateDir(resources, state);
+    return {resources, state};
+}
+
+namespace {
+ProgramFolders current()
+{
+    return resolveProgramFolders(QCoreApplication::applicationDirPath(), QStringLiteral(QUMA_INSTALL_DATADIR));
+}
+} // namespace
+
+QString resourceDir() { return current().resourceDir; }
+
+QString stateDir() { return current().stateDir; }
+
+QString resourcePath(const QString& name) { return resourceDir() + QLatin1Char('/') + name; }
+
+QString statePath(const QString& name) { return stateDir() + QLatin1Char('/') + name; }
+
+} // namespace shell

@@ -1,1 +1,103 @@
+// Where the program reads its shipped files and writes its state.
+
+#include "shell/programfolder.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+using shell::resolveProgramFolders;
+using testsupport::freshDir;
+using testsupport::readFile;
+using testsupport::ScopedEnv;
+using testsupport::writeFile;
+
+namespace {
+
+// An executable folder, an install folder and a data home of their own, QUMA_HOME unset.
+class ProgramFolder : public ::testing::Test {
+protected:
+    const QString appDir = freshDir(QStringLiteral("bin"));
+    const QString installDir = freshDir(QStringLiteral("share"));
+    const QString dataHome = freshDir(QStringLiteral("data"));
+    const QString xdgState = dataHome + QStringLiteral("/quma");
+    ScopedEnv noHome{"QUMA_HOME", QString()};
+    ScopedEnv data{"XDG_DATA_HOME", dataHome};
+};
+
+} // namespace
+
+TEST_F(ProgramFolder, QumaHomeIsBothFolders)
+{
+    writeFile(appDir + QStringLiteral("/quma.mdb"), "master");
+    const QString home = freshDir(QStringLiteral("home"));
+    ScopedEnv env("QUMA_HOME", home);
+    const auto folders = resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(folders.resourceDir, home);
+    EXPECT_EQ(folders.stateDir, home);
+    EXPECT_FALSE(QFileInfo::exists(xdgState));
+}
+
+TEST_F(ProgramFolder, AWritableExecutableFolderWithTheMasterIsBothFolders)
+{
+    writeFile(appDir + QStringLiteral("/quma.mdb"), "master");
+    const auto folders = resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(folders.resourceDir, appDir);
+    EXPECT_EQ(folders.stateDir, appDir);
+}
+
+TEST_F(ProgramFolder, WithoutTheMasterBesideTheProgramItIsAnInstall)
+{
+    const auto folders = resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(folders.resourceDir, installDir);
+    EXPECT_EQ(folders.stateDir, xdgState);
+    EXPECT_TRUE(QFileInfo(xdgState).isDir());
+}
+
+TEST_F(ProgramFolder, AReadOnlyExecutableFolderIsAnInstall)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "every folder is writable for root";
+    writeFile(appDir + QStringLiteral("/quma.mdb"), "master");
+    QFile::setPermissions(appDir, QFile::ReadOwner | QFile::ExeOwner);
+    const auto folders = resolveProgramFolders(appDir, installDir);
+    QFile::setPermissions(appDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(folders.resourceDir, installDir);
+    EXPECT_EQ(folders.stateDir, xdgState);
+}
+
+TEST_F(ProgramFolder, TheFallbackSituationLibraryIsCopiedOnceAndWritable)
+{
+    const QString shipped = installDir + QStringLiteral("/quma_ss.mdb");
+    writeFile(shipped, "shipped");
+    QFile::setPermissions(shipped, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+
+    resolveProgramFolders(appDir, installDir);
+    const QString copy = xdgState + QStringLiteral("/quma_ss.mdb");
+    EXPECT_EQ(readFile(copy), "shipped");
+    EXPECT_TRUE(QFile::permissions(copy) & QFile::WriteOwner);
+
+    // The program's rows are never replaced by the shipped file.
+    writeFile(copy, "with rows of the user");
+    resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(readFile(copy), "with rows of the user");
+}
+
+TEST_F(ProgramFolder, AMissingShippedLibraryIsNoError)
+{
+    const auto folders = resolveProgramFolders(appDir, installDir);
+    EXPECT_FALSE(QFileInfo::exists(folders.stateDir + QStringLiteral("/quma_ss.mdb")));
+}
+
+TEST(ProgramFolderPaths, FilesLieInTheFoldersOfTheRunningProgram)
+{
+    const QString home = freshDir(QStringLiteral("home"));
+    ScopedEnv env("QUMA_HOME", home);
+    EXPECT_EQ(shell::resourceDir(), home);
+    EXPECT_EQ(shell::stateDir(), home);
+    EXPECT_EQ(shell::statePath(QStringLiteral("quma.log")), home + QStringLiteral("/quma.log"));
+    EXPECT_EQ(shell::resourcePath(QStringLiteral("TimeEnd.wav")), home + QStringLiteral("/TimeEnd.wav"));
+}

@@ -1,0 +1,67 @@
+#include "shell/writelog.h"
+
+#include "forms/uiservices.h"
+#include "runtime/datetext.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/vberror.h"
+#include "shell/programfolder.h"
+
+#include <QFileInfo>
+
+namespace shell {
+
+std::unique_ptr<QFile> gLogStream;
+
+namespace {
+constexpr qint64 MaxLogSize = 64000;
+
+void open(const QString& path)
+{
+    auto file = std::make_unique<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
+        runtime::raise(file->error() == QFileDevice::PermissionsError ? runtime::ErrPermissionDenied
+                                                                       : runtime::ErrPathFileAccess);
+    gLogStream = std::move(file);
+}
+
+void append(const QString& message)
+{
+    // UTF-8 rather than the old program's ANSI code page: names with any letters survive,
+    // and it is what Linux tools expect.
+    const QByteArray line = (runtime::generalDate(forms::ui().now()) + u';' + message + u'\n').toUtf8();
+    // Flushed line by line, so the size check below sees what was written.
+    if (gLogStream->write(line) != line.size() || !gLogStream->flush())
+        runtime::raise(57); // device read/write error
+}
+
+void close() { gLogStream.reset(); }
+
+void limitSize(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        runtime::raise(runtime::ErrFileNotFound);
+    if (info.size() <= MaxLogSize)
+        return;
+    close();
+    if (!QFile::remove(path))
+        runtime::raise(runtime::ErrPermissionDenied);
+}
+} // namespace
+
+void WriteLog(const QString& message)
+{
+    runtime::Steps steps;
+    const QString path = statePath(QStringLiteral("quma.log"));
+    steps([&] {
+        if (!gLogStream)
+            open(path);
+        else if (!message.isEmpty())
+            append(message);
+        else
+            close();
+    });
+    steps([&] { limitSize(path); });
+}
+
+} // namespace shell
