@@ -9,6 +9,7 @@ packages=(
   qt6-translations-l10n libgl-dev
   libsqlite3-dev libxlsxwriter-dev libglib2.0-dev
   libgtest-dev libgmock-dev
+  libbenchmark-dev
   xdg-utils
 )
 

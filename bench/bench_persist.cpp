@@ -1,0 +1,145 @@
+// Saving the running-match backup (60 rows) against writing the same bytes with plain
+// write + fsync, and with write + fsync + rename. The files go to a temporary folder
+// below the current directory (or $QUMA_BENCH_DIR), so that fsync reaches a real disk.
+
+#include "ado/persist.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
+namespace {
+
+constexpr double kTarget = 2.5;
+
+ado::RecordsetImage runningMatch()
+{
+    using namespace ado;
+    const int nullable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
+    RecordsetImage image;
+    image.fields = {
+        {QStringLiteral("Receptions"), adInteger, 4, nullable},
+        {QStringLiteral("Player1"), adInteger, 4, nullable},
+        {QStringLiteral("Player2"), adInteger, 4, nullable},
+        {QStringLiteral("DateTime1"), adDate, 8, nullable},
+        {QStringLiteral("DateTime2"), adDate, 8, nullable},
+    };
+    const QDateTime start(QDate(2004, 3, 7), QTime(19, 30, 0), Qt::LocalTime);
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime t = start.addSecs(i * 83);
+        image.rows.append({i + 1, (i * 7) % 11, (i * 5) % 13, t, i == 59 ? QVariant() : QVariant(t.addSecs(37))});
+    }
+    return image;
+}
+
+void writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0)
+            std::abort();
+        p += n;
+        left -= n;
+    }
+}
+
+void plainWrite(const QByteArray& path, const QByteArray& bytes)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        std::abort();
+    writeAll(fd, bytes);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Remembers the real time per iteration of every run, averaged over repetitions.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                auto& [sum, count] = m_times[r.run_name.function_name];
+                sum += r.GetAdjustedRealTime();
+                ++count;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
+    }
+
+private:
+    std::map<std::string, std::pair<double, int>> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
+                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    QTemporaryDir dir(base + QStringLiteral("/bench-persist-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
+        return 1;
+    }
+    const ado::RecordsetImage image = runningMatch();
+    const QString imagePath = dir.filePath(QStringLiteral("rsCurrentGame.dat"));
+    ado::saveImage(image, imagePath);
+    QFile saved(imagePath);
+    if (!saved.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = saved.readAll();
+    const QByteArray plainPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat")));
+    const QByteArray tempPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat.tmp")));
+
+    benchmark::RegisterBenchmark("saveImage", [&](benchmark::State& state) {
+        for (auto _ : state)
+            ado::saveImage(image, imagePath);
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plainWriteFsync", [&](benchmark::State& state) {
+        for (auto _ : state)
+            plainWrite(plainPath, bytes);
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plainWriteFsyncRename", [&](benchmark::State& state) {
+        for (auto _ : state) {
+            plainWrite(tempPath, bytes);
+            ::rename(tempPath.constData(), plainPath.constData());
+        }
+        state.SetBytesProcessed(state.iterations() * bytes.size());
+    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    const double ours = reporter.time("saveImage");
+    const double plain = reporter.time("plainWriteFsync");
+    const double renamed = reporter.time("plainWriteFsyncRename");
+    std::printf("\nSaving a 60-row recordset (%lld bytes):\n", qlonglong(bytes.size()));
+    if (ours > 0 && plain > 0)
+        std::printf("  saveImage / write+fsync:        %.2fx (target at most %.1fx)%s\n", ours / plain, kTarget,
+                    ours / plain <= kTarget ? "" : "  ABOVE TARGET");
+    if (ours > 0 && renamed > 0)
+        std::printf("  saveImage / write+fsync+rename: %.2fx\n", ours / renamed);
+    return 0;
+}
