@@ -1,0 +1,89 @@
+#include "forms/controls.h"
+
+#include "runtime/twips.h"
+
+#include <QAction>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QWidget>
+
+namespace forms {
+
+namespace {
+const char* const TagProperty = "Tag";
+
+// "name(index)" of a control array member.
+QRegularExpressionMatch arrayMember(const QObject* control)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(.*)\\((\\d+)\\)$"));
+    return pattern.match(control->objectName());
+}
+
+int px(int twips, Qt::Orientation orientation) { return runtime::twipsToPixels(twips, orientation); }
+int tw(int pixels, Qt::Orientation orientation) { return runtime::pixelsToTwips(pixels, orientation); }
+} // namespace
+
+QString tag(const QObject* control) { return control->property(TagProperty).toString(); }
+
+void setTag(QObject* control, const QString& tag) { control->setProperty(TagProperty, tag); }
+
+QString controlName(const QObject* control)
+{
+    const QRegularExpressionMatch m = arrayMember(control);
+    return m.hasMatch() ? m.captured(1) : control->objectName();
+}
+
+int controlIndex(const QObject* control)
+{
+    const QRegularExpressionMatch m = arrayMember(control);
+    return m.hasMatch() ? m.captured(2).toInt() : -1;
+}
+
+bool setControlEnabled(QObject* control, bool enabled)
+{
+    if (control->isWidgetType()) {
+        static_cast<QWidget*>(control)->setEnabled(enabled);
+    } else if (auto* action = qobject_cast<QAction*>(control)) {
+        action->setEnabled(enabled);
+    } else if (auto* timer = qobject_cast<QTimer*>(control)) {
+        // An old timer with interval 0 never ticks; a Qt timer would tick continuously.
+        if (!enabled || timer->interval() <= 0)
+            timer->stop();
+        else if (!timer->isActive())
+            timer->start();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool setControlVisible(QObject* control, bool visible)
+{
+    if (control->isWidgetType())
+        static_cast<QWidget*>(control)->setVisible(visible);
+    else if (auto* action = qobject_cast<QAction*>(control))
+        action->setVisible(visible);
+    else
+        return false;
+    return true;
+}
+
+void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
+{
+    widget->setGeometry(px(left, Qt::Horizontal), px(top, Qt::Vertical), px(width, Qt::Horizontal),
+                        px(height, Qt::Vertical));
+}
+
+void resizeTwips(QWidget* widget, int width, int height)
+{
+    widget->resize(px(width, Qt::Horizontal), px(height, Qt::Vertical));
+}
+
+QRect geometryTwips(const QWidget* widget)
+{
+    const QRect g = widget->geometry();
+    return QRect(tw(g.x(), Qt::Horizontal), tw(g.y(), Qt::Vertical), tw(g.width(), Qt::Horizontal),
+                 tw(g.height(), Qt::Vertical));
+}
+
+} // namespace forms

@@ -1,0 +1,37 @@
+#pragma once
+// What every control of a form carries, whatever its Qt type: its old name (the
+// objectName; members of a control array are named "name(index)"), a text `Tag`, and
+// the Enabled and Visible of the old runtime, which code sets in loops over a form's
+// controls. Controls are widgets, menu entries (QAction) and timers (QTimer).
+// Layout numbers are twips.
+
+#include <QRect>
+#include <QString>
+
+class QObject;
+class QWidget;
+
+namespace forms {
+
+// The dynamic property "Tag"; "" when none was set.
+QString tag(const QObject* control);
+void setTag(QObject* control, const QString& tag);
+
+// The name without an array index ("lblButtons" for "lblButtons(3)"), and that index
+// (-1 for a control outside an array).
+QString controlName(const QObject* control);
+int controlIndex(const QObject* control);
+
+// Enabled of a widget or menu entry; for a timer, running or stopped (a timer without
+// an interval does not start). False for other objects, which have no Enabled.
+bool setControlEnabled(QObject* control, bool enabled);
+// Visible of a widget or menu entry; false for objects without one (timers).
+bool setControlVisible(QObject* control, bool visible);
+
+// Geometry in twips, converted with the screen's whole twips per pixel: a control's
+// place in its parent; for a form, its client area on the screen.
+void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
+void resizeTwips(QWidget* widget, int width, int height);
+QRect geometryTwips(const QWidget* widget);
+
+} // namespace forms

@@ -1,0 +1,217 @@
+#include "forms/form.h"
+
+#include "runtime/vberror.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QScopeGuard>
+#include <QTimer>
+
+namespace forms {
+
+namespace {
+QList<Form*>& loadedList()
+{
+    static QList<Form*> list;
+    return list;
+}
+
+// The program's active form: the one Form_Activate last ran for, until it hides.
+QPointer<Form>& activeForm()
+{
+    static QPointer<Form> form;
+    return form;
+}
+} // namespace
+
+QList<Form*> loadedForms() { return loadedList(); }
+
+void raiseNoSuchElement(int index)
+{
+    runtime::raise(340, QStringLiteral("Steuerelementfeld-Element '%1' existiert nicht").arg(index));
+}
+
+// A plain window, not a dialog: the window manager gives it the usual buttons and a
+// place in the task bar, as the old forms had.
+Form::Form(const QString& name) : QDialog(nullptr, Qt::Window) { setObjectName(name); }
+
+Form::~Form()
+{
+    loadedList().removeOne(this);
+    if (m_instanceSlot && *m_instanceSlot == this)
+        *m_instanceSlot = nullptr;
+}
+
+void Form::ensureLoaded()
+{
+    if (m_loaded)
+        return;
+    // Loaded before the handlers run, so that their own references do not load again.
+    m_loaded = true;
+    loadedList().append(this);
+    createControls();
+    Form_Load();
+}
+
+void Form::Show(int style)
+{
+    ensureLoaded();
+    if (!m_loaded) // Form_Load unloaded it
+        return;
+    if (style == vbModal)
+        exec();
+    else
+        show();
+}
+
+void Form::Hide()
+{
+    ensureLoaded();
+    hide();
+}
+
+bool Form::Unload() { return unload(vbFormCode); }
+
+bool Form::unload(int mode)
+{
+    if (!m_loaded || m_unloading)
+        return false;
+    m_unloading = true;
+    auto done = qScopeGuard([this] { m_unloading = false; });
+    int cancel = 0;
+    Form_QueryUnload(cancel, mode);
+    if (!cancel)
+        Form_Unload(cancel);
+    if (cancel)
+        return false;
+    discardWindow();
+    return true;
+}
+
+void Form::release()
+{
+    if (m_instanceSlot && *m_instanceSlot == this)
+        *m_instanceSlot = nullptr;
+    m_instanceSlot = nullptr;
+    if (m_loaded)
+        discardWindow();
+    // Later: release may be called from one of this form's own handlers.
+    deleteLater();
+}
+
+void Form::discardWindow()
+{
+    hide(); // also ends a modal Show
+    loadedList().removeOne(this);
+    m_loaded = false;
+    ++m_generation;
+    m_controls.clear();
+
+    // Timers of this load must not tick into the next one.
+    for (QTimer* timer : findChildren<QTimer*>())
+        timer->stop();
+    // A new load sets its own layout at once.
+    delete layout();
+    // The controls leave the form now but are deleted later: the unload may be running
+    // inside a handler of one of them.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        if (child->isWidgetType())
+            static_cast<QWidget*>(child)->setParent(nullptr);
+        else
+            child->setParent(nullptr);
+        child->deleteLater();
+    }
+
+    // The window as a new load finds it.
+    setEnabled(true);
+    unsetCursor();
+    setPalette(QPalette());
+    setAutoFillBackground(false);
+    setWindowState(Qt::WindowNoState);
+    setWindowTitle(QString());
+}
+
+QString Form::Caption()
+{
+    ensureLoaded();
+    return windowTitle();
+}
+
+void Form::setCaption(const QString& caption)
+{
+    ensureLoaded();
+    setWindowTitle(caption);
+}
+
+QList<QObject*> Form::controls()
+{
+    ensureLoaded();
+    QList<QObject*> result;
+    for (const QPointer<QObject>& control : std::as_const(m_controls))
+        if (control)
+            result.append(control.data());
+    return result;
+}
+
+QObject* Form::controlByName(const QString& name)
+{
+    for (QObject* control : controls())
+        if (control->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return control;
+    return nullptr;
+}
+
+QObject* Form::addControl(QObject* object, const QString& name)
+{
+    ensureLoaded();
+    object->setObjectName(name);
+    if (!object->property("Tag").isValid())
+        setTag(object, QString());
+    m_controls.append(object);
+    return object;
+}
+
+void Form::activate()
+{
+    if (!m_loaded || !isVisible() || activeForm() == this)
+        return;
+    m_previousActive = activeForm();
+    activeForm() = this;
+    Form_Activate();
+}
+
+void Form::closeEvent(QCloseEvent* event)
+{
+    if (!m_loaded || unload(vbFormControlMenu))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void Form::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // After the show has finished, whatever the window system reports.
+    QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
+}
+
+void Form::hideEvent(QHideEvent* event)
+{
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || activeForm() != this)
+        return;
+    activeForm() = nullptr;
+    // The form that was active before this one becomes active again.
+    if (Form* back = m_previousActive)
+        QMetaObject::invokeMethod(back, [back] { back->activate(); }, Qt::QueuedConnection);
+}
+
+void Form::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        activate();
+}
+
+} // namespace forms

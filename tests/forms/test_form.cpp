@@ -1,0 +1,452 @@
+// The form base: default instances, load on first reference, unload keeping members,
+// release, the Forms list, the handlers, controls by name, timers under a modal form.
+
+#include "forms/form.h"
+#include "runtime/twips.h"
+#include "runtime/vberror.h"
+#include "support/modal.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace forms;
+using testsupport::whenModal;
+
+// A form with one control of each kind and counters for its handlers.
+class TestForm : public Form {
+public:
+    TestForm() : Form(QStringLiteral("frmTest")) {}
+
+    // public members of the old form
+    QString ConnString;
+    int loads = 0;
+    int activations = 0;
+    int queryUnloads = 0;
+    int unloads = 0;
+    int lastMode = -1;
+    int cancelInQuery = 0;
+    int cancelInUnload = 0;
+
+    Control<QLabel> lblInfo{this, "lblInfo"};
+    ControlArray<QLabel> lblButtons{this, "lblButtons"};
+    Control<QFrame> fraBox{this, "fraBox"};
+    Control<QPushButton> cmdClose{this, "cmdClose"};
+    Control<QTimer> timBall{this, "timBall"};
+    Control<QAction> mnuColors{this, "mnuColors"};
+
+protected:
+    void createControls() override
+    {
+        setWindowTitle(QStringLiteral("Test"));
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(lblInfo.create());
+        for (int i = 0; i < 6; ++i)
+            layout->addWidget(lblButtons.create(i));
+        layout->addWidget(fraBox.create());
+        // inside the frame, as controls in a frame were
+        cmdClose.create(fraBox.peek());
+        QObject::connect(cmdClose.peek(), &QPushButton::clicked, this, [this] { Unload(); });
+        timBall.create()->setInterval(10);
+        addAction(mnuColors.create());
+    }
+    void Form_Load() override
+    {
+        ++loads;
+        lblInfo->setText(QStringLiteral("geladen"));
+    }
+    void Form_Activate() override { ++activations; }
+    void Form_QueryUnload(int& cancel, int unloadMode) override
+    {
+        ++queryUnloads;
+        lastMode = unloadMode;
+        cancel = cancelInQuery;
+    }
+    void Form_Unload(int& cancel) override
+    {
+        ++unloads;
+        cancel = cancelInUnload;
+    }
+};
+
+// A second form, shown over the first.
+class OtherForm : public Form {
+public:
+    OtherForm() : Form(QStringLiteral("frmOther")) {}
+    int activations = 0;
+    Control<QLabel> lblText{this, "lblText"};
+
+protected:
+    void createControls() override { lblText.create(); }
+    void Form_Activate() override { ++activations; }
+};
+
+TestForm& frmTest() { return defaultInstance<TestForm>(); }
+OtherForm& frmOther() { return defaultInstance<OtherForm>(); }
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+
+QStringList names(const QList<QObject*>& objects)
+{
+    QStringList result;
+    for (const QObject* o : objects)
+        result << o->objectName();
+    return result;
+}
+
+// Each test starts without default instances.
+class FormBase : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        frmTest().release();
+        frmOther().release();
+        flushDeletes();
+        settle();
+        EXPECT_TRUE(loadedForms().isEmpty());
+    }
+};
+
+} // namespace
+
+TEST_F(FormBase, FirstControlReferenceLoadsHiddenOnce)
+{
+    TestForm& f = frmTest();
+    EXPECT_EQ(f.objectName(), QStringLiteral("frmTest"));
+
+    // setting a public member is no reference to the window
+    f.ConnString = QStringLiteral("Data Source=x");
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(f.lblInfo.peek(), nullptr);
+    EXPECT_EQ(f.loads, 0);
+
+    EXPECT_EQ(f.lblInfo->text(), QStringLiteral("geladen"));
+    EXPECT_TRUE(f.loaded());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.loads, 1);
+
+    f.lblButtons(3)->setText(QStringLiteral("x"));
+    f.timBall->interval();
+    EXPECT_EQ(f.Caption(), QStringLiteral("Test"));
+    EXPECT_EQ(f.loads, 1);
+    EXPECT_EQ(&frmTest(), &f);
+}
+
+TEST_F(FormBase, BuiltInPropertyLoads)
+{
+    EXPECT_EQ(frmTest().Caption(), QStringLiteral("Test"));
+    EXPECT_TRUE(frmTest().loaded());
+    EXPECT_EQ(frmTest().loads, 1);
+
+    frmOther().setCaption(QStringLiteral("Neu"));
+    EXPECT_TRUE(frmOther().loaded());
+    EXPECT_FALSE(frmOther().isVisible());
+}
+
+TEST_F(FormBase, UnloadDestroysControlsAndKeepsMembers)
+{
+    TestForm& f = frmTest();
+    f.ConnString = QStringLiteral("kept");
+    f.Show();
+    QPointer<QLabel> oldLabel = f.lblInfo.get();
+    QPointer<QPushButton> oldButton = f.cmdClose.get();
+    f.lblInfo->setText(QStringLiteral("changed"));
+    f.setCaption(QStringLiteral("changed"));
+    f.setEnabled(false);
+
+    EXPECT_TRUE(f.Unload());
+    EXPECT_FALSE(f.loaded());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.queryUnloads, 1);
+    EXPECT_EQ(f.lastMode, vbFormCode);
+    EXPECT_EQ(f.unloads, 1);
+    // the controls have left the form at once and are gone after the event loop
+    EXPECT_TRUE(f.children().isEmpty());
+    EXPECT_EQ(f.lblInfo.peek(), nullptr);
+    EXPECT_EQ(f.layout(), nullptr);
+    flushDeletes();
+    EXPECT_TRUE(oldLabel.isNull());
+    EXPECT_TRUE(oldButton.isNull());
+    EXPECT_EQ(f.ConnString, QStringLiteral("kept"));
+
+    // the next reference loads the design again
+    EXPECT_EQ(f.lblInfo->text(), QStringLiteral("geladen"));
+    EXPECT_EQ(f.loads, 2);
+    EXPECT_EQ(f.Caption(), QStringLiteral("Test"));
+    EXPECT_TRUE(f.isEnabled());
+    EXPECT_EQ(f.lblButtons.count(), 6);
+    EXPECT_EQ(f.controls().size(), 11);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(f.ConnString, QStringLiteral("kept"));
+}
+
+TEST_F(FormBase, UnloadOfAnUnloadedFormDoesNothing)
+{
+    EXPECT_FALSE(frmTest().Unload());
+    EXPECT_EQ(frmTest().queryUnloads, 0);
+    EXPECT_EQ(frmTest().unloads, 0);
+    EXPECT_FALSE(frmTest().loaded());
+}
+
+TEST_F(FormBase, OldTimerDoesNotTickAfterUnload)
+{
+    TestForm& f = frmTest();
+    int ticks = 0;
+    QObject::connect(f.timBall.get(), &QTimer::timeout, [&] { ++ticks; });
+    f.timBall->start();
+    QTest::qWait(50);
+    ASSERT_GT(ticks, 0);
+    f.Unload();
+    ticks = 0;
+    QTest::qWait(50);
+    EXPECT_EQ(ticks, 0);
+    EXPECT_FALSE(f.loaded()); // and nothing loaded the form again
+}
+
+TEST_F(FormBase, ReleaseStartsFresh)
+{
+    TestForm* first = &frmTest();
+    first->ConnString = QStringLiteral("x");
+    first->Show();
+    QPointer<TestForm> old = first;
+
+    first->release();
+    EXPECT_FALSE(old->isVisible());
+    EXPECT_TRUE(loadedForms().isEmpty());
+    EXPECT_EQ(old->unloads, 0); // no events
+
+    TestForm& second = frmTest();
+    EXPECT_NE(&second, first);
+    EXPECT_TRUE(second.ConnString.isEmpty());
+    EXPECT_FALSE(second.loaded());
+    EXPECT_EQ(second.loads, 0);
+    flushDeletes();
+    EXPECT_TRUE(old.isNull());
+    EXPECT_EQ(&frmTest(), &second);
+}
+
+TEST_F(FormBase, CancelInQueryUnloadOrUnloadKeepsTheForm)
+{
+    for (const bool inQuery : {true, false}) {
+        TestForm& f = frmTest();
+        f.cancelInQuery = inQuery;
+        f.cancelInUnload = !inQuery;
+        f.Show();
+        QPointer<QLabel> label = f.lblInfo.get();
+
+        EXPECT_FALSE(f.Unload()) << inQuery;
+        EXPECT_TRUE(f.loaded());
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(f.unloads, inQuery ? 0 : 1);
+        flushDeletes();
+        EXPECT_EQ(f.lblInfo.peek(), label.data());
+        EXPECT_FALSE(label.isNull());
+        EXPECT_EQ(f.loads, 1);
+        f.release();
+        flushDeletes();
+    }
+}
+
+TEST_F(FormBase, CloseByTheFrameAsksWithMode0)
+{
+    TestForm& f = frmTest();
+    f.Show();
+    f.cancelInQuery = 1;
+    EXPECT_FALSE(f.close());
+    EXPECT_EQ(f.lastMode, vbFormControlMenu);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.loaded());
+
+    f.cancelInQuery = 0;
+    EXPECT_TRUE(f.close());
+    EXPECT_EQ(f.lastMode, vbFormControlMenu);
+    EXPECT_EQ(f.unloads, 1);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.loaded());
+}
+
+TEST_F(FormBase, EscapeClosesNothing)
+{
+    TestForm& f = frmTest();
+    f.Show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(f.queryUnloads, 0);
+}
+
+TEST_F(FormBase, FormsListsTheLoadedForms)
+{
+    EXPECT_TRUE(loadedForms().isEmpty());
+    frmTest().lblInfo->text();
+    frmOther().Show();
+    EXPECT_EQ(loadedForms(), (QList<Form*>{&frmTest(), &frmOther()}));
+
+    frmTest().Unload();
+    EXPECT_EQ(loadedForms(), QList<Form*>{&frmOther()});
+
+    // as the start screen does when it closes: every other form
+    frmTest().Caption();
+    for (Form* form : loadedForms())
+        if (form->objectName() != QStringLiteral("frmOther"))
+            form->Unload();
+    EXPECT_EQ(loadedForms(), QList<Form*>{&frmOther()});
+}
+
+TEST_F(FormBase, ControlsByNameWithArraysMenusAndTimers)
+{
+    TestForm& f = frmTest();
+    const QStringList expected = {
+        "lblInfo",       "lblButtons(0)", "lblButtons(1)", "lblButtons(2)", "lblButtons(3)", "lblButtons(4)",
+        "lblButtons(5)", "fraBox",        "cmdClose",      "timBall",       "mnuColors",
+    };
+    EXPECT_EQ(names(f.controls()), expected);
+    EXPECT_TRUE(f.loaded());
+
+    EXPECT_EQ(f.controlByName(QStringLiteral("LBLBUTTONS(3)")), f.lblButtons(3));
+    EXPECT_EQ(f.control<QTimer>(QStringLiteral("timBall")), f.timBall.get());
+    EXPECT_EQ(f.control<QAction>(QStringLiteral("mnuColors")), f.mnuColors.get());
+    EXPECT_EQ(f.control<QPushButton>(QStringLiteral("cmdClose")), f.cmdClose.get());
+    EXPECT_EQ(f.cmdClose->parent(), f.fraBox.get());
+    EXPECT_EQ(f.control<QTimer>(QStringLiteral("lblInfo")), nullptr);
+    EXPECT_EQ(f.controlByName(QStringLiteral("lblButtons")), nullptr);
+    EXPECT_EQ(f.controlByName(QStringLiteral("nix")), nullptr);
+
+    // names, indexes and tags
+    EXPECT_EQ(controlName(f.lblButtons(3)), QStringLiteral("lblButtons"));
+    EXPECT_EQ(controlIndex(f.lblButtons(3)), 3);
+    EXPECT_EQ(controlName(f.timBall), QStringLiteral("timBall"));
+    EXPECT_EQ(controlIndex(f.timBall), -1);
+    for (QObject* c : f.controls())
+        EXPECT_EQ(tag(c), QString()) << c->objectName().toStdString();
+    setTag(f.mnuColors, QStringLiteral("x"));
+    EXPECT_EQ(tag(f.control<QAction>(QStringLiteral("mnuColors"))), QStringLiteral("x"));
+
+    // the array
+    EXPECT_EQ(f.lblButtons.indexes(), (QList<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_TRUE(f.lblButtons.contains(5));
+    EXPECT_FALSE(f.lblButtons.contains(6));
+    EXPECT_EQ(f.lblButtons.indexOf(f.lblButtons(4)), 4);
+    EXPECT_EQ(f.lblButtons.indexOf(f.lblInfo), -1);
+    try {
+        f.lblButtons(6);
+        ADD_FAILURE() << "no error for a missing member";
+    } catch (const runtime::VbError& e) {
+        EXPECT_EQ(e.number, 340);
+    }
+    // a member added at run time
+    f.lblButtons.create(6)->setText(QStringLiteral("neu"));
+    EXPECT_EQ(f.controlByName(QStringLiteral("lblButtons(6)")), f.lblButtons(6));
+}
+
+TEST_F(FormBase, EnabledAndVisibleOfAnyControl)
+{
+    TestForm& f = frmTest();
+    f.timBall->setInterval(0);
+    EXPECT_TRUE(setControlEnabled(f.timBall, true));
+    EXPECT_FALSE(f.timBall->isActive()); // no interval, no ticks
+    f.timBall->setInterval(10);
+    setControlEnabled(f.timBall, true);
+    EXPECT_TRUE(f.timBall->isActive());
+    setControlEnabled(f.timBall, false);
+    EXPECT_FALSE(f.timBall->isActive());
+    EXPECT_FALSE(setControlVisible(f.timBall, false));
+
+    EXPECT_TRUE(setControlEnabled(f.mnuColors, false));
+    EXPECT_FALSE(f.mnuColors->isEnabled());
+    EXPECT_TRUE(setControlVisible(f.mnuColors, false));
+    EXPECT_FALSE(f.mnuColors->isVisible());
+
+    EXPECT_TRUE(setControlEnabled(f.lblInfo, false));
+    EXPECT_FALSE(f.lblInfo->isEnabled());
+    f.Show();
+    EXPECT_TRUE(setControlVisible(f.lblInfo, false));
+    EXPECT_FALSE(f.lblInfo->isVisible());
+
+    QObject plain;
+    EXPECT_FALSE(setControlEnabled(&plain, true));
+    EXPECT_FALSE(setControlVisible(&plain, true));
+}
+
+TEST_F(FormBase, ActivateOncePerActivation)
+{
+    TestForm& f = frmTest();
+    f.Show();
+    settle();
+    EXPECT_EQ(f.activations, 1);
+    settle();
+    f.activateWindow();
+    settle();
+    EXPECT_EQ(f.activations, 1);
+
+    f.Hide();
+    settle();
+    f.Show();
+    settle();
+    EXPECT_EQ(f.activations, 2);
+
+    // a modal form over it: its own activation, then this one's again when it goes
+    int activationsWhileModal = -1;
+    QTimer::singleShot(100, [&] {
+        activationsWhileModal = frmOther().activations;
+        frmOther().Unload();
+    });
+    frmOther().Show(vbModal);
+    settle();
+    EXPECT_EQ(activationsWhileModal, 1);
+    EXPECT_EQ(f.activations, 3);
+
+    // an unloaded form is not activated by a show that never happened
+    EXPECT_EQ(frmOther().activations, 1);
+}
+
+TEST_F(FormBase, ModalShowEndsWhenAControlUnloadsTheForm)
+{
+    TestForm& f = frmTest();
+    whenModal([&](QWidget* w) {
+        EXPECT_EQ(w, &f);
+        QTest::mouseClick(f.cmdClose, Qt::LeftButton);
+    });
+    f.Show(vbModal);
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(f.unloads, 1);
+    flushDeletes();
+}
+
+TEST_F(FormBase, TimersKeepFiringUnderAModalForm)
+{
+    TestForm& f = frmTest();
+    f.Show();
+    int ticks = 0;
+    QObject::connect(f.timBall.get(), &QTimer::timeout, [&] { ++ticks; });
+    f.timBall->start();
+    QTimer::singleShot(200, [] { frmOther().Unload(); });
+    frmOther().Show(vbModal);
+    EXPECT_GE(ticks, 5);
+}
+
+TEST(FormControls, GeometryInTwips)
+{
+    ASSERT_EQ(runtime::twipsPerPixel(), 15);
+    QWidget parent;
+    QLabel label(&parent);
+    setGeometryTwips(&label, 600, 360, 330, 315);
+    EXPECT_EQ(label.geometry(), QRect(40, 24, 22, 21));
+    EXPECT_EQ(geometryTwips(&label), QRect(600, 360, 330, 315));
+    resizeTwips(&parent, 8205, 4620);
+    EXPECT_EQ(parent.size(), QSize(547, 308));
+}
