@@ -22,7 +22,14 @@ enum LockType : int {
     adLockBatchOptimistic = 4,
 };
 
-enum CommandType : int { adCmdUnspecified = -1, adCmdText = 1, adCmdTable = 2, adCmdUnknown = 8, adCmdTableDirect = 512 };
+enum CommandType : int {
+    adCmdUnspecified = -1,
+    adCmdText = 1,
+    adCmdTable = 2,
+    adCmdUnknown = 8,
+    adCmdFile = 256,
+    adCmdTableDirect = 512,
+};
 
 enum ConnectMode : int { adModeUnknown = 0, adModeRead = 1, adModeWrite = 2, adModeReadWrite = 3 };
 
@@ -31,6 +38,11 @@ enum AffectEnum : int { adAffectCurrent = 1, adAffectGroup = 2, adAffectAll = 3,
 enum SearchDirection : int { adSearchBackward = -1, adSearchForward = 1 };
 
 enum PositionEnum : int { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };
+
+enum FilterGroup : int { adFilterNone = 0 };
+
+// The status a handler of a Will... event sets to refuse the operation.
+enum EventStatus : int { adStatusOK = 1, adStatusErrorsOccurred = 2, adStatusCantDeny = 3, adStatusCancel = 4, adStatusUnwantedEvent = 5 };
 
 enum EditMode : int { adEditNone = 0, adEditInProgress = 1, adEditAdd = 2, adEditDelete = 4 };
 

@@ -1,0 +1,37 @@
+#pragma once
+// Layer-internal access to a connection's handle, statement cache and transactions.
+
+#include "ado/connection.h"
+
+#include <sqlite3.h>
+
+namespace ado::detail {
+
+struct ConnectionAccess {
+    static sqlite3* db(const Connection& c) { return c.m_db; }
+    // A prepared statement kept for the life of the open connection; use it with a Lease.
+    static sqlite3_stmt* statement(Connection& c, const QString& sql) { return c.cachedStatement(sql); }
+};
+
+// Commits the open transaction, through the failure hook. A COMMIT that fails is rolled
+// back before the error is raised, so the database is as it was before the transaction.
+void commit(sqlite3* db);
+
+// The layer's own writes of several statements: a transaction of its own, or a savepoint
+// inside the caller's transaction. Rolled back unless Commit() is reached.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(Connection& connection);
+    ~WriteTransaction();
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void Commit();
+
+private:
+    Connection& m_connection;
+    sqlite3* m_db;
+    bool m_savepoint = false;
+    bool m_done = false;
+};
+
+} // namespace ado::detail

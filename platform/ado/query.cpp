@@ -1,0 +1,334 @@
+#include "ado/query_p.h"
+
+#include "ado/connection_p.h"
+#include "ado/error.h"
+#include "ado/sqlite_p.h"
+#include "ado/sqltext.h"
+#include "ado/values.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace ado::detail {
+
+namespace {
+
+struct TableInfo {
+    QStringList primaryKey; // in key order
+    QString rowidAlias;     // the INTEGER PRIMARY KEY column, if any
+    QSet<QString> notNull;  // case-folded names
+    bool hasRowid = true;
+};
+
+bool prepares(sqlite3* db, const QString& sql, int* columns = nullptr)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &stmt, nullptr);
+    if (columns && stmt)
+        *columns = sqlite3_column_count(stmt);
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_OK && stmt;
+}
+
+// Views and WITHOUT ROWID tables have none.
+bool hasRowid(sqlite3* db, const QString& table)
+{
+    return sqlite3_table_column_metadata(db, nullptr, table.toUtf8().constData(), "rowid", nullptr, nullptr, nullptr,
+                                         nullptr, nullptr)
+        == SQLITE_OK;
+}
+
+TableInfo tableInfo(sqlite3* db, const QString& table)
+{
+    TableInfo info;
+    Statement stmt(db, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) WHERE pk > 0 OR \"notnull\" ORDER BY pk"));
+    const QByteArray name = table.toUtf8();
+    sqlite3_bind_text(stmt.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    QString pkType;
+    while (step(stmt.get()) == SQLITE_ROW) {
+        const QString column = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0)));
+        if (sqlite3_column_int(stmt.get(), 2))
+            info.notNull.insert(column.toCaseFolded());
+        if (sqlite3_column_int(stmt.get(), 3) > 0) {
+            info.primaryKey.append(column);
+            pkType = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 1)));
+        }
+    }
+    info.hasRowid = hasRowid(db, table);
+    if (info.hasRowid && info.primaryKey.size() == 1 && pkType.compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
+        info.rowidAlias = info.primaryKey.first();
+    return info;
+}
+
+QString withRowids(const QString& sql, int at, const QStringList& tables)
+{
+    QStringList columns;
+    for (const QString& t : tables)
+        columns.append(quoteIdentifier(t) + QStringLiteral(".rowid"));
+    return sql.left(at) + QLatin1Char(' ') + columns.join(QStringLiteral(", ")) + QLatin1Char(',') + sql.mid(at);
+}
+
+QString columnText(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+int fixedSize(DataType type)
+{
+    switch (type) {
+    case adUnsignedTinyInt:
+    case adTinyInt:
+        return 1;
+    case adSmallInt:
+    case adBoolean:
+        return 2;
+    case adInteger:
+    case adSingle:
+        return 4;
+    case adBigInt:
+    case adDouble:
+    case adCurrency:
+    case adDate:
+        return 8;
+    default:
+        return 0;
+    }
+}
+
+DataType typeOfValue(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+        return adInteger;
+    case QMetaType::LongLong:
+        return adBigInt;
+    case QMetaType::Double:
+        return adDouble;
+    case QMetaType::QString:
+        return adVarWChar;
+    default:
+        return adVariant;
+    }
+}
+
+QVariantList readRow(sqlite3_stmt* stmt, const QList<DataType>& types)
+{
+    QVariantList values(types.size());
+    QVariant* out = values.data();
+    for (int i = 0; i < types.size(); ++i)
+        out[i] = read(stmt, i, types.at(i));
+    return values;
+}
+
+} // namespace
+
+std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool updatable)
+{
+    sqlite3* db = ConnectionAccess::db(connection);
+    QString sql;
+    QStringList rowidTables; // the tables of the leading hidden row id columns, in order
+    if (!query.table.isEmpty()) {
+        const QString table = quoteIdentifier(query.table);
+        if (hasRowid(db, query.table)) {
+            sql = QStringLiteral("SELECT rowid, * FROM ") + table + QStringLiteral(" ORDER BY rowid");
+            rowidTables.append(QString()); // the table's name follows from the column
+        } else {
+            sql = QStringLiteral("SELECT * FROM ") + table; // a view or a table without row ids
+        }
+    } else {
+        sql = rewriteDateLiterals(query.sql);
+        // Tables whose row id is not among the selected columns get it selected as well,
+        // where the statement allows it; the others are found by their primary key.
+        const int at = selectListStart(sql);
+        if (at >= 0) {
+            Statement probe(db, sql);
+            const int count = sqlite3_column_count(probe.get());
+            QStringList tables;
+            QSet<QString> aliased;
+            QHash<QString, TableInfo> infos;
+            for (int i = 0; i < count; ++i) {
+                const QString table = columnText(sqlite3_column_table_name(probe.get(), i));
+                if (table.isEmpty())
+                    continue;
+                if (!infos.contains(table))
+                    infos.insert(table, tableInfo(db, table));
+                if (!tables.contains(table))
+                    tables.append(table);
+                const QString origin = columnText(sqlite3_column_origin_name(probe.get(), i));
+                if (!infos[table].rowidAlias.isEmpty() && origin.compare(infos[table].rowidAlias, Qt::CaseInsensitive) == 0)
+                    aliased.insert(table);
+            }
+            for (const QString& table : std::as_const(tables)) {
+                if (aliased.contains(table) || !infos[table].hasRowid)
+                    continue;
+                QStringList candidate = rowidTables;
+                candidate.append(table);
+                int columns = 0;
+                if (prepares(db, withRowids(sql, at, candidate), &columns) && columns == count + candidate.size())
+                    rowidTables = candidate;
+            }
+            if (!rowidTables.isEmpty())
+                sql = withRowids(sql, at, rowidTables);
+        }
+    }
+
+    Statement stmt(db, sql);
+    if (sqlite3_bind_parameter_count(stmt.get()) != query.parameters.size())
+        raiseError(ErrInvalidArgument, QStringLiteral("Die Anzahl der Parameter passt nicht zur SQL-Anweisung."));
+    for (int i = 0; i < query.parameters.size(); ++i)
+        bind(stmt.get(), i + 1, query.parameters.at(i));
+
+    auto store = std::make_shared<Store>();
+    const int count = sqlite3_column_count(stmt.get());
+    const int hiddenLead = int(rowidTables.size());
+    QHash<QString, int> tableIndex;
+    QHash<QString, TableInfo> infos;
+    const auto baseTableFor = [&](const QString& table) {
+        const auto it = tableIndex.constFind(table);
+        if (it != tableIndex.constEnd())
+            return *it;
+        BaseTable base;
+        base.name = table;
+        const TableInfo info = tableInfo(db, table);
+        base.hasRowid = info.hasRowid;
+        infos.insert(table, info);
+        store->baseTables.append(base);
+        tableIndex.insert(table, int(store->baseTables.size() - 1));
+        return int(store->baseTables.size() - 1);
+    };
+
+    for (int i = 0; i < count; ++i) {
+        Column column;
+        QString table = columnText(sqlite3_column_table_name(stmt.get(), i));
+        if (i < hiddenLead) {
+            if (!rowidTables.at(i).isEmpty())
+                table = rowidTables.at(i);
+            else if (table.isEmpty())
+                table = query.table;
+            column.hidden = true;
+            column.def.name = QStringLiteral("rowid");
+            column.def.type = adBigInt;
+            column.def.definedSize = 8;
+            column.baseTable = baseTableFor(table);
+            column.baseColumn = QStringLiteral("rowid");
+            store->baseTables[column.baseTable].rowidColumn = i;
+            store->addField(column);
+            continue;
+        }
+        column.def.name = columnText(sqlite3_column_name(stmt.get(), i));
+        const QString declared = columnText(sqlite3_column_decltype(stmt.get(), i));
+        int size = 0;
+        column.def.type = typeFromDeclaration(declared, &size);
+        column.def.definedSize = size > 0 ? size : fixedSize(column.def.type);
+        if (!table.isEmpty()) {
+            column.baseTable = baseTableFor(table);
+            column.baseColumn = columnText(sqlite3_column_origin_name(stmt.get(), i));
+            const TableInfo& info = infos[table];
+            BaseTable& base = store->baseTables[column.baseTable];
+            if (!info.rowidAlias.isEmpty() && column.baseColumn.compare(info.rowidAlias, Qt::CaseInsensitive) == 0) {
+                base.rowidAliases.append(i);
+                if (base.rowidColumn < 0)
+                    base.rowidColumn = i;
+            }
+            column.primaryKey = info.primaryKey.contains(column.baseColumn, Qt::CaseInsensitive);
+            if (!info.notNull.contains(column.baseColumn.toCaseFolded()))
+                column.def.attributes |= adFldIsNullable | adFldMayBeNull;
+        } else {
+            column.def.attributes |= adFldMayBeNull;
+        }
+        store->addField(column);
+    }
+
+    // Tables without a row id column are found by their primary key, if it is all there.
+    for (int b = 0; b < store->baseTables.size(); ++b) {
+        BaseTable& base = store->baseTables[b];
+        if (base.rowidColumn >= 0)
+            continue;
+        const QStringList& key = infos[base.name].primaryKey;
+        QList<int> columns;
+        for (const QString& name : key) {
+            for (int c = hiddenLead; c < count; ++c) {
+                const Column& column = store->columns.at(c);
+                if (column.baseTable == b && column.baseColumn.compare(name, Qt::CaseInsensitive) == 0) {
+                    columns.append(c);
+                    break;
+                }
+            }
+        }
+        if (!key.isEmpty() && columns.size() == key.size())
+            base.keyColumns = columns;
+    }
+
+    // Attributes that depend on the whole statement.
+    for (Column& column : store->columns) {
+        if (column.hidden)
+            continue;
+        if (column.def.type != adVariant && !isTextType(column.def.type))
+            column.def.attributes |= adFldFixed;
+        if (column.def.type == adLongVarWChar)
+            column.def.attributes |= adFldLong;
+        if (column.primaryKey)
+            column.def.attributes |= adFldKeyColumn;
+        if (updatable && column.baseTable >= 0 && store->baseTables.at(column.baseTable).updatable())
+            column.def.attributes |= adFldUpdatable;
+    }
+
+    if (!query.table.isEmpty() && hiddenLead == 1) {
+        store->loaded = false;
+        store->loadSql = sql;
+        return store;
+    }
+    QList<DataType> types;
+    for (const Column& column : std::as_const(store->columns))
+        types.append(column.def.type);
+    while (step(stmt.get()) == SQLITE_ROW)
+        store->appendRow().values = readRow(stmt.get(), types);
+
+    // Expressions have no declared type: the first value tells it.
+    for (int c = 0; c < count; ++c) {
+        Column& column = store->columns[c];
+        if (column.def.type != adVariant || column.baseTable >= 0)
+            continue;
+        for (const RowData& row : store->rows) {
+            if (!isNull(row.values.at(c))) {
+                column.def.type = typeOfValue(row.values.at(c));
+                column.def.definedSize = fixedSize(column.def.type);
+                break;
+            }
+        }
+    }
+    return store;
+}
+
+int fetchRows(Connection& connection, Store& store)
+{
+    if (store.loaded)
+        return 0;
+    sqlite3* db = ConnectionAccess::db(connection);
+    Statement stmt(db, store.loadSql);
+    QList<DataType> types;
+    for (const Column& column : std::as_const(store.columns))
+        types.append(column.def.type);
+    if (sqlite3_column_count(stmt.get()) != types.size())
+        raiseError(ErrNotAllowed, QStringLiteral("Die Tabelle wurde seit dem Öffnen verändert."));
+    // Column 0 is the row id: rows added and written since Open are there already.
+    QSet<qint64> written;
+    for (const RowData& row : store.rows)
+        if (!isNull(row.values.at(0)))
+            written.insert(row.values.at(0).toLongLong());
+    std::vector<QVariantList> fetched;
+    while (step(stmt.get()) == SQLITE_ROW) {
+        if (!written.isEmpty() && written.contains(sqlite3_column_int64(stmt.get(), 0)))
+            continue;
+        fetched.push_back(readRow(stmt.get(), types));
+    }
+    // In front, last first: the rows added since Open keep their place (and address).
+    for (auto it = fetched.rbegin(); it != fetched.rend(); ++it) {
+        RowData& row = store.rows.emplace_front();
+        row.values = std::move(*it);
+        row.id = store.nextId++;
+    }
+    store.loaded = true;
+    return int(fetched.size());
+}
+
+} // namespace ado::detail

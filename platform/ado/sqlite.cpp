@@ -1,0 +1,190 @@
+#include "ado/sqlite_p.h"
+
+#include "ado/error.h"
+#include "ado/values.h"
+
+#include <QDateTime>
+#include <limits>
+
+namespace ado::detail {
+
+void raiseSqlite(sqlite3* db, int code, sqlite3_stmt* stmt)
+{
+    int extended = code;
+    QString message;
+    if (db && (sqlite3_extended_errcode(db) & 0xff) == (code & 0xff)) {
+        extended = sqlite3_extended_errcode(db);
+        message = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    const char* sql = stmt ? sqlite3_sql(stmt) : nullptr;
+    throw runtime::VbError{sqliteErrorNumber(extended, message), sqliteErrorText(extended, message, sql)};
+}
+
+int step(sqlite3_stmt* stmt)
+{
+    if (!sqlite3_stmt_readonly(stmt) && !sqlite3_stmt_busy(stmt)) {
+        const int injected = injectedWriteFailure(sqlite3_db_handle(stmt));
+        if (injected != SQLITE_OK) {
+            const char* sql = sqlite3_sql(stmt);
+            throw runtime::VbError{sqliteErrorNumber(injected), sqliteErrorText(injected, QString(), sql)};
+        }
+    }
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return rc;
+    raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
+}
+
+int execRaw(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
+
+void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
+{
+    int rc = SQLITE_OK;
+    if (isNull(value)) {
+        rc = sqlite3_bind_null(stmt, index);
+    } else {
+        switch (value.typeId()) {
+        case QMetaType::Bool:
+            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
+            break;
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Long:
+        case QMetaType::LongLong:
+            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+            break;
+        case QMetaType::ULong:
+        case QMetaType::ULongLong:
+            rc = sqlite3_bind_int64(stmt, index, qint64(value.toULongLong()));
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            rc = sqlite3_bind_double(stmt, index, value.toDouble());
+            break;
+        case QMetaType::QDateTime: {
+            QDateTime dt = value.toDateTime();
+            if (dt.timeSpec() != Qt::LocalTime)
+                dt = dt.toLocalTime();
+            const QByteArray text = storedDateTime(dt).toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QDate: {
+            const QByteArray text = storedDateTime(QDateTime(value.toDate(), QTime(0, 0))).toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray bytes = value.toByteArray();
+            rc = sqlite3_bind_blob(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray text = value.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            break;
+        }
+        }
+    }
+    if (rc != SQLITE_OK)
+        raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
+}
+
+namespace {
+
+QVariant wholeNumber(sqlite3_int64 v, DataType type)
+{
+    if (type != adBigInt && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+        return QVariant(int(v));
+    return QVariant(qlonglong(v));
+}
+
+QString text(sqlite3_stmt* stmt, int i)
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, i));
+}
+
+} // namespace
+
+QVariant read(sqlite3_stmt* stmt, int i, DataType type)
+{
+    const int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL)
+        return QVariant();
+    switch (type) {
+    case adBoolean:
+        if (storage == SQLITE_INTEGER)
+            return sqlite3_column_int64(stmt, i) != 0;
+        if (storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, i) != 0.0;
+        break;
+    case adDate:
+    case adDBTimeStamp:
+        if (storage == SQLITE_TEXT) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+            const QDateTime dt = parseStoredDateTime(p, sqlite3_column_bytes(stmt, i));
+            if (dt.isValid())
+                return dt;
+        }
+        break;
+    case adSingle:
+    case adDouble:
+    case adCurrency:
+        if (storage == SQLITE_INTEGER || storage == SQLITE_FLOAT)
+            return sqlite3_column_double(stmt, i);
+        break;
+    default:
+        if (isTextType(type) && storage != SQLITE_BLOB)
+            return text(stmt, i);
+        if (isWholeNumberType(type) && storage == SQLITE_INTEGER)
+            return wholeNumber(sqlite3_column_int64(stmt, i), type);
+        break;
+    }
+    // The declared type does not fit what is stored (or there is none): the storage class.
+    switch (storage) {
+    case SQLITE_INTEGER:
+        return wholeNumber(sqlite3_column_int64(stmt, i), type);
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+        return text(stmt, i);
+    default: {
+        const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+        return QByteArray(p, sqlite3_column_bytes(stmt, i));
+    }
+    }
+}
+
+Statement::Statement(sqlite3* db, const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const char* tail = nullptr;
+    const int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        raiseSqlite(db, rc);
+    }
+    if (!m_stmt) // only blanks or comments
+        raiseError(ErrCommandText, QStringLiteral("Die SQL-Anweisung ist leer."));
+    for (; tail && *tail; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+            raiseError(ErrCommandText, QStringLiteral("Es ist nur eine SQL-Anweisung erlaubt."));
+        }
+    }
+}
+
+Statement::~Statement() { sqlite3_finalize(m_stmt); }
+
+} // namespace ado::detail

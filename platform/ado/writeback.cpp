@@ -1,0 +1,232 @@
+#include "ado/writeback_p.h"
+
+#include "ado/connection_p.h"
+#include "ado/error.h"
+#include "ado/sqlite_p.h"
+#include "ado/sqltext.h"
+#include "ado/values.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace ado::detail {
+
+namespace {
+
+QVariant rowidValue(qint64 rowid, DataType type)
+{
+    if (type != adBigInt && rowid >= std::numeric_limits<int>::min() && rowid <= std::numeric_limits<int>::max())
+        return QVariant(int(rowid));
+    return QVariant(qlonglong(rowid));
+}
+
+} // namespace
+
+Writer::Writer(Connection& connection, Store& store) : m_connection(connection), m_store(store) {}
+
+template <class Build>
+sqlite3_stmt* Writer::statement(char kind, int table, const QList<int>& columns, Build&& build)
+{
+    QByteArray key;
+    key.reserve(2 + 2 * columns.size());
+    key.append(kind);
+    key.append(char(table));
+    for (int c : columns) {
+        key.append(char(c & 0xff));
+        key.append(char(c >> 8));
+    }
+    for (const auto& [known, stmt] : std::as_const(m_store.writeStatements))
+        if (known == key)
+            return stmt;
+    sqlite3_stmt* stmt = ConnectionAccess::statement(m_connection, build());
+    m_store.writeStatements.append(qMakePair(key, stmt));
+    return stmt;
+}
+
+QList<QPair<int, QList<int>>> Writer::dirtyByTable(const RowData& row) const
+{
+    QList<QPair<int, QList<int>>> groups;
+    for (int c = 0; c < m_store.columns.size(); ++c) {
+        if (!row.isDirty(c))
+            continue;
+        const Column& column = m_store.columns.at(c);
+        if (column.baseTable < 0)
+            raiseError(ErrNotUpdatable,
+                       QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.baseTable; });
+        if (it == groups.end()) {
+            groups.append(qMakePair(column.baseTable, QList<int>()));
+            it = groups.end() - 1;
+        }
+        it->second.append(c);
+    }
+    return groups;
+}
+
+QString Writer::keyCondition(const BaseTable& table, const RowData& row, QVariantList* binds) const
+{
+    if (table.rowidColumn >= 0) {
+        const QVariant& rowid = row.originalValue(table.rowidColumn);
+        if (isNull(rowid))
+            raiseError(ErrNotUpdatable,
+                       QStringLiteral("Der Datensatz der Tabelle '%1' kann nicht geändert werden, da er nicht "
+                                      "gefunden wurde.").arg(table.name));
+        binds->append(rowid);
+        return QStringLiteral("rowid = ?");
+    }
+    if (table.keyColumns.isEmpty())
+        raiseError(ErrNotUpdatable,
+                   QStringLiteral("Die Tabelle '%1' kann über dieses Recordset nicht geändert werden, da ihr "
+                                  "Schlüssel fehlt.").arg(table.name));
+    QStringList parts;
+    for (int c : table.keyColumns) {
+        parts.append(quoteIdentifier(m_store.columns.at(c).baseColumn) + QStringLiteral(" IS ?"));
+        binds->append(row.originalValue(c));
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+int Writer::run(sqlite3_stmt* stmt, const QVariantList& binds)
+{
+    Lease lease(stmt);
+    for (int i = 0; i < binds.size(); ++i)
+        bind(stmt, i + 1, binds.at(i));
+    step(stmt);
+    return sqlite3_changes(ConnectionAccess::db(m_connection));
+}
+
+QVariantList Writer::insert(const RowData& row)
+{
+    const auto groups = dirtyByTable(row);
+    int tableIndex = -1;
+    if (groups.size() > 1)
+        raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+    if (groups.size() == 1)
+        tableIndex = groups.first().first;
+    else if (m_store.baseTables.size() == 1)
+        tableIndex = 0;
+    else
+        raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+    const BaseTable& table = m_store.baseTables.at(tableIndex);
+    const QList<int> assigned = groups.isEmpty() ? QList<int>() : groups.first().second;
+
+    sqlite3_stmt* const sql = statement('I', tableIndex, assigned, [&] {
+        QString text = QStringLiteral("INSERT INTO ") + quoteIdentifier(table.name);
+        if (assigned.isEmpty())
+            return text + QStringLiteral(" DEFAULT VALUES");
+        QStringList names, marks;
+        for (int c : assigned) {
+            names.append(quoteIdentifier(m_store.columns.at(c).baseColumn));
+            marks.append(QStringLiteral("?"));
+        }
+        return text + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+            + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+    });
+    QVariantList binds;
+    binds.reserve(assigned.size());
+    for (int c : assigned)
+        binds.append(row.values.at(c));
+    run(sql, binds);
+
+    QVariantList values = row.values;
+    if (!table.hasRowid)
+        return values;
+    const qint64 rowid = sqlite3_last_insert_rowid(ConnectionAccess::db(m_connection));
+    if (table.rowidColumn >= 0)
+        values[table.rowidColumn] = rowidValue(rowid, m_store.columns.at(table.rowidColumn).def.type);
+    for (int c : table.rowidAliases)
+        values[c] = rowidValue(rowid, m_store.columns.at(c).def.type);
+
+    // Columns left to the database (defaults) are read back, so the row shows what is stored.
+    QList<int> unread;
+    for (int c = 0; c < m_store.columns.size(); ++c) {
+        const Column& column = m_store.columns.at(c);
+        if (column.baseTable == tableIndex && !column.hidden && !assigned.contains(c) && !table.rowidAliases.contains(c))
+            unread.append(c);
+    }
+    if (!unread.isEmpty()) {
+        sqlite3_stmt* const select = statement('S', tableIndex, unread, [&] {
+            QStringList names;
+            for (int c : unread)
+                names.append(quoteIdentifier(m_store.columns.at(c).baseColumn));
+            return QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                + quoteIdentifier(table.name) + QStringLiteral(" WHERE rowid = ?");
+        });
+        Lease lease(select);
+        sqlite3_stmt* stmt = select;
+        sqlite3_bind_int64(stmt, 1, rowid);
+        if (step(stmt) == SQLITE_ROW)
+            for (int k = 0; k < unread.size(); ++k)
+                values[unread.at(k)] = read(stmt, k, m_store.columns.at(unread.at(k)).def.type);
+    }
+    return values;
+}
+
+void Writer::update(const RowData& row, bool checkOriginals)
+{
+    const auto groups = dirtyByTable(row);
+    if (groups.isEmpty())
+        return;
+    std::optional<WriteTransaction> transaction;
+    if (groups.size() > 1)
+        transaction.emplace(m_connection);
+    for (const auto& [tableIndex, columns] : groups) {
+        const BaseTable& table = m_store.baseTables.at(tableIndex);
+        QVariantList binds;
+        for (int c : columns)
+            binds.append(row.values.at(c));
+        const QString key = keyCondition(table, row, &binds);
+        sqlite3_stmt* const sql = statement(checkOriginals ? 'C' : 'U', tableIndex, columns, [&] {
+            QStringList sets;
+            for (int c : columns)
+                sets.append(quoteIdentifier(m_store.columns.at(c).baseColumn) + QStringLiteral(" = ?"));
+            QString text = QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ")
+                + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + key;
+            if (!checkOriginals)
+                return text;
+            for (int c : columns) {
+                const Column& column = m_store.columns.at(c);
+                const QString name = quoteIdentifier(column.baseColumn);
+                if (column.def.type == adBoolean) // any non-zero value reads as True
+                    text += QStringLiteral(" AND ((") + name + QStringLiteral(" <> 0) IS ?)");
+                else if (column.def.type == adDate || column.def.type == adDBTimeStamp) // a date without its time
+                    text += QStringLiteral(" AND (") + name + QStringLiteral(" IS ? OR datetime(") + name
+                        + QStringLiteral(") IS ?)");
+                else
+                    text += QStringLiteral(" AND ") + name + QStringLiteral(" IS ?");
+            }
+            return text;
+        });
+        if (checkOriginals) {
+            for (int c : columns) {
+                const DataType type = m_store.columns.at(c).def.type;
+                binds.append(row.originalValue(c));
+                if (type == adDate || type == adDBTimeStamp)
+                    binds.append(row.originalValue(c));
+            }
+        }
+        if (run(sql, binds) == 0)
+            raiseError(ErrConflict);
+    }
+    if (transaction)
+        transaction->Commit();
+}
+
+void Writer::remove(const RowData& row)
+{
+    if (m_store.baseTables.size() != 1)
+        raiseError(ErrNotUpdatable,
+                   QStringLiteral("Ein Datensatz aus mehreren Tabellen kann nicht gelöscht werden."));
+    const BaseTable& table = m_store.baseTables.first();
+    QVariantList binds;
+    const QString key = keyCondition(table, row, &binds);
+    sqlite3_stmt* const sql = statement('D', 0, {}, [&] {
+        return QStringLiteral("DELETE FROM ") + quoteIdentifier(table.name) + QStringLiteral(" WHERE ") + key;
+    });
+    if (run(sql, binds) == 0)
+        raiseError(ErrConflict);
+}
+
+} // namespace ado::detail

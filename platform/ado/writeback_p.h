@@ -1,0 +1,44 @@
+#pragma once
+// Writing a recordset's changed rows back to their base tables: INSERT, UPDATE and DELETE
+// built from the schema's names only, with every value bound. A row of a SELECT over
+// several tables writes each changed field to the table it came from, found by the row id
+// (or the primary key) of that table.
+
+#include "ado/recordset_p.h"
+
+namespace ado {
+class Connection;
+}
+
+namespace ado::detail {
+
+class Writer {
+public:
+    Writer(Connection& connection, Store& store);
+
+    // INSERTs the assigned fields of a new row (they must belong to one table) and returns
+    // the row's values as stored: the row id and an INTEGER PRIMARY KEY read back at once,
+    // and the defaults of columns that were not assigned.
+    QVariantList insert(const RowData& row);
+    // UPDATEs the assigned fields WHERE key = original key; with `checkOriginals` also
+    // each assigned column IS its original value. No row matched: ErrConflict.
+    void update(const RowData& row, bool checkOriginals);
+    // DELETEs the row by its original key. No row matched: ErrConflict.
+    void remove(const RowData& row);
+
+private:
+    // The columns assigned in `row`, grouped by base table (raises for columns that
+    // cannot be written).
+    QList<QPair<int, QList<int>>> dirtyByTable(const RowData& row) const;
+    // WHERE text for a table's key; appends the values to bind.
+    QString keyCondition(const BaseTable& table, const RowData& row, QVariantList* binds) const;
+    int run(sqlite3_stmt* stmt, const QVariantList& binds);
+    // The statement of one kind for one table and its columns, prepared once per store.
+    template <class Build>
+    sqlite3_stmt* statement(char kind, int table, const QList<int>& columns, Build&& build);
+
+    Connection& m_connection;
+    Store& m_store;
+};
+
+} // namespace ado::detail

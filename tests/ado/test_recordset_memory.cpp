@@ -1,0 +1,163 @@
+// Recordsets without a connection: fields appended by code, changes in memory, and saving
+// to and opening from a file.
+
+#include "adotest.h"
+
+#include "ado/connection.h"
+#include "ado/error.h"
+#include "ado/persist.h"
+#include "ado/recordset.h"
+#include "support/testenv.h"
+
+#include <QFileInfo>
+#include <bit>
+#include <cmath>
+#include <gtest/gtest.h>
+
+using namespace ado;
+
+namespace {
+
+template <class F>
+int errorNumber(F&& f)
+{
+    try {
+        f();
+    } catch (const runtime::VbError& e) {
+        return e.number;
+    }
+    return 0;
+}
+
+// The running match as the scoreboard keeps it.
+void appendGameFields(Recordset& rs)
+{
+    rs.Fields().Append(QStringLiteral("Receptions"), adDouble);
+    rs.Fields().Append(QStringLiteral("Player1"), adDouble);
+    rs.Fields().Append(QStringLiteral("Player2"), adDouble);
+    rs.Fields().Append(QStringLiteral("DateTime1"), adDate, 0, adFldIsNullable | adFldMayBeNull);
+    rs.Fields().Append(QStringLiteral("DateTime2"), adDate, 0, adFldIsNullable | adFldMayBeNull);
+}
+
+void addInning(Recordset& rs, int n, double p1, double p2, const QDateTime& t1, const QDateTime& t2)
+{
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Receptions")).SetValue(n);
+    rs.Fields(QStringLiteral("Player1")).SetValue(p1);
+    rs.Fields(QStringLiteral("Player2")).SetValue(p2);
+    rs.Fields(QStringLiteral("DateTime1")).SetValue(t1);
+    rs.Fields(QStringLiteral("DateTime2")).SetValue(t2.isValid() ? QVariant(t2) : QVariant());
+    rs.Update();
+}
+
+TEST(RecordsetMemory, FieldsAppendedByCode)
+{
+    Recordset rs;
+    appendGameFields(rs);
+    EXPECT_EQ(rs.Fields().Count(), 5);
+    EXPECT_EQ(rs.Fields(QStringLiteral("player1")).Type(), adDouble);
+    EXPECT_EQ(errorNumber([&] { rs.Fields().Append(QStringLiteral("PLAYER1"), adDouble); }), ErrInvalidArgument);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(0).Value(); }), ErrObjectClosed);
+    rs.Open();
+    EXPECT_EQ(rs.State(), adStateOpen);
+    EXPECT_EQ(rs.LockType(), adLockBatchOptimistic);
+    EXPECT_TRUE(rs.IsEOF() && rs.IsBOF());
+    EXPECT_EQ(errorNumber([&] { rs.Fields().Append(QStringLiteral("Mehr"), adInteger); }), ErrObjectOpen);
+
+    const QDateTime t(QDate(2024, 3, 31), QTime(1, 59, 59));
+    addInning(rs, 1, 3, 0, t, t.addSecs(60));
+    addInning(rs, 2, 0.1 + 0.2, 7, t.addSecs(120), QDateTime());
+    rs.AddNew();
+    rs.Fields(QStringLiteral("Receptions")).SetValue(QStringLiteral("3")); // text from a list becomes the number
+    rs.Update();
+    EXPECT_EQ(rs.Fields(QStringLiteral("Receptions")).Value(), QVariant(3.0));
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("Player1")).SetValue(QStringLiteral("drei")); }), ErrTypeMismatch);
+    EXPECT_EQ(rs.RecordCount(), 3);
+    rs.Delete(); // "Letzte Aufnahme löschen"
+    rs.MoveLast();
+    EXPECT_EQ(rs.RecordCount(), 2);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+    EXPECT_FALSE(rs.Fields(QStringLiteral("DateTime2")).Value().isValid());
+    rs.UpdateBatch(); // nothing is held
+    EXPECT_EQ(errorNumber([&] { rs.Requery(); }), ErrNotAllowed);
+
+    // A clone walks the rows without moving the running recordset.
+    auto clone = rs.Clone(adLockReadOnly);
+    double total = 0;
+    for (clone->MoveFirst(); !clone->IsEOF(); clone->MoveNext())
+        total += clone->Fields(QStringLiteral("Player1")).Value().toDouble();
+    clone->Close();
+    EXPECT_DOUBLE_EQ(total, 3.3);
+    EXPECT_EQ(rs.AbsolutePosition(), 2);
+}
+
+TEST(RecordsetMemory, SaveAndOpenGiveTheSameFieldsAndValues)
+{
+    const QString file = testsupport::freshDir(QStringLiteral("memory")) + QStringLiteral("/rsCurrentGame.dat");
+    Recordset rs;
+    appendGameFields(rs);
+    rs.Open();
+    const QDateTime t(QDate(2024, 3, 31), QTime(2, 30, 0)); // a time that does not exist in Germany
+    addInning(rs, 1, 0.1 + 0.2, 1e-300, t, t.addSecs(3600));
+    addInning(rs, 2, std::nextafter(1.0, 2.0), 0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime());
+    addInning(rs, 3, 5, 5, t, t);
+    rs.Delete();
+    rs.MoveFirst();
+    rs.Fields(QStringLiteral("Player2")).SetValue(-0.5); // a pending edit is settled before saving
+    rs.Save(file);
+    EXPECT_EQ(rs.EditMode(), adEditNone);
+
+    Recordset back;
+    back.Open(file);
+    ASSERT_EQ(back.Fields().Count(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(back.Fields(i).Name(), rs.Fields(i).Name());
+        EXPECT_EQ(back.Fields(i).Type(), rs.Fields(i).Type());
+        EXPECT_EQ(back.Fields(i).DefinedSize(), rs.Fields(i).DefinedSize());
+        EXPECT_EQ(back.Fields(i).Attributes(), rs.Fields(i).Attributes());
+    }
+    EXPECT_EQ(back.RecordCount(), 2);
+    rs.MoveFirst();
+    for (back.MoveFirst(); !back.IsEOF(); back.MoveNext(), rs.MoveNext()) {
+        for (int i = 0; i < 5; ++i) {
+            const QVariant a = rs.Fields(i).Value(), b = back.Fields(i).Value();
+            if (a.typeId() == QMetaType::Double)
+                EXPECT_EQ(std::bit_cast<quint64>(a.toDouble()), std::bit_cast<quint64>(b.toDouble()));
+            else
+                EXPECT_EQ(a, b) << i;
+        }
+    }
+    // The reopened recordset is fully editable.
+    back.MoveLast();
+    back.Delete();
+    addInning(back, 2, 1, 1, t, QDateTime());
+    EXPECT_EQ(back.RecordCount(), 2);
+    back.Close();
+    EXPECT_EQ(errorNumber([&] { back.Open(file + QStringLiteral(".fehlt")); }), 53);
+    testsupport::writeFile(file, "kein Recordset");
+    EXPECT_EQ(errorNumber([&] { back.Open(file, nullptr, adOpenUnspecified, adLockUnspecified, adCmdFile); }), ErrBadImageFile);
+    EXPECT_EQ(back.State(), adStateClosed);
+}
+
+TEST(RecordsetMemory, ADatabaseRecordsetSavesItsRowsShown)
+{
+    const QString path = adotest::modelDatabase();
+    Connection connection;
+    connection.Open(path);
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT GameID, BeginnerID, StartTime, Statistic FROM T_Games"), &connection);
+    rs.SetFilter(QStringLiteral("Statistic = TRUE"));
+    const QString file = testsupport::freshDir(QStringLiteral("memory")) + QStringLiteral("/games.dat");
+    rs.Save(file);
+    Recordset back;
+    back.Open(file);
+    EXPECT_EQ(back.RecordCount(), 2);
+    EXPECT_EQ(back.ActiveConnection(), nullptr);
+    EXPECT_EQ(back.Fields(QStringLiteral("StartTime")).Value(), QVariant(QDateTime(QDate(2004, 3, 6), QTime(19, 0))));
+    EXPECT_EQ(back.Fields(QStringLiteral("Statistic")).Value(), QVariant(true));
+    back.Fields(QStringLiteral("Statistic")).SetValue(false);
+    back.Update();
+    EXPECT_EQ(adotest::rows(path, QStringLiteral("SELECT count(*) FROM T_Games WHERE Statistic")), QStringList{QStringLiteral("2")});
+}
+
+} // namespace
