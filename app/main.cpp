@@ -1,26 +1,36 @@
-// Until the application shell exists, the program shows that its libraries load.
+// The program: the application object in German, then the start procedure, which shows
+// the start screen; the program runs until that closes.
 
-#include "com/activation.h"
-#include "com/comptr.h"
-#include "utilix/utilix.h"
+#include "forms/form.h"
+#include "shell/startscreen/frmstart.h"
+#include "shell/startup.h"
+#include "shell/tools.h"
+#include "shell/writelog.h"
 
 #include <QApplication>
-#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QUMA"));
-    com::ComPtr<utilix::_clsUtilix> tools;
-    const com::HRESULT h = com::createInstance(utilix::CLSID_clsUtilix, utilix::IID__clsUtilix, tools);
-    QLabel label(com::succeeded(h)
-                     ? QStringLiteral("Quma: die Hilfsbibliothek ist geladen. Die Programmoberfläche folgt.")
-                     : QStringLiteral("Quma: die Hilfsbibliothek Utilix ist nicht registriert (0x%1).")
-                           .arg(uint32_t(h), 8, 16, QLatin1Char('0')));
-    label.setMargin(24);
-    label.setWindowTitle(QStringLiteral("QUMA"));
-    label.show();
-    const int rc = app.exec();
-    tools.reset(); // before the application object goes
-    return rc;
+
+    // The program speaks German whatever the system's language.
+    const QLocale german(QLocale::German, QLocale::Germany);
+    QLocale::setDefault(german);
+    QTranslator qtTexts;
+    if (qtTexts.load(german, QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
+
+    shell::showStartScreen = [] { shell::frmStart().Show(forms::vbModeless); };
+    if (shell::Main())
+        app.exec();
+
+    // Before the application object goes.
+    shell::gLogStream.reset();
+    shell::releaseTools();
+    return 0;
 }

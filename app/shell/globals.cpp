@@ -1,5 +1,7 @@
 #include "shell/globals.h"
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "runtime/vberror.h"
 
 namespace shell {
@@ -35,6 +37,10 @@ const tPlayer& PlayerArray::operator[](int index) const
 }
 
 // ---- Database connections and recordsets -------------------------------------------
+// The connections live in database.cpp.
+std::unique_ptr<ado::Recordset> rsCurrentGame;
+std::unique_ptr<ado::Recordset> rsConditions;
+std::unique_ptr<ado::Recordset> rsPlayersGame;
 // ------------------------------------------------------------------------------------
 
 } // namespace shell

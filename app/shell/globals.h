@@ -8,6 +8,11 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
+
+namespace ado {
+class Recordset;
+}
 
 namespace shell {
 
@@ -60,7 +65,16 @@ extern bool gEndGame;              // the inning list asked to end the running m
 extern QString gStatisticTemplate;
 
 // ---- Database connections and recordsets -------------------------------------------
-// gConnMain, gConn1, gConn2, rsCurrentGame, rsConditions, rsPlayersGame go here.
+// The connections gConnMain(), gConn1() and gConn2() are functions (shell/database.h):
+// a slot-2 connect puts a new connection object in place, so hold no reference to
+// gConn2() across DBConnect(2, ...).
+//
+// The recordsets are created by their users (`rsCurrentGame =
+// std::make_unique<ado::Recordset>()`, include "ado/recordset.h") and released with
+// reset(); null is the old "Nothing".
+extern std::unique_ptr<ado::Recordset> rsCurrentGame; // the running match
+extern std::unique_ptr<ado::Recordset> rsConditions;  // end-of-match ratings
+extern std::unique_ptr<ado::Recordset> rsPlayersGame; // player rows while a match is stored
 // ------------------------------------------------------------------------------------
 
 } // namespace shell

@@ -1,0 +1,68 @@
+#include "statistics/showstatistic.h"
+
+#include "forms/uiservices.h"
+#include "shell/formroutines.h"
+#include "shell/globals.h"
+#include "shell/programfolder.h"
+#include "shell/settings.h"
+#include "statistics/frmstatistic.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace statistics {
+
+namespace {
+
+const QString ShippedTemplate = QStringLiteral("quma.xlt");
+
+// The configured template; a bare name lies in the resource folder, and one that does
+// not exist gives way to the shipped template.
+QString templatePath()
+{
+    QString path = shell::iniValue(shell::ini::StatisticTemplate);
+    if (!path.contains(QLatin1Char('/')))
+        path = shell::resourcePath(path);
+    if (!QFileInfo(path).isFile())
+        path = shell::resourcePath(ShippedTemplate);
+    return path;
+}
+
+// The reports need a spreadsheet program of 1997 or later for the template type.
+bool spreadsheetProgramFound()
+{
+    const QString program = shell::FindApp(ShippedTemplate, shell::resourceDir());
+    if (program.isEmpty())
+        return false;
+    const QDateTime built = QFileInfo(program).lastModified();
+    return built.isValid() && built.date() >= QDate(1997, 1, 1);
+}
+
+} // namespace
+
+void ShowStatistic(QWidget* owner)
+{
+    shell::gStatisticTemplate = templatePath();
+    if (!spreadsheetProgramFound()) {
+        forms::ui().msgBox(QStringLiteral("Es muß Excel 97 oder höher für die ") + QStringLiteral("\r\n")
+                               + QStringLiteral("statistische Auswertung installiert sein!"),
+                           forms::vbInformation);
+        return;
+    }
+
+    // Owned by the caller only while it shows, so that closing the caller later cannot
+    // take the form with it.
+    QPointer<StatisticForm> form = &frmStatistic();
+    const Qt::WindowFlags flags = form->windowFlags();
+    form->setParent(owner, flags);
+    const auto unparent = qScopeGuard([&] {
+        if (form)
+            form->setParent(nullptr, flags);
+    });
+    form->Show(forms::vbModal);
+}
+
+} // namespace statistics

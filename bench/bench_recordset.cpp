@@ -1,0 +1,420 @@
+// The recordset layer against plain SQLite C code doing the same work on the same kind of
+// file (a copy of the generated master, synchronous FULL, rollback journal, foreign keys):
+// - walking a 100,000-row T_GamePlay table recordset and reading all five fields of every
+//   row, against a sqlite3_step loop reading the five columns;
+// - storing a 60-inning match (one T_Games row, two T_Players_Game rows, 120 T_GamePlay
+//   rows) in one transaction through table recordsets with AddNew/Update, against
+//   prepared INSERTs in one transaction.
+// The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR), so
+// that fsync reaches a real disk.
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "ado/sqlitefunctions.h"
+#include "ado/values.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr double kWalkTarget = 2.0;
+constexpr double kStoreTarget = 1.3;
+constexpr int kWalkRows = 100000;
+constexpr int kInnings = 60;
+
+const char* const kPlayer1 = "MüllerAnna01011990";
+const char* const kPlayer2 = "SchmidtBernd02021980";
+
+void check(sqlite3* db, int rc, int expected = SQLITE_OK)
+{
+    if (rc != expected) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// A connection set up as the layer sets up its own.
+sqlite3* openPlain(const QString& path)
+{
+    sqlite3* db = nullptr;
+    check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    ado::registerFunctions(db); // the schema's name columns use the German collation
+    sqlite3_busy_timeout(db, 5000);
+    check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;",
+                           nullptr, nullptr, nullptr));
+    return db;
+}
+
+sqlite3_stmt* prepare(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* stmt = nullptr;
+    check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
+    return stmt;
+}
+
+void bindText(sqlite3_stmt* stmt, int i, const char* text) { sqlite3_bind_text(stmt, i, text, -1, SQLITE_STATIC); }
+
+// "YYYY-MM-DD HH:MM:SS" of the match start plus some seconds, as the layer stores it.
+void timeText(char (&out)[20], int seconds)
+{
+    const int h = 19 + seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
+    std::snprintf(out, sizeof out, "2004-03-07 %02d:%02d:%02d", h % 24, m, s);
+}
+
+QString copyMaster(const QString& dir, const QString& name)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path)) {
+        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
+        std::exit(1);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+
+// The two players, and games with 120 inning rows each up to `rows` rows of T_GamePlay.
+void fill(const QString& path, int rows)
+{
+    sqlite3* db = openPlain(path);
+    check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr));
+    sqlite3_stmt* person = prepare(db, "INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)");
+    const char* const persons[2][3] = {{kPlayer1, "Anna", "Müller"}, {kPlayer2, "Bernd", "Schmidt"}};
+    for (const auto& p : persons) {
+        for (int i = 0; i < 3; ++i)
+            bindText(person, i + 1, p[i]);
+        check(db, sqlite3_step(person), SQLITE_DONE);
+        sqlite3_reset(person);
+    }
+    sqlite3_finalize(person);
+    sqlite3_stmt* game = prepare(db, "INSERT INTO T_Games (KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, "
+                                     "StartTime, EndTime, Statistic) VALUES (1, 1, 2, ?, '2004-03-07 19:00:00', "
+                                     "'2004-03-07 21:00:00', 1)");
+    sqlite3_stmt* play = prepare(db, "INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
+                                     "VALUES (?, ?, ?, ?, ?)");
+    char when[20];
+    for (int n = 0; n < rows;) {
+        bindText(game, 1, kPlayer1);
+        check(db, sqlite3_step(game), SQLITE_DONE);
+        sqlite3_reset(game);
+        const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
+        for (int k = 0; k < 2 * kInnings && n < rows; ++k, ++n) {
+            timeText(when, k * 40);
+            sqlite3_bind_int64(play, 1, id);
+            bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
+            sqlite3_bind_int(play, 3, k / 2 + 1);
+            sqlite3_bind_int(play, 4, (k * 7) % 11);
+            bindText(play, 5, when);
+            check(db, sqlite3_step(play), SQLITE_DONE);
+            sqlite3_reset(play);
+        }
+    }
+    sqlite3_finalize(game);
+    sqlite3_finalize(play);
+    check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    sqlite3_close(db);
+}
+
+// ---- walking ----
+
+void walkLayerByName(ado::Connection& connection, benchmark::State& state)
+{
+    const QString gameId = QStringLiteral("GameID"), playerId = QStringLiteral("PlayerID"),
+                  reception = QStringLiteral("Reception"), points = QStringLiteral("Points"),
+                  dateTime = QStringLiteral("DateTime");
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+        qint64 sum = 0;
+        while (!rs.IsEOF()) {
+            sum += rs.Fields(gameId).Value().toInt();
+            sum += rs.Fields(playerId).Value().toString().size();
+            sum += rs.Fields(reception).Value().toInt();
+            sum += rs.Fields(points).Value().toInt();
+            sum += rs.Fields(dateTime).Value().toDateTime().time().second();
+            rs.MoveNext();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+void walkLayerByIndex(ado::Connection& connection, benchmark::State& state)
+{
+    for (auto _ : state) {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+        qint64 sum = 0;
+        while (!rs.IsEOF()) {
+            sum += rs.Fields(0).Value().toInt();
+            sum += rs.Fields(1).Value().toString().size();
+            sum += rs.Fields(2).Value().toInt();
+            sum += rs.Fields(3).Value().toInt();
+            sum += rs.Fields(4).Value().toDateTime().time().second();
+            rs.MoveNext();
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+void walkPlain(sqlite3* db, benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            sum += sqlite3_column_int64(stmt, 0);
+            sum += sqlite3_column_bytes(stmt, 1) + (sqlite3_column_text(stmt, 1) ? 1 : 0);
+            sum += sqlite3_column_int(stmt, 2);
+            sum += sqlite3_column_int(stmt, 3);
+            sum += sqlite3_column_bytes(stmt, 4) + (sqlite3_column_text(stmt, 4) ? 1 : 0);
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+// The plain loop again, turning each value into what the layer hands out (a whole number,
+// a QString, a local QDateTime) and dropping it: the least any layer with these value
+// types pays, which tells the layer's own share from the cost of the types.
+void walkPlainQtValues(sqlite3* db, benchmark::State& state)
+{
+    for (auto _ : state) {
+        sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
+        qint64 sum = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            sum += QVariant(sqlite3_column_int(stmt, 0)).toInt();
+            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+            sum += QVariant(QString::fromUtf8(id, sqlite3_column_bytes(stmt, 1))).toString().size();
+            sum += QVariant(sqlite3_column_int(stmt, 2)).toInt();
+            sum += QVariant(sqlite3_column_int(stmt, 3)).toInt();
+            const auto* when = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
+            const QDateTime dateTime = ado::parseStoredDateTime(when, sqlite3_column_bytes(stmt, 4));
+            sum += QVariant(dateTime).toDateTime().time().second();
+        }
+        sqlite3_finalize(stmt);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * kWalkRows);
+}
+
+// ---- storing a match ----
+
+void storeLayer(ado::Connection& connection, benchmark::State& state)
+{
+    // The times as the running match holds them.
+    const QDateTime start(QDate(2004, 3, 7), QTime(19, 0, 0));
+    const QDateTime end = start.addSecs(2 * 3600);
+    QList<QDateTime> times;
+    for (int k = 0; k < 2 * kInnings; ++k)
+        times.append(start.addSecs(k * 40));
+    const QString player1 = QString::fromUtf8(kPlayer1), player2 = QString::fromUtf8(kPlayer2);
+    for (auto _ : state) {
+        connection.BeginTrans();
+        ado::Recordset games;
+        games.Open(QStringLiteral("T_Games"), &connection, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdTable);
+        games.AddNew();
+        games.Fields(QStringLiteral("KindOfGamePlayID")).SetValue(1);
+        games.Fields(QStringLiteral("KindOfGameID")).SetValue(1);
+        games.Fields(QStringLiteral("TableID")).SetValue(2);
+        games.Fields(QStringLiteral("BeginnerID")).SetValue(player1);
+        games.Fields(QStringLiteral("StartTime")).SetValue(start);
+        games.Fields(QStringLiteral("EndTime")).SetValue(end);
+        games.Fields(QStringLiteral("Statistic")).SetValue(true);
+        games.Update();
+        const QVariant gameId = games.Fields(QStringLiteral("GameID")).Value();
+
+        ado::Recordset players;
+        players.Open(QStringLiteral("T_Players_Game"), &connection, ado::adOpenDynamic, ado::adLockOptimistic,
+                     ado::adCmdTable);
+        for (const QString& player : {player1, player2}) {
+            players.AddNew();
+            players.Fields(QStringLiteral("GameID")).SetValue(gameId);
+            players.Fields(QStringLiteral("PlayerID")).SetValue(player);
+            players.Fields(QStringLiteral("Gegenspieler")).SetValue(3);
+            players.Fields(QStringLiteral("Material")).SetValue(4);
+            players.Fields(QStringLiteral("Umgebung")).SetValue(2);
+            players.Fields(QStringLiteral("KörpEmpfinden")).SetValue(5);
+            players.Update();
+        }
+
+        ado::Recordset plays;
+        plays.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockOptimistic,
+                   ado::adCmdTable);
+        for (int k = 0; k < 2 * kInnings; ++k) {
+            plays.AddNew();
+            plays.Fields(QStringLiteral("GameID")).SetValue(gameId);
+            plays.Fields(QStringLiteral("PlayerID")).SetValue(k % 2 ? player2 : player1);
+            plays.Fields(QStringLiteral("Reception")).SetValue(k / 2 + 1);
+            plays.Fields(QStringLiteral("Points")).SetValue((k * 7) % 11);
+            plays.Fields(QStringLiteral("DateTime")).SetValue(times.at(k));
+            plays.Update();
+        }
+        connection.CommitTrans();
+    }
+}
+
+void storePlain(sqlite3* db, benchmark::State& state)
+{
+    sqlite3_stmt* game = prepare(db, "INSERT INTO T_Games (KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, "
+                                     "StartTime, EndTime, Statistic) VALUES (?, ?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* player = prepare(db, "INSERT INTO T_Players_Game (GameID, PlayerID, Gegenspieler, Material, "
+                                       "Umgebung, \"KörpEmpfinden\") VALUES (?, ?, ?, ?, ?, ?)");
+    sqlite3_stmt* play = prepare(db, "INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
+                                     "VALUES (?, ?, ?, ?, ?)");
+    char when[20], end[20];
+    for (auto _ : state) {
+        check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr));
+        timeText(when, 0);
+        timeText(end, 2 * 3600);
+        sqlite3_bind_int(game, 1, 1);
+        sqlite3_bind_int(game, 2, 1);
+        sqlite3_bind_int(game, 3, 2);
+        bindText(game, 4, kPlayer1);
+        bindText(game, 5, when);
+        bindText(game, 6, end);
+        sqlite3_bind_int(game, 7, 1);
+        check(db, sqlite3_step(game), SQLITE_DONE);
+        sqlite3_reset(game);
+        const sqlite3_int64 gameId = sqlite3_last_insert_rowid(db);
+
+        for (const char* id : {kPlayer1, kPlayer2}) {
+            sqlite3_bind_int64(player, 1, gameId);
+            bindText(player, 2, id);
+            sqlite3_bind_int(player, 3, 3);
+            sqlite3_bind_int(player, 4, 4);
+            sqlite3_bind_int(player, 5, 2);
+            sqlite3_bind_int(player, 6, 5);
+            check(db, sqlite3_step(player), SQLITE_DONE);
+            sqlite3_reset(player);
+        }
+
+        for (int k = 0; k < 2 * kInnings; ++k) {
+            timeText(when, k * 40);
+            sqlite3_bind_int64(play, 1, gameId);
+            bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
+            sqlite3_bind_int(play, 3, k / 2 + 1);
+            sqlite3_bind_int(play, 4, (k * 7) % 11);
+            bindText(play, 5, when);
+            check(db, sqlite3_step(play), SQLITE_DONE);
+            sqlite3_reset(play);
+        }
+        check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
+    }
+    sqlite3_finalize(game);
+    sqlite3_finalize(player);
+    sqlite3_finalize(play);
+}
+
+// Remembers the time per iteration of every run, averaged over repetitions: CPU time for
+// the walks (they wait for nothing, and CPU time is steadier on a busy machine), real time
+// for the stores (their time is mostly the disk's).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                const std::string& name = r.run_name.function_name;
+                auto& [sum, count] = m_times[name];
+                sum += name.rfind("walk", 0) == 0 ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                ++count;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
+    }
+
+private:
+    std::map<std::string, std::pair<double, int>> m_times;
+};
+
+void printRatio(const char* what, double ours, double plain, double target)
+{
+    if (ours <= 0 || plain <= 0)
+        return;
+    const double ratio = ours / plain;
+    if (target > 0)
+        std::printf("  %-44s %.2fx (target at most %.1fx)%s\n", what, ratio, target,
+                    ratio <= target ? "" : "  ABOVE TARGET");
+    else
+        std::printf("  %-44s %.2fx\n", what, ratio);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+
+    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
+                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    QTemporaryDir dir(base + QStringLiteral("/bench-recordset-XXXXXX"));
+    if (!dir.isValid()) {
+        std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
+        return 1;
+    }
+    const QString walkPath = copyMaster(dir.path(), QStringLiteral("walk.quma"));
+    fill(walkPath, kWalkRows);
+    const QString layerPath = copyMaster(dir.path(), QStringLiteral("layer.quma"));
+    fill(layerPath, 0);
+    const QString plainPath = copyMaster(dir.path(), QStringLiteral("plain.quma"));
+    fill(plainPath, 0);
+
+    ado::Connection walkConnection;
+    walkConnection.Open(walkPath);
+    sqlite3* walkDb = openPlain(walkPath);
+    ado::Connection storeConnection;
+    storeConnection.Open(layerPath);
+    sqlite3* storeDb = openPlain(plainPath);
+
+    benchmark::RegisterBenchmark("walkLayerByName", [&](benchmark::State& s) { walkLayerByName(walkConnection, s); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkLayerByIndex", [&](benchmark::State& s) { walkLayerByIndex(walkConnection, s); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkPlain", [&](benchmark::State& s) { walkPlain(walkDb, s); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkPlainQtValues", [&](benchmark::State& s) { walkPlainQtValues(walkDb, s); })
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("storeMatchLayer", [&](benchmark::State& s) { storeLayer(storeConnection, s); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("storeMatchPlain", [&](benchmark::State& s) { storePlain(storeDb, s); })
+        ->UseRealTime()
+        ->Unit(benchmark::kMillisecond);
+
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    sqlite3_close(walkDb);
+    sqlite3_close(storeDb);
+
+    std::printf("\nRecordset layer / plain SQLite:\n");
+    printRatio("walk 100,000 T_GamePlay rows (fields by name):", reporter.time("walkLayerByName"),
+               reporter.time("walkPlain"), kWalkTarget);
+    printRatio("walk 100,000 T_GamePlay rows (fields by index):", reporter.time("walkLayerByIndex"),
+               reporter.time("walkPlain"), 0);
+    printRatio("plain loop making the layer's value types:", reporter.time("walkPlainQtValues"),
+               reporter.time("walkPlain"), 0);
+    printRatio("walk (by name) / plain loop with value types:", reporter.time("walkLayerByName"),
+               reporter.time("walkPlainQtValues"), 0);
+    printRatio("store a 60-inning match in one transaction:", reporter.time("storeMatchLayer"),
+               reporter.time("storeMatchPlain"), kStoreTarget);
+    return 0;
+}

@@ -1,0 +1,147 @@
+// The data menu as far as the start screen relies on it: choosing and opening the
+// database in slot 1, and closing itself when there is none.
+
+#include "masterdata/frmdbdata.h"
+#include "support/modal.h"
+#include "support/testenv.h"
+
+#include "ado/connection.h"
+#include "ado/connectionstring.h"
+#include "forms/scriptedui.h"
+#include "runtime/errorpolicy.h"
+#include "shell/database.h"
+#include "shell/globals.h"
+#include "shell/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using masterdata::frmDBdata;
+using testsupport::freshDir;
+using testsupport::ScopedEnv;
+
+namespace {
+
+class DataMenu : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
+        shell::gDbVerMajor = 1;
+        shell::gDbVerMinor = 0;
+        shell::gDbVerRevision = 2;
+    }
+    void TearDown() override
+    {
+        shell::CloseDB(1);
+        frmDBdata().release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::gDb1Name.clear();
+        shell::gIniFile.clear();
+    }
+
+    // A player database: a copy of the generated master with the given revision.
+    QString playerDatabase(const QString& name, int revision = 2)
+    {
+        const QString path = freshDir(QStringLiteral("Spieler Daten")) + QLatin1Char('/') + name;
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        ado::Connection db;
+        db.Open(path);
+        db.Execute(QStringLiteral("UPDATE T_dbInfo SET dbver_revision = ?"), {revision});
+        return path;
+    }
+
+    // Shows the menu modally; a menu still open after 10 s is closed and counts as a failure.
+    void showMenu()
+    {
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            ADD_FAILURE() << "the data menu stayed open";
+            frmDBdata().hide();
+        });
+        guard.start(10000);
+        frmDBdata().Show(forms::vbModal);
+    }
+
+    ScopedEnv home{"QUMA_HOME", freshDir(QStringLiteral("home"))};
+    ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
+    forms::ScopedUi<forms::ScriptedUi> ui;
+};
+
+} // namespace
+
+TEST_F(DataMenu, OpensTheChosenDatabaseInSlot1AndLeavesItOpen)
+{
+    const QString db = playerDatabase(QStringLiteral("Hans Müller.quma"));
+    ui->queueOpenFile(db);
+    QString caption;
+    testsupport::whenModal([&](QWidget* w) {
+        EXPECT_EQ(w, &frmDBdata());
+        caption = w->windowTitle();
+        frmDBdata().Unload();
+    });
+
+    showMenu();
+
+    EXPECT_EQ(caption, db);
+    EXPECT_EQ(shell::gDb1Name, db);
+    EXPECT_TRUE(ui->messages().isEmpty());
+    const QList<forms::UiCall> dialogs = ui->calls(forms::UiCall::OpenFile);
+    ASSERT_EQ(dialogs.size(), 1);
+    EXPECT_EQ(dialogs[0].parent, &frmDBdata());
+    EXPECT_FALSE(frmDBdata().loaded());
+    EXPECT_EQ(shell::gConn1().State(), ado::adStateOpen);
+    EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
+}
+
+TEST_F(DataMenu, WithoutAChoiceItSaysSoAndClosesLeavingSlot1AsItWas)
+{
+    // Slot 1 already holds a database from earlier.
+    const QString earlier = playerDatabase(QStringLiteral("Vorher.quma"));
+    ASSERT_TRUE(shell::DBConnect(1, earlier));
+    ui->queueOpenFile(QString());
+
+    showMenu();
+
+    ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].text, QStringLiteral("Keine Datenbank ausgewählt!"));
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 64);
+    EXPECT_FALSE(frmDBdata().loaded());
+    EXPECT_EQ(shell::gConn1().State(), ado::adStateOpen);
+    EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(earlier));
+}
+
+TEST_F(DataMenu, ARefusedDatabaseIsReportedAndTheMenuCloses)
+{
+    ui->queueOpenFile(playerDatabase(QStringLiteral("Alt.quma"), 1));
+
+    showMenu();
+
+    const QStringList messages = ui->messages();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], QStringLiteral("1000: Falsche Datenbankversion!\r\nDatenbank wurde nicht geöffnet!"));
+    EXPECT_EQ(messages[1], QStringLiteral("Keine Datenbank ausgewählt!"));
+    EXPECT_FALSE(frmDBdata().loaded());
+    EXPECT_EQ(shell::gConn1().State(), ado::adStateClosed);
+}
+
+TEST_F(DataMenu, EachLoadChoosesAgain)
+{
+    const QString first = playerDatabase(QStringLiteral("Erste.quma"));
+    const QString second = playerDatabase(QStringLiteral("Zweite.quma"));
+    for (const QString& db : {first, second}) {
+        ui->queueOpenFile(db);
+        testsupport::whenModal([](QWidget*) { frmDBdata().Unload(); });
+        showMenu();
+        EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
+    }
+    // Cancelled now: the menu does not work on the database of the last load.
+    ui->queueOpenFile(QString());
+    showMenu();
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Keine Datenbank ausgewählt!")});
+}

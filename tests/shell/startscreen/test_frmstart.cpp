@@ -1,0 +1,584 @@
+// The start screen: its texts, the hover texts, the intro and its skipping, the ball
+// colours, the menu actions, the end of the program and the e-mail label.
+
+#include "shell/startscreen/frmstart.h"
+
+#include "mail/fakemailcommand.h"
+#include "support/modal.h"
+#include "support/testenv.h"
+
+#include "ado/connection.h"
+#include "forms/controls.h"
+#include "forms/scriptedui.h"
+#include "runtime/twips.h"
+#include "shell/appinfo.h"
+#include "shell/database.h"
+#include "shell/globals.h"
+#include "shell/programfolder.h"
+#include "shell/settings.h"
+#include "shell/tools.h"
+#include "shell/writelog.h"
+#include "situations/frmsituation.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+
+namespace {
+
+using forms::UiCall;
+using shell::frmStart;
+using shell::StartForm;
+using testsupport::FakeMailCommand;
+using testsupport::freshDir;
+using testsupport::ScopedEnv;
+using testsupport::whenModal;
+
+const QString InfoText = QStringLiteral("Elektronische Erfassung und statistische\nAuswertung von Spieldaten");
+
+const char* const HoverTexts[] = {
+    "Um mit QUMA arbeiten zu können müssen Sie zuerst eine Datenbank anlegen",
+    "Um ein Spiel starten zu können, müssen zwei Spieler bzw. deren Datenbanken ausgewählt werden",
+    "Für die statistische Auswertung der gespeicherten Spiele muss Excel 97 oder höher installiert sein",
+    "Hier können Stellungen abgespeichert werden und Dokumente (Video, Bild) für die Lösung hinzugefügt werden",
+    "Daten (Personen, Spielstatistik, Turniere, etc.) einer Datenbank ändern",
+};
+
+// Visible as the old runtime meant it: shown unless hidden, whether or not the form is.
+bool shown(const QWidget* widget) { return !widget->isHidden(); }
+
+QColor foreColor(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
+
+QString animation() { return shell::getSetting(shell::user::Animation); }
+
+// The pointer is hidden while the application shows the blank override cursor.
+bool pointerHidden()
+{
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor && cursor->shape() == Qt::BlankCursor;
+}
+
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// A form that is loaded while the start screen closes; it notes what it saw when it was
+// unloaded.
+class OtherForm : public forms::Form {
+public:
+    OtherForm() : Form(QStringLiteral("frmOther")) {}
+    int unloads = 0;
+    bool logOpenAtUnload = false;
+
+protected:
+    void Form_Unload(int&) override
+    {
+        ++unloads;
+        logOpenAtUnload = shell::gLogStream != nullptr;
+    }
+};
+
+OtherForm& frmOther() { return forms::defaultInstance<OtherForm>(); }
+
+class StartScreen : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The program folder with the master; player databases are copies of it.
+        const QString master = shell::resourcePath(QStringLiteral("quma.mdb"));
+        QFile::remove(master);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master));
+    }
+
+    void SetUp() override
+    {
+        shell::gDebug = false;
+        shell::saveSetting(shell::user::Animation, QString());
+    }
+
+    void TearDown() override
+    {
+        frmStart().release();
+        frmOther().release();
+        situations::frmSituation().release();
+        shell::CloseDB(1);
+        shell::gDebug = false;
+        shell::setPlayersFormOpener({});
+        shell::setAppHelpFile(QString());
+        try {
+            shell::gTools().MouseCursor(true);
+        } catch (const runtime::VbError&) {
+        }
+        // Also the end of the program an unload asked for, which is nothing outside the
+        // event loop and must not end the next test's.
+        QCoreApplication::sendPostedEvents();
+        flushDeletes();
+    }
+
+    // A writable player database: a copy of the master.
+    static QString playerDatabase()
+    {
+        const QString path = freshDir(QStringLiteral("players")) + QStringLiteral("/Müller_Hans_05031970_.quma");
+        EXPECT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), path));
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+        return path;
+    }
+
+    static bool slot1Open() { return shell::gConn1().State() == ado::adStateOpen; }
+
+    forms::ScopedUi<forms::ScriptedUi> ui;
+};
+
+// ---- Look and texts ---------------------------------------------------------------------
+
+TEST_F(StartScreen, CaptionTextsAndDesign)
+{
+    StartForm& form = frmStart();
+    EXPECT_EQ(form.Caption(), QStringLiteral("QUMA v" QUMA_PROJECT_VERSION));
+    EXPECT_EQ(form.lblCaption->text(), QStringLiteral(QUMA_FILE_DESCRIPTION));
+    EXPECT_EQ(form.lblInfo->text(), InfoText);
+    EXPECT_EQ(form.lblContact->text(), QStringLiteral("email:"));
+    EXPECT_EQ(form.lblEmail->text(), QStringLiteral(QUMA_SUPPORT_ADDRESS));
+
+    const std::pair<const char*, int> entries[] = {
+        {"Neue Datenbank", 1440}, {"Spiel starten", 1920}, {"Statistik", 2400},
+        {"Stellungen", 2880},     {"Datenverwaltung", 3360}, {"Beenden", 4170},
+    };
+    ASSERT_EQ(form.lblButtons.indexes(), QList<int>({0, 1, 2, 3, 4, 5}));
+    for (int i = 0; i < 6; ++i) {
+        QLabel* entry = form.lblButtons(i);
+        EXPECT_EQ(entry->text(), QString::fromUtf8(entries[i].first));
+        EXPECT_EQ(forms::geometryTwips(entry).top(), entries[i].second) << i;
+        EXPECT_EQ(forms::geometryTwips(entry).left(), 240) << i;
+        EXPECT_EQ(foreColor(entry), QColor(255, 255, 0)) << i;
+        EXPECT_TRUE(entry->font().bold() && entry->font().underline()) << i;
+    }
+
+    // Green, 8205 x 4620 twips, no maximise button.
+    EXPECT_EQ(form.palette().color(QPalette::Window), QColor(0, 128, 0));
+    const QRect client = forms::geometryTwips(&form);
+    EXPECT_EQ(client.width(), 8205);
+    EXPECT_EQ(client.height(), 4620);
+    EXPECT_FALSE(form.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+
+    EXPECT_EQ(form.picBall.indexes(), QList<int>({0, 1, 2}));
+    EXPECT_EQ(form.picBall(0)->Left(), 600);
+    EXPECT_EQ(form.picBall(0)->Top(), 360);
+
+    const std::pair<QTimer*, int> timers[] = {
+        {form.timBall, 55}, {form.timCaption, 1000}, {form.timInfo, 2000},
+        {form.timEmail, 2000}, {form.timButtons, 1000},
+    };
+    for (const auto& [timer, interval] : timers) {
+        EXPECT_EQ(timer->interval(), interval) << timer->objectName().toStdString();
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    }
+}
+
+TEST_F(StartScreen, DebugModeShowsInTheCaption)
+{
+    shell::gDebug = true;
+    EXPECT_EQ(frmStart().Caption(), QStringLiteral("QUMA v" QUMA_PROJECT_VERSION " /debug"));
+}
+
+// ---- Hover texts --------------------------------------------------------------------------
+
+TEST_F(StartScreen, HoveringAnEntryExplainsItAndAMoveOverTheFormRestores)
+{
+    StartForm& form = frmStart();
+    for (int i = 0; i < 5; ++i) {
+        form.lblButtons_MouseMove(i);
+        EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(HoverTexts[i])) << i;
+        EXPECT_TRUE(form.lblButtons(i)->font().bold()) << i;
+    }
+    // "Beenden" becomes bold but leaves the text as it was.
+    form.lblButtons_MouseMove(5);
+    EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(HoverTexts[4]));
+    EXPECT_TRUE(form.lblButtons(5)->font().bold());
+
+    form.setCursor(Qt::WhatsThisCursor);
+    form.Form_MouseMove();
+    EXPECT_EQ(form.lblInfo->text(), InfoText);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_FALSE(form.lblButtons(i)->font().bold()) << i;
+    EXPECT_FALSE(form.lblEmail->font().bold());
+    EXPECT_EQ(form.lblEmail->font().pointSizeF(), 9.75);
+    EXPECT_EQ(form.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(StartScreen, MouseEventsReachTheRightHandlers)
+{
+    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    StartForm& form = frmStart();
+    form.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    QLabel* entry = form.lblButtons(3);
+    QTest::mouseMove(entry, entry->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.lblInfo->text() == QString::fromUtf8(HoverTexts[3]); }));
+    // A move over a label that is no menu entry is not a move over the form.
+    QTest::mouseMove(form.lblCaption, form.lblCaption->rect().center());
+    QTest::qWait(20);
+    EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(HoverTexts[3]));
+    QTest::mouseMove(&form, QPoint(form.width() - 5, form.height() / 2));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.lblInfo->text() == InfoText; }));
+
+    // A click on a ball is the ball's; a double click on it is no double click on the form.
+    QTest::mouseClick(form.picBall(2), Qt::LeftButton);
+    EXPECT_EQ(foreColor(form.lblButtons(0)), QColor(255, 255, 255));
+    QTest::mouseDClick(form.picBall(2), Qt::LeftButton);
+    EXPECT_FALSE(form.timBall->isActive());
+    // A double click on the form is.
+    QTest::mouseDClick(&form, Qt::LeftButton, {}, QPoint(form.width() - 5, 5));
+    EXPECT_TRUE(form.timBall->isActive());
+    EXPECT_TRUE(form.lblButtons(0)->isHidden());
+    // A click on the form shows everything.
+    QTest::mouseClick(&form, Qt::LeftButton, {}, QPoint(form.width() - 5, 5));
+    EXPECT_TRUE(shown(form.lblButtons(0)));
+}
+
+// ---- Intro ----------------------------------------------------------------------------------
+
+// Runs the ball phase: ten ticks, with the interval after each step.
+QList<int> rollBall(StartForm& form)
+{
+    QList<int> intervals;
+    for (int step = 1; step <= 10; ++step) {
+        form.timBall_Timer();
+        if (step < 10)
+            intervals << form.timBall->interval();
+    }
+    return intervals;
+}
+
+TEST_F(StartScreen, TheFirstStartPlaysTheIntroAndRemembersIt)
+{
+    StartForm& form = frmStart();
+    form.lblButtons_MouseMove(2);
+    form.Form_Activate();
+
+    // Everything hidden but the balls; the ball waits five sizes right of and below its place.
+    for (QObject* control : form.controls()) {
+        if (!control->isWidgetType())
+            continue;
+        const bool ball = form.picBall.indexOf(control) >= 0;
+        EXPECT_EQ(shown(static_cast<QWidget*>(control)), ball) << control->objectName().toStdString();
+    }
+    EXPECT_EQ(form.picBall(0)->Left(), 600 + 330 * 5);
+    EXPECT_EQ(form.picBall(0)->Top(), 360 + 315 * 5);
+    EXPECT_EQ(form.picBall(1)->Left(), 240);
+    EXPECT_TRUE(form.timBall->isActive());
+    for (QTimer* timer : {form.timCaption.get(), form.timInfo.get(), form.timEmail.get(), form.timButtons.get()})
+        EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
+    EXPECT_TRUE(pointerHidden());
+    // The colour choice of the yellow ball.
+    EXPECT_EQ(foreColor(form.lblButtons(2)), QColor(255, 255, 0));
+
+    // The ball slows down and comes to rest in its place.
+    EXPECT_EQ(rollBall(form), QList<int>({92, 106, 114, 120, 124, 128, 131, 134, 136}));
+    EXPECT_EQ(form.picBall(0)->Left(), 600);
+    EXPECT_EQ(form.picBall(0)->Top(), 360);
+    EXPECT_FALSE(form.timBall->isActive());
+    EXPECT_TRUE(form.timCaption->isActive());
+    EXPECT_TRUE(form.lblCaption->isHidden());
+
+    form.timCaption_Timer();
+    EXPECT_TRUE(shown(form.lblCaption));
+    EXPECT_TRUE(form.lblInfo->isHidden());
+    EXPECT_FALSE(form.timCaption->isActive());
+    EXPECT_TRUE(form.timInfo->isActive());
+
+    form.timInfo_Timer();
+    EXPECT_TRUE(shown(form.lblInfo));
+    EXPECT_FALSE(form.timInfo->isActive());
+    EXPECT_TRUE(form.timEmail->isActive());
+
+    form.timEmail_Timer();
+    EXPECT_FALSE(form.timEmail->isActive());
+    EXPECT_TRUE(form.timButtons->isActive());
+    EXPECT_TRUE(form.lblButtons(0)->isHidden());
+
+    // One entry per tick.
+    for (int i = 0; i < 6; ++i) {
+        form.timButtons_Timer();
+        for (int j = 0; j < 6; ++j)
+            EXPECT_EQ(shown(form.lblButtons(j)), j <= i) << "tick " << i << ", entry " << j;
+        EXPECT_TRUE(form.lblEmail->isHidden());
+        EXPECT_EQ(animation(), QString());
+    }
+
+    // The seventh tick ends the intro.
+    form.timButtons_Timer();
+    EXPECT_FALSE(form.timButtons->isActive());
+    EXPECT_TRUE(shown(form.lblEmail));
+    EXPECT_TRUE(shown(form.lblContact));
+    EXPECT_EQ(animation(), QStringLiteral("1"));
+    EXPECT_FALSE(pointerHidden());
+    EXPECT_EQ(form.cursor().shape(), Qt::WhatsThisCursor);
+    EXPECT_TRUE(form.cmdCenter->isHidden()) << "its Tag keeps it hidden";
+
+    // From now on an activation shows the menu at once.
+    for (int i = 0; i < 6; ++i)
+        form.lblButtons(i)->hide();
+    form.lblInfo->hide();
+    form.Form_Activate();
+    EXPECT_FALSE(form.timBall->isActive());
+    for (int i = 0; i < 6; ++i)
+        EXPECT_TRUE(shown(form.lblButtons(i))) << i;
+    EXPECT_TRUE(shown(form.lblInfo));
+}
+
+TEST_F(StartScreen, EscShowsEverythingAndTheIntroStillEnds)
+{
+    StartForm& form = frmStart();
+    form.Form_Activate();
+    for (int i = 0; i < 3; ++i)
+        form.timBall_Timer();
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    for (QObject* control : form.controls()) {
+        if (control->isWidgetType() && forms::tag(control).isEmpty()) {
+            EXPECT_TRUE(shown(static_cast<QWidget*>(control))) << control->objectName().toStdString();
+        }
+    }
+    EXPECT_FALSE(pointerHidden());
+    EXPECT_TRUE(form.loaded()) << "Esc does not close the start screen";
+
+    // The chain runs on to its end and still remembers the intro.
+    EXPECT_TRUE(form.timBall->isActive());
+    for (int i = 3; i < 10; ++i)
+        form.timBall_Timer();
+    EXPECT_EQ(form.picBall(0)->Left(), 600);
+    form.timCaption_Timer();
+    form.timInfo_Timer();
+    form.timEmail_Timer();
+    for (int i = 0; i < 6; ++i)
+        form.timButtons_Timer();
+    EXPECT_EQ(animation(), QString());
+    form.timButtons_Timer();
+    EXPECT_FALSE(form.timButtons->isActive());
+    EXPECT_EQ(animation(), QStringLiteral("1"));
+}
+
+TEST_F(StartScreen, ADoubleClickInTheMiddleStillBringsTheBallToRest)
+{
+    StartForm& form = frmStart();
+    form.Form_DblClick();
+    for (int i = 0; i < 4; ++i)
+        form.timBall_Timer();
+    form.Form_DblClick();
+    EXPECT_EQ(rollBall(form), QList<int>({92, 106, 114, 120, 124, 128, 131, 134, 136}));
+    EXPECT_EQ(form.picBall(0)->Left(), 600);
+    EXPECT_EQ(form.picBall(0)->Top(), 360);
+    EXPECT_TRUE(form.timCaption->isActive());
+}
+
+// ---- Ball colours ---------------------------------------------------------------------------
+
+TEST_F(StartScreen, ABallColoursTheMenu)
+{
+    const std::pair<int, QColor> cases[] = {
+        {1, QColor(255, 0, 0)},
+        {2, QColor(255, 255, 255)},
+        {0, QColor(255, 255, 0)},
+    };
+    StartForm& form = frmStart();
+    for (const auto& [ball, color] : cases) {
+        QTest::mouseClick(form.picBall(ball), Qt::LeftButton);
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(foreColor(form.lblButtons(i)), color) << "ball " << ball << ", entry " << i;
+    }
+
+    // The choice is not kept.
+    QTest::mouseClick(form.picBall(1), Qt::LeftButton);
+    form.Unload();
+    EXPECT_EQ(foreColor(form.lblButtons(0)), QColor(255, 255, 0));
+}
+
+// ---- Menu actions ---------------------------------------------------------------------------
+
+TEST_F(StartScreen, StatisticsWithTheChoiceCancelledDoesNothing)
+{
+    ui->queueOpenFile(QString());
+    frmStart().ensureLoaded();
+    frmStart().lblButtons_Click(2);
+    EXPECT_EQ(ui->calls(UiCall::OpenFile).size(), 1);
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_FALSE(slot1Open());
+    EXPECT_EQ(forms::loadedForms(), QList<forms::Form*>({&frmStart()}));
+}
+
+TEST_F(StartScreen, StatisticsRunOnTheChosenDatabaseWhichIsClosedAfterwards)
+{
+    const QString path = playerDatabase();
+    ui->queueOpenFile(path);
+    bool openWhileRunning = false;
+    // No spreadsheet program is associated here, so the statistics say so and return.
+    ui->setObserver([&](const UiCall& call) {
+        if (call.kind == UiCall::MsgBox)
+            openWhileRunning = slot1Open() && shell::gDb1Name == path;
+    });
+    frmStart().lblButtons_Click(2);
+    ASSERT_EQ(ui->messages().size(), 1);
+    EXPECT_TRUE(ui->messages().at(0).startsWith(QStringLiteral("Es muß Excel 97 oder höher")));
+    EXPECT_TRUE(openWhileRunning);
+    EXPECT_FALSE(slot1Open());
+}
+
+TEST_F(StartScreen, SituationsGetTheChosenDatabase)
+{
+    const QString path = playerDatabase();
+    ui->queueOpenFile(path);
+    QString connString, dbPath, caption;
+    bool modal = false, openWhileShown = false;
+    whenModal([&](QWidget* w) {
+        auto& situation = situations::frmSituation();
+        modal = w == &situation;
+        connString = situation.ConnString;
+        dbPath = situation.DBPath;
+        caption = situation.Caption();
+        openWhileShown = slot1Open();
+        situation.Unload();
+    });
+    frmStart().lblButtons_Click(3);
+
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(connString.contains(QStringLiteral("Data Source=") + path + QLatin1Char(';'))) << connString.toStdString();
+    EXPECT_EQ(dbPath, path);
+    EXPECT_EQ(caption, path);
+    EXPECT_TRUE(openWhileShown);
+    EXPECT_FALSE(slot1Open());
+    // The reference was let go: the next use is a fresh form.
+    EXPECT_EQ(situations::frmSituation().ConnString, QString());
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+TEST_F(StartScreen, TheOtherEntriesOpenTheirWindows)
+{
+    // "Neue Datenbank": the new-database dialog, modally.
+    QString shownName;
+    whenModal([&](QWidget* w) {
+        shownName = w->objectName();
+        w->close();
+    });
+    frmStart().lblButtons_Click(0);
+    EXPECT_EQ(shownName, QStringLiteral("frmNewDB"));
+
+    // "Datenverwaltung": the data menu, which keeps its database open in slot 1.
+    const QString path = playerDatabase();
+    ui->queueOpenFile(path);
+    shownName.clear();
+    QString caption;
+    whenModal([&](QWidget* w) {
+        shownName = w->objectName();
+        caption = w->windowTitle();
+        w->close();
+    });
+    frmStart().lblButtons_Click(4);
+    EXPECT_EQ(shownName, QStringLiteral("frmDBdata"));
+    EXPECT_EQ(caption, path);
+    EXPECT_TRUE(slot1Open());
+
+    // "Spiel starten": whatever the players form opener does; nothing until one is set.
+    frmStart().lblButtons_Click(1);
+    StartForm* owner = nullptr;
+    shell::setPlayersFormOpener([&](StartForm& form) { owner = &form; });
+    frmStart().lblButtons_Click(1);
+    EXPECT_EQ(owner, &frmStart());
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventLoop)
+{
+    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    StartForm& form = frmStart();
+    form.Show();
+    frmOther().ensureLoaded(); // loaded and hidden
+    shell::WriteLog(QStringLiteral("Started"));
+    ASSERT_NE(shell::gLogStream, nullptr);
+    shell::gTools().MouseCursor(false);
+    ASSERT_TRUE(pointerHidden());
+
+    QTimer click;
+    click.setSingleShot(true);
+    QObject::connect(&click, &QTimer::timeout, [&] { form.lblButtons_Click(5); });
+    click.start(0);
+    QTimer guard; // a program that does not end fails instead of hanging
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    guard.start(5000);
+    EXPECT_EQ(QApplication::exec(), 0);
+
+    EXPECT_EQ(frmOther().unloads, 1);
+    EXPECT_FALSE(frmOther().loaded());
+    EXPECT_TRUE(frmOther().logOpenAtUnload);
+    EXPECT_EQ(shell::gLogStream, nullptr);
+    EXPECT_FALSE(pointerHidden());
+    EXPECT_FALSE(form.loaded());
+    EXPECT_TRUE(forms::loadedForms().isEmpty());
+}
+
+TEST_F(StartScreen, ClosingTheWindowUnloadsTheOtherForms)
+{
+    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    StartForm& form = frmStart();
+    form.Show();
+    frmOther().Show();
+    shell::WriteLog(QStringLiteral("Started"));
+    form.close();
+    EXPECT_FALSE(form.loaded());
+    EXPECT_EQ(frmOther().unloads, 1);
+    EXPECT_TRUE(frmOther().logOpenAtUnload);
+    EXPECT_EQ(shell::gLogStream, nullptr);
+}
+
+// ---- Help -----------------------------------------------------------------------------------
+
+TEST_F(StartScreen, TheCaptionLabelOpensTheHelpFile)
+{
+    const QString help = shell::resourcePath(QStringLiteral("quma_ger.chm"));
+    shell::setAppHelpFile(help);
+    QTest::mouseClick(frmStart().lblCaption, Qt::LeftButton);
+    const QList<UiCall> calls = ui->calls(UiCall::ShowHelp);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls.at(0).text, help);
+
+    // Debug mode sets none.
+    shell::setAppHelpFile(QString());
+    frmStart().lblCaption_Click();
+    EXPECT_EQ(ui->calls(UiCall::ShowHelp).size(), 1);
+}
+
+// ---- E-mail -----------------------------------------------------------------------------------
+
+TEST_F(StartScreen, TheEmailLabelSendsTheLog)
+{
+    FakeMailCommand fake;
+    ScopedEnv command("QUMA_MAIL_COMMAND", fake.path());
+    const QString log = shell::statePath(QStringLiteral("quma.log"));
+    testsupport::writeFile(log, "01.01.2024 10:00:00;x\n");
+
+    QTest::mouseClick(frmStart().lblEmail, Qt::LeftButton);
+    ASSERT_EQ(fake.calls().size(), 1);
+    EXPECT_EQ(fake.calls().at(0),
+              QStringList({"--utf8", "--subject", QStringLiteral(QUMA_FILE_DESCRIPTION), "--body", "\r\n  ",
+                           "--attach", log, QStringLiteral(QUMA_SUPPORT_ADDRESS)}));
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+TEST_F(StartScreen, WithoutAMailProgramTheUserIsTold)
+{
+    ScopedEnv command("QUMA_MAIL_COMMAND", freshDir() + QStringLiteral("/no-such-mailer"));
+    frmStart().lblEmail_Click();
+    const QList<UiCall> boxes = ui->calls(UiCall::MsgBox);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes.at(0).text, QStringLiteral("Es konnte keine Mailverbindung aufgebaut werden!"));
+    EXPECT_EQ(boxes.at(0).style, 64);
+    EXPECT_EQ(boxes.at(0).title, QStringLiteral("QUMA"));
+}
+
+} // namespace

@@ -1,0 +1,388 @@
+// The start procedure, run in this process: a state folder with a copy of the generated
+// master, scripted message boxes, and a start screen that only counts its shows.
+
+#include "shell/startup.h"
+#include "support/testenv.h"
+
+#include "ado/connection.h"
+#include "forms/scriptedui.h"
+#include "profile/inifile.h"
+#include "runtime/errorpolicy.h"
+#include "shell/appinfo.h"
+#include "shell/database.h"
+#include "shell/globals.h"
+#include "shell/settings.h"
+#include "shell/tools.h"
+#include "shell/writelog.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <optional>
+
+using namespace shell;
+using testsupport::freshDir;
+using testsupport::readFile;
+using testsupport::ScopedEnv;
+using testsupport::writeFile;
+
+namespace {
+
+const QString WrongVersion = QStringLiteral("Falsche Datenbankversion!\r\n\r\nBitte installieren Sie das Programm neu!");
+
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        showStartScreen = [this] { ++startScreenShows; };
+        // The case of the folder must survive into the registry.
+        QDir().mkpath(home);
+        installMaster(1, 0, 2);
+    }
+    void TearDown() override
+    {
+        showStartScreen = {};
+        gDebug = false;
+        runtime::setErrorReporter({});
+        gLogStream.reset();
+        gConnMain().Close();
+        setAppHelpFile(QString());
+        gIniFile.clear();
+    }
+
+    // The generated master, carrying the given version.
+    void installMaster(int major, int minor, int revision)
+    {
+        const QString master = home + QStringLiteral("/quma.mdb");
+        QFile::remove(master);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master));
+        QFile::setPermissions(master, QFile::ReadOwner | QFile::WriteOwner);
+        ado::Connection db;
+        db.Open(master);
+        db.Execute(QStringLiteral("UPDATE T_dbInfo SET dbver_major = ?, dbver_minor = ?, dbver_revision = ?"),
+                   {major, minor, revision});
+        db.Close();
+    }
+
+    bool start(const QStringList& arguments = {}) { return Main(arguments); }
+
+    QString path(const QString& name) const { return home + QLatin1Char('/') + name; }
+    std::optional<QString> ini(const char* section, const char* key) const
+    {
+        return profile::IniFile(path(QStringLiteral("quma.ini")))
+            .value(QString::fromLatin1(section), QString::fromLatin1(key));
+    }
+
+    const QString home = freshDir(QStringLiteral("Quma Heim")) + QStringLiteral("/Zustand");
+    ScopedEnv homeEnv{"QUMA_HOME", home};
+    ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
+    forms::ScopedUi<forms::ScriptedUi> ui;
+    int startScreenShows = 0;
+};
+
+} // namespace
+
+TEST_F(Startup, PreparesTheSharedStateAndShowsTheStartScreen)
+{
+    saveSetting(user::Db1Name, QStringLiteral("/Daten/Spieler/Müller Hans.quma"));
+
+    EXPECT_TRUE(start({QStringLiteral("/sql"), QStringLiteral("weiß")}));
+
+    EXPECT_EQ(startScreenShows, 1);
+    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_EQ(gCommandLine, QStringLiteral("/SQL WEIß"));
+    EXPECT_FALSE(gDebug);
+    EXPECT_EQ(gIniFile, path(QStringLiteral("quma.ini")));
+    EXPECT_EQ(gDbVerMajor, 1);
+    EXPECT_EQ(gDbVerMinor, 0);
+    EXPECT_EQ(gDbVerRevision, 2);
+    EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
+    EXPECT_EQ(gDBTimeOut, 5);
+    EXPECT_EQ(gDb1Name, QStringLiteral("/Daten/Spieler/Müller Hans.quma"));
+    EXPECT_EQ(gWavTimeWarning, path(QStringLiteral("TimeWarning.wav")));
+    EXPECT_EQ(gWavTimeEnd, path(QStringLiteral("TimeEnd.wav")));
+    EXPECT_EQ(appHelpFile(), path(QStringLiteral("quma_ger.chm")));
+
+    // The log is open and empty: the first call only opens it.
+    EXPECT_TRUE(gLogStream);
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+    EXPECT_EQ(readFile(path(QStringLiteral("quma.log"))), QByteArray());
+
+    QVariant appDir;
+    ASSERT_EQ(gTools().object()->getRegVal(utilix::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"),
+                                           QStringLiteral("AppDir"), &appDir),
+              com::S_OK);
+    EXPECT_EQ(appDir.toString(), home);
+}
+
+TEST_F(Startup, ResetsBrowse4FolderAndLeavesTheRestOfTheIniFile)
+{
+    writeFile(path(QStringLiteral("quma.ini")), "; eigene Notiz\n[settings]\nbrowse4folder=1\nLastDays=7\n");
+
+    ASSERT_TRUE(start());
+
+    EXPECT_EQ(ini("Settings", "Browse4Folder"), QStringLiteral("0"));
+    const QString text = QString::fromUtf8(readFile(path(QStringLiteral("quma.ini"))));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("; eigene Notiz\n[settings]\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("LastDays=7"))) << text.toStdString();
+}
+
+namespace {
+struct TimeOutCase {
+    const char* content; // nullptr: no key
+    int32_t expected;
+    const char* fileAfter;
+};
+class StartupTimeOut : public Startup, public ::testing::WithParamInterface<TimeOutCase> {};
+} // namespace
+
+TEST_P(StartupTimeOut, IsTheRoundedSettingAtMost60)
+{
+    const TimeOutCase c = GetParam();
+    if (c.content)
+        writeFile(path(QStringLiteral("quma.ini")), QByteArray("[Database]\nTimeOut=") + c.content + "\n");
+
+    ASSERT_TRUE(start());
+
+    EXPECT_EQ(gDBTimeOut, c.expected);
+    EXPECT_EQ(ini("Database", "TimeOut"), QString::fromLatin1(c.fileAfter));
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, StartupTimeOut,
+                         ::testing::Values(TimeOutCase{"0", 0, "0"}, TimeOutCase{"99", 60, "99"},
+                                           TimeOutCase{"abc", 0, "abc"}, TimeOutCase{"2.5", 2, "2.5"},
+                                           TimeOutCase{"3.5", 4, "3.5"}, TimeOutCase{"120", 60, "120"},
+                                           TimeOutCase{"-3", -3, "-3"}, TimeOutCase{"", 5, "5"},
+                                           TimeOutCase{nullptr, 5, "5"}));
+
+namespace {
+struct VersionCase {
+    int major, minor, revision;
+    bool accepted;
+};
+class MasterVersion : public Startup, public ::testing::WithParamInterface<VersionCase> {};
+} // namespace
+
+TEST_P(MasterVersion, MustMatchTheProgramsMajorAndMinorWithRevisionAtLeast2)
+{
+    ASSERT_EQ(appMajor(), 1);
+    ASSERT_EQ(appMinor(), 0);
+    const VersionCase c = GetParam();
+    installMaster(c.major, c.minor, c.revision);
+
+    EXPECT_EQ(start(), c.accepted);
+
+    EXPECT_EQ(gDbVerMajor, c.major);
+    EXPECT_EQ(gDbVerMinor, c.minor);
+    EXPECT_EQ(gDbVerRevision, c.revision);
+    EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
+    EXPECT_EQ(startScreenShows, c.accepted ? 1 : 0);
+    if (c.accepted) {
+        EXPECT_TRUE(ui->calls().isEmpty());
+        return;
+    }
+    ASSERT_EQ(ui->calls().size(), 1);
+    EXPECT_EQ(ui->calls()[0].text, WrongVersion);
+    EXPECT_EQ(ui->calls()[0].style, 16);
+    EXPECT_EQ(ui->calls()[0].title, QStringLiteral("QUMA"));
+    // The start ended before the log and the settings.
+    EXPECT_FALSE(gLogStream);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+    EXPECT_EQ(ini("Settings", "Browse4Folder"), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Startup, MasterVersion,
+                         ::testing::Values(VersionCase{1, 0, 2, true}, VersionCase{1, 0, 7, true},
+                                           VersionCase{1, 0, 1, false}, VersionCase{1, 1, 5, false},
+                                           VersionCase{0, 9, 2, false}, VersionCase{2, 0, 2, false}));
+
+TEST_F(Startup, WithoutAMasterItEndsWithTheHandlersMessageAndCreatesNone)
+{
+    QFile::remove(path(QStringLiteral("quma.mdb")));
+
+    EXPECT_FALSE(start());
+
+    ASSERT_EQ(ui->calls().size(), 1);
+    const forms::UiCall& box = ui->calls()[0];
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?\\d+: \\S.*\\r\\nHauptdatenbank konnte nicht geöffnet werden!$"))
+                    .match(box.text)
+                    .hasMatch())
+        << box.text.toStdString();
+    EXPECT_EQ(box.style, 16);
+    EXPECT_EQ(box.title, QStringLiteral("QUMA"));
+    EXPECT_EQ(startScreenShows, 0);
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+}
+
+TEST_F(Startup, AMasterThatIsNoDatabaseAlsoEndsInTheHandler)
+{
+    writeFile(path(QStringLiteral("quma.mdb")), "kein SQLite");
+
+    EXPECT_FALSE(start());
+
+    ASSERT_EQ(ui->messages().size(), 1);
+    EXPECT_TRUE(ui->messages()[0].endsWith(QStringLiteral("\r\nHauptdatenbank konnte nicht geöffnet werden!")));
+    EXPECT_EQ(readFile(path(QStringLiteral("quma.mdb"))), QByteArray("kein SQLite"));
+}
+
+TEST_F(Startup, DebugSwitchAnywhereInAnyCase)
+{
+    const QStringList cases[] = {{QStringLiteral("/debug")}, {QStringLiteral("/sql"), QStringLiteral("/Debug")},
+                                 {QStringLiteral("x/DEBUGy")}};
+    for (const QStringList& arguments : cases) {
+        const QString state = freshDir(QStringLiteral("debug"));
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), state + QStringLiteral("/quma.mdb")));
+        ScopedEnv otherHome("QUMA_HOME", state);
+        gDebug = false;
+
+        ASSERT_TRUE(start(arguments)) << arguments.join(u' ').toStdString();
+        EXPECT_TRUE(gDebug);
+        // Debug mode has no help file, and F1 then opens nothing.
+        EXPECT_EQ(appHelpFile(), QString());
+        gLogStream.reset();
+    }
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+TEST_F(Startup, F1OpensTheHelpFileOutsideDebugMode)
+{
+    ASSERT_TRUE(start());
+    QWidget window;
+    window.show();
+    window.setFocus();
+
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QCoreApplication::sendEvent(&window, &f1);
+
+    const QList<forms::UiCall> help = ui->calls(forms::UiCall::ShowHelp);
+    ASSERT_EQ(help.size(), 1);
+    EXPECT_EQ(help[0].text, path(QStringLiteral("quma_ger.chm")));
+}
+
+TEST_F(Startup, InDebugModeSkippedErrorsAreShownAsExclamations)
+{
+    ASSERT_TRUE(start({QStringLiteral("/DEBUG")}));
+
+    runtime::Steps steps;
+    steps([] { runtime::raise(53); });
+
+    ASSERT_EQ(ui->calls().size(), 1);
+    EXPECT_EQ(ui->calls()[0].text, QStringLiteral("53: ") + runtime::errorDescription(53));
+    EXPECT_EQ(ui->calls()[0].style, 48);
+}
+
+TEST_F(Startup, WithoutAStartScreenTheProgramHasNothingToRun)
+{
+    showStartScreen = {};
+    EXPECT_FALSE(start());
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+// --- leftover files and the second instance --------------------------------------------
+
+namespace {
+
+void makeReadOnly(const QString& file) { QFile::setPermissions(file, QFile::ReadOwner); }
+
+} // namespace
+
+TEST_F(Startup, DeletesLeftoverFilesWhateverTheirCaseAndKeepsTheRest)
+{
+    const char* leftovers[] = {"QUMA.XLA", "qumastatistic.xls", "qumaStatistic.xls", "RsCurrentGame.xlm",
+                               "rsgames.xlm", "Sql.txt", "SQL.TXT"};
+    for (const char* name : leftovers)
+        writeFile(path(QLatin1String(name)), "alt");
+    makeReadOnly(path(QStringLiteral("Sql.txt")));
+    const char* kept[] = {"rsCurrentGame.dat", "sql.txt.bak", "quma.xlam", "Sql.txt~"};
+    for (const char* name : kept)
+        writeFile(path(QLatin1String(name)), "bleibt");
+    QDir().mkpath(path(QStringLiteral("rsgames.XLM"))); // a folder, no file
+
+    ASSERT_TRUE(start());
+
+    for (const char* name : leftovers)
+        EXPECT_FALSE(QFileInfo::exists(path(QLatin1String(name)))) << name;
+    for (const char* name : kept)
+        EXPECT_EQ(readFile(path(QLatin1String(name))), QByteArray("bleibt")) << name;
+    EXPECT_TRUE(QFileInfo(path(QStringLiteral("rsgames.XLM"))).isDir());
+}
+
+TEST_F(Startup, TheRecordedAddInCopyIsDeletedOnlyUnderItsOwnName)
+{
+    const QString folder = freshDir(QStringLiteral("Vorlagen"));
+    struct Case {
+        const char* name;
+        bool deleted;
+    } cases[] = {{"qmua.xla", true}, {"QMUA.XLA", false}, {"wichtig.txt", false}, {"qmua.xla.txt", false}};
+
+    for (const Case& c : cases) {
+        const QString file = folder + QLatin1Char('/') + QLatin1String(c.name);
+        writeFile(file, "x");
+        makeReadOnly(file);
+        saveSetting(user::XlaDelete, file);
+        const QString state = freshDir(QStringLiteral("xla"));
+        ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), state + QStringLiteral("/quma.mdb")));
+        ScopedEnv otherHome("QUMA_HOME", state);
+
+        ASSERT_TRUE(start());
+        gLogStream.reset();
+
+        EXPECT_EQ(QFileInfo::exists(file), !c.deleted) << c.name;
+    }
+    // A recorded folder is no file.
+    const QString dir = freshDir(QStringLiteral("ordner")) + QStringLiteral("/qmua.xla");
+    QDir().mkpath(dir);
+    saveSetting(user::XlaDelete, dir);
+    const QString state = freshDir(QStringLiteral("xla"));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), state + QStringLiteral("/quma.mdb")));
+    ScopedEnv otherHome("QUMA_HOME", state);
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(QFileInfo(dir).isDir());
+}
+
+TEST_F(Startup, LeftoversGoAlsoWhenTheMasterIsMissing)
+{
+    QFile::remove(path(QStringLiteral("quma.mdb")));
+    writeFile(path(QStringLiteral("Sql.txt")), "SELECT 1");
+
+    EXPECT_FALSE(start());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("Sql.txt"))));
+}
+
+TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
+{
+    ASSERT_TRUE(start());
+    ASSERT_EQ(startScreenShows, 1);
+    gLogStream.reset();
+    gDBTimeOut = -1;
+
+    writeFile(path(QStringLiteral("sql.txt")), "x");
+    writeFile(path(QStringLiteral("quma.xla")), "x");
+    makeReadOnly(path(QStringLiteral("quma.xla")));
+    writeFile(path(QStringLiteral("quma.ini")), "[Settings]\nBrowse4Folder=1\n");
+
+    EXPECT_FALSE(start({QStringLiteral("/DEBUG")}));
+
+    EXPECT_EQ(startScreenShows, 1);
+    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("sql.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.xla"))));
+    // Nothing after the instance test ran.
+    EXPECT_FALSE(gDebug);
+    EXPECT_FALSE(gLogStream);
+    EXPECT_EQ(gDBTimeOut, -1);
+    EXPECT_EQ(ini("Settings", "Browse4Folder"), QStringLiteral("1"));
+
+    // Another state folder is another program copy: it starts.
+    const QString other = freshDir(QStringLiteral("andere"));
+    ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), other + QStringLiteral("/quma.mdb")));
+    ScopedEnv otherHome("QUMA_HOME", other);
+    EXPECT_TRUE(start());
+    EXPECT_EQ(startScreenShows, 2);
+}

@@ -1,0 +1,168 @@
+// The statistics launcher: the template it finds, the spreadsheet program it needs, and
+// the form it shows over its caller.
+
+#include "statistics/showstatistic.h"
+#include "support/modal.h"
+#include "support/testenv.h"
+
+#include "forms/scriptedui.h"
+#include "profile/inifile.h"
+#include "shell/globals.h"
+#include "statistics/frmstatistic.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+using statistics::frmStatistic;
+using statistics::ShowStatistic;
+using testsupport::freshDir;
+using testsupport::ScopedEnv;
+using testsupport::writeFile;
+
+namespace {
+
+const QString NoSpreadsheet =
+    QStringLiteral("Es muß Excel 97 oder höher für die \r\nstatistische Auswertung installiert sein!");
+
+class Statistics : public ::testing::Test {
+protected:
+    // The desktop's association library reads the XDG folders once per process: the
+    // spreadsheet program goes into the folders of the test run before the first lookup.
+    static void SetUpTestSuite()
+    {
+        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
+        s_program = freshDir(QStringLiteral("Tabellen")) + QStringLiteral("/Tabelle");
+        writeFile(s_program, "#!/bin/sh\nexit 0\n");
+        QFile::setPermissions(s_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        writeFile(dataHome + QStringLiteral("/applications/quma-statistics-sheet.desktop"),
+                  "[Desktop Entry]\nType=Application\nName=Tabelle\n"
+                  "Exec=\"" + QFile::encodeName(s_program) + "\" %f\n"
+                  "MimeType=application/vnd.ms-excel;\n");
+        writeFile(configHome + QStringLiteral("/mimeapps.list"),
+                  "[Default Applications]\napplication/vnd.ms-excel=quma-statistics-sheet.desktop\n");
+    }
+
+    void SetUp() override
+    {
+        shell::gIniFile = homeDir + QStringLiteral("/quma.ini");
+        programDated(QDate(2005, 6, 1));
+    }
+    void TearDown() override
+    {
+        frmStatistic().release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::gIniFile.clear();
+        shell::gStatisticTemplate.clear();
+    }
+
+    static void programDated(QDate date)
+    {
+        QFile program(s_program);
+        ASSERT_TRUE(program.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(program.setFileTime(QDateTime(date, QTime(12, 0)), QFileDevice::FileModificationTime));
+    }
+
+    void shipTemplate() { writeFile(homeDir + QStringLiteral("/quma.xlt"), "Vorlage"); }
+
+    void setTemplate(const QString& value)
+    {
+        writeFile(shell::gIniFile, "[Settings]\nStatisticTemplate=" + value.toUtf8() + "\n");
+    }
+
+    static QString s_program;
+    const QString homeDir = freshDir(QStringLiteral("home"));
+    ScopedEnv home{"QUMA_HOME", homeDir};
+    forms::ScopedUi<forms::ScriptedUi> ui;
+    QWidget owner;
+};
+
+QString Statistics::s_program;
+
+} // namespace
+
+TEST_F(Statistics, ShowsTheFormModallyOverItsCaller)
+{
+    shipTemplate();
+    bool shown = false;
+    testsupport::whenModal([&](QWidget* w) {
+        shown = true;
+        EXPECT_EQ(w, &frmStatistic());
+        EXPECT_EQ(w->parentWidget(), &owner);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistik"));
+        frmStatistic().Unload();
+    });
+
+    ShowStatistic(&owner);
+
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_EQ(shell::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
+    // The caller going away later must not take the form with it.
+    EXPECT_EQ(frmStatistic().parentWidget(), nullptr);
+}
+
+TEST_F(Statistics, WithoutASpreadsheetProgramItSaysOneIsNeeded)
+{
+    struct Case {
+        const char* what;
+        bool templateShipped;
+        QDate programDate;
+    } cases[] = {
+        {"no template to ask about", false, QDate(2005, 6, 1)},
+        {"program from before 1997", true, QDate(1996, 12, 31)},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(homeDir + QStringLiteral("/quma.xlt"));
+        if (c.templateShipped)
+            shipTemplate();
+        programDated(c.programDate);
+        ui->clearCalls();
+
+        ShowStatistic(&owner);
+
+        ASSERT_EQ(ui->calls().size(), 1) << c.what;
+        EXPECT_EQ(ui->calls()[0].text, NoSpreadsheet) << c.what;
+        EXPECT_EQ(ui->calls()[0].style, 64) << c.what;
+        EXPECT_FALSE(frmStatistic().loaded()) << c.what;
+    }
+    // 1997 itself is recent enough.
+    programDated(QDate(1997, 1, 1));
+    testsupport::whenModal([](QWidget*) { frmStatistic().Unload(); });
+    ui->clearCalls();
+    ShowStatistic(&owner);
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+TEST_F(Statistics, AMissingSettingIsWrittenWithItsDefault)
+{
+    ShowStatistic(&owner);
+
+    EXPECT_EQ(profile::IniFile(shell::gIniFile).value(QStringLiteral("Settings"), QStringLiteral("StatisticTemplate")),
+              QStringLiteral("quma.xlt"));
+    EXPECT_EQ(shell::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
+}
+
+TEST_F(Statistics, TheTemplateIsTheConfiguredFileWhenItExists)
+{
+    const QString elsewhere = freshDir(QStringLiteral("Eigene Vorlagen")) + QStringLiteral("/Bericht.xlt");
+    writeFile(elsewhere, "x");
+    writeFile(homeDir + QStringLiteral("/Verein.xlt"), "x");
+    const QString shipped = homeDir + QStringLiteral("/quma.xlt");
+    const QString cases[][2] = {
+        {QStringLiteral("Verein.xlt"), homeDir + QStringLiteral("/Verein.xlt")}, // a bare name: resource folder
+        {elsewhere, elsewhere},
+        {QStringLiteral("Fehlt.xlt"), shipped},
+        {elsewhere + QStringLiteral(".weg"), shipped},
+        {QStringLiteral("verein.xlt"), shipped}, // names keep their case
+    };
+    for (const auto& c : cases) {
+        setTemplate(c[0]);
+        ShowStatistic(&owner);
+        EXPECT_EQ(shell::gStatisticTemplate, c[1]) << c[0].toStdString();
+    }
+}
