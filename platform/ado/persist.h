@@ -33,7 +33,7 @@ struct RecordsetImage {
 };
 
 // Values: an invalid QVariant (Null), QString, int, qlonglong, double, bool, QDateTime
-// (whole seconds; milliseconds are dropped; other time specs are taken as local time)
+// (whole seconds; milliseconds are dropped; UTC or offset date-times are turned into local time)
 // and QDate. Each row holds exactly one value per field.
 // Throws runtime::VbError: 13 for a value of another type, 5 for a row of the wrong
 // length, 75 when the file cannot be written (the old file then stays as it was).
