@@ -2,6 +2,8 @@
 // Small databases for the layer's tests, made with SQLite directly (the layer itself
 // never creates a file).
 
+#include "runtime/vberror.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -33,5 +35,17 @@ QString modelDatabase();
 QStringList rows(const QString& path, const QString& sql);
 // Every row of every table, for comparing a file before and after.
 QStringList dump(const QString& path);
+
+// The runtime error f raises; number 0 when it raises none.
+template <class F>
+runtime::VbError errorOf(F&& f)
+{
+    try {
+        f();
+    } catch (const runtime::VbError& e) {
+        return e;
+    }
+    return runtime::VbError{0, QString()};
+}
 
 } // namespace adotest

@@ -16,22 +16,12 @@
 
 using namespace ado;
 using adotest::dump;
+using adotest::errorOf;
 using adotest::rows;
 
 namespace {
 
 // Runs f and returns the layer error it raised (number 0 when it raised none).
-template <class F>
-runtime::VbError errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        return e;
-    }
-    return runtime::VbError{0, QString()};
-}
-
 QStringList folderEntries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);

@@ -12,20 +12,10 @@
 
 using namespace ado;
 using adotest::dump;
+using adotest::errorOf;
 using adotest::rows;
 
 namespace {
-
-template <class F>
-runtime::VbError errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        return e;
-    }
-    return runtime::VbError{0, QString()};
-}
 
 class RecordsetWrite : public ::testing::Test {
 protected:
