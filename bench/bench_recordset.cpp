@@ -405,7 +405,12 @@ int main(int argc, char** argv)
     sqlite3_close(walkDb);
     sqlite3_close(storeDb);
 
-    std::printf("\nRecordset layer / plain SQLite:\n");
+    std::printf("\nRecordset layer / plain SQLite. Baselines: the plain walk steps a SELECT of the five\n"
+                "columns and reads each with sqlite3_column_* (no conversion); the plain store binds and\n"
+                "steps three prepared INSERTs in one transaction. Walks compare CPU time, stores real time.\n"
+                "Date values are local-time QDateTimes; with TZ unset, glibc re-reads the zone for each one\n"
+                "(TZ is %s here).\n",
+                qEnvironmentVariableIsSet("TZ") ? "set" : "unset");
     printRatio("walk 100,000 T_GamePlay rows (fields by name):", reporter.time("walkLayerByName"),
                reporter.time("walkPlain"), kWalkTarget);
     printRatio("walk 100,000 T_GamePlay rows (fields by index):", reporter.time("walkLayerByIndex"),

@@ -304,3 +304,64 @@ TEST_F(RecordsetWrite, ReadOnlyRecordsetsRefuseEveryWrite)
 }
 
 } // namespace
+
+namespace {
+
+QStringList fieldNames(Recordset& rs)
+{
+    QStringList names;
+    for (int i = 0; i < rs.Fields().Count(); ++i)
+        names.append(rs.Fields(i).Name());
+    return names;
+}
+
+// What a table open learns is kept per connection: a schema change by this connection,
+// or through a temp table must show at the next open, and two opens of
+// one table never share rows.
+TEST_F(RecordsetWrite, TableOpensSeeSchemaChanges)
+{
+    const auto openLookup = [&](Recordset& rs) {
+        rs.Open(QStringLiteral("T_KindOfGamePlay"), &connection, adOpenDynamic, adLockOptimistic, adCmdTable);
+    };
+    {
+        Recordset first, second;
+        openLookup(first);
+        openLookup(second);
+        first.AddNew();
+        first.Fields(1).SetValue(QStringLiteral("Ligaspiel"));
+        first.Update();
+        EXPECT_EQ(first.RecordCount(), 4);
+        EXPECT_EQ(second.RecordCount(), 4); // read at first use, after the insert
+        second.MoveLast();
+        EXPECT_EQ(second.Fields(1).Value(), QVariant(QStringLiteral("Ligaspiel")));
+    }
+
+    connection.Execute(QStringLiteral("ALTER TABLE T_KindOfGamePlay ADD COLUMN Note TEXT DEFAULT 'x'"));
+    {
+        Recordset rs;
+        openLookup(rs);
+        EXPECT_EQ(fieldNames(rs), (QStringList{QStringLiteral("KindOfGamePlayID"), QStringLiteral("KindOfGamePlay"),
+                                               QStringLiteral("Note")}));
+        rs.AddNew();
+        rs.Fields(QStringLiteral("Note")).SetValue(QStringLiteral("neu"));
+        rs.Update();
+        EXPECT_EQ(rs.Fields(0).Value(), QVariant(5));
+    }
+    EXPECT_EQ(db("SELECT KindOfGamePlayID, Note FROM T_KindOfGamePlay WHERE KindOfGamePlayID >= 4"),
+              (QStringList{QStringLiteral("4|x"), QStringLiteral("5|neu")}));
+
+    // A temp table of the same name hides the table from then on.
+    connection.Execute(QStringLiteral("CREATE TEMP TABLE T_KindOfGamePlay (Other TEXT)"));
+    {
+        Recordset rs;
+        openLookup(rs);
+        EXPECT_EQ(fieldNames(rs), QStringList{QStringLiteral("Other")});
+        EXPECT_EQ(rs.RecordCount(), 0);
+    }
+    connection.Execute(QStringLiteral("DROP TABLE temp.T_KindOfGamePlay"));
+    Recordset rs;
+    openLookup(rs);
+    EXPECT_EQ(rs.RecordCount(), 5);
+}
+
+} // namespace
