@@ -2,6 +2,7 @@
 // the start screen; the program runs until that closes.
 
 #include "forms/form.h"
+#include "runtime/localzone.h"
 #include "shell/startscreen/frmstart.h"
 #include "shell/startup.h"
 #include "shell/tools.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv)
 {
+    runtime::pinLocalTimeZone();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QUMA"));
 

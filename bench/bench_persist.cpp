@@ -2,6 +2,7 @@
 // write + fsync, and with write + fsync + rename. The files go to a temporary folder
 // below the current directory (or $QUMA_BENCH_DIR), so that fsync reaches a real disk.
 
+#include "runtime/localzone.h"
 #include "ado/persist.h"
 
 #include <QDateTime>
@@ -89,6 +90,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    runtime::pinLocalTimeZone(); // as the program does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -8,6 +8,7 @@
 // The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR), so
 // that fsync reaches a real disk.
 
+#include "runtime/localzone.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "ado/sqlitefunctions.h"
@@ -358,6 +359,7 @@ void printRatio(const char* what, double ours, double plain, double target)
 
 int main(int argc, char** argv)
 {
+    runtime::pinLocalTimeZone(); // as the program does
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

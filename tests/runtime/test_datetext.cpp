@@ -1,5 +1,8 @@
 #include "runtime/datetext.h"
+#include "runtime/localzone.h"
 
+#include <QFileInfo>
+#include <ctime>
 #include <gtest/gtest.h>
 
 using namespace runtime;
@@ -53,3 +56,29 @@ INSTANTIATE_TEST_SUITE_P(Table, CaseTest,
                                            CaseCase{u"\U00010428x", u"\U00010400X", u"\U00010428x"}));
 
 } // namespace
+
+TEST(LocalZone, PinningNamesTheSystemZoneOnlyWhenTzIsUnset)
+{
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray saved = qgetenv("TZ");
+
+    qputenv("TZ", "Europe/Berlin");
+    runtime::pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Europe/Berlin"));
+
+    qunsetenv("TZ");
+    tzset();
+    const QDateTime summer(QDate(2024, 7, 1), QTime(12, 0));
+    const qint64 offsetBefore = summer.offsetFromUtc();
+    runtime::pinLocalTimeZone();
+    if (QFileInfo::exists(QStringLiteral("/etc/localtime")))
+        EXPECT_EQ(qgetenv("TZ"), QByteArray(":/etc/localtime"));
+    // The same zone as before, only read once.
+    EXPECT_EQ(QDateTime(QDate(2024, 7, 1), QTime(12, 0)).offsetFromUtc(), offsetBefore);
+
+    if (wasSet)
+        qputenv("TZ", saved);
+    else
+        qunsetenv("TZ");
+    tzset();
+}

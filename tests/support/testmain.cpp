@@ -1,6 +1,7 @@
 // Shared main of the test executables: a private environment, then a QApplication on
 // the offscreen platform, then the tests.
 
+#include "runtime/localzone.h"
 #include "support/testenv.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 
 int main(int argc, char** argv)
 {
+    runtime::pinLocalTimeZone(); // as the program does
     const QString root = testsupport::tempRoot();
     for (const char* var : {"QUMA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
         const QString dir = root + QLatin1Char('/') + QString::fromLatin1(var).toLower();
