@@ -2,6 +2,9 @@
 -- is built from this script and master_seed.sql and is the template that new player
 -- databases are copied from, so a change here reaches every new file.
 --
+-- T_Situation, which quma_ss.mdb holds too, is in situation_schema.sql; the master is built
+-- from both scripts.
+--
 -- File marks (also set by situation_schema.sql, for quma_ss.mdb):
 --   PRAGMA application_id = 1364544833  (0x51554D41, "QUMA" in ASCII): a Quma database;
 --   PRAGMA user_version   = 1           the schema version; raise it when the model changes.
@@ -164,27 +167,6 @@ CREATE TABLE T_Descriptions (
     Leichtigkeit    TEXT,
     Stoßqualität    TEXT
 );
-
--- Ball positions (X 1 to 79, Y 1 to 39); TableID 0 Kleinbrett, 1 Matchbillard. The number
--- names the situation's picture files, hence AUTOINCREMENT. Kept equal to
--- situation_schema.sql.
-CREATE TABLE T_Situation (
-    Situation       INTEGER PRIMARY KEY AUTOINCREMENT,
-    TableID         INTEGER NOT NULL DEFAULT 1,
-    White_X         INTEGER,
-    White_Y         INTEGER,
-    Yellow_X        INTEGER,
-    Yellow_Y        INTEGER,
-    Red_X           INTEGER,
-    Red_Y           INTEGER,
-    LastModified    DATETIME,
-    Date            DATETIME,
-    Picture         TEXT,
-    video           TEXT,
-    doc             TEXT,
-    Note            TEXT
-);
-CREATE INDEX IX_T_Situation_TableID_LastModified ON T_Situation (TableID, LastModified);
 
 -- Venues.
 CREATE TABLE T_Locations (

@@ -1,10 +1,13 @@
--- quma_ss.mdb: the situation library's own database for when no player database is given.
--- It holds T_Situation only, declared exactly as in schema.sql (see there for the file marks
--- and conventions). The script must not begin or end transactions.
+-- T_Situation: the ball positions of the situation library. Part of every player database,
+-- and alone in quma_ss.mdb, the library's own database for when no player database is given
+-- (see schema.sql for the file marks and conventions). The script must not begin or end
+-- transactions.
 
 PRAGMA application_id = 1364544833;
 PRAGMA user_version = 1;
 
+-- Ball positions (X 1 to 79, Y 1 to 39); TableID 0 Kleinbrett, 1 Matchbillard. The number
+-- names the situation's picture files, hence AUTOINCREMENT.
 CREATE TABLE T_Situation (
     Situation       INTEGER PRIMARY KEY AUTOINCREMENT,
     TableID         INTEGER NOT NULL DEFAULT 1,
