@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <ostream>
+#include <utility>
 
 // Readable values in test failures.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -46,6 +47,12 @@ runtime::VbError errorOf(F&& f)
         return e;
     }
     return runtime::VbError{0, QString()};
+}
+
+template <class F>
+int errorNumber(F&& f)
+{
+    return errorOf(std::forward<F>(f)).number;
 }
 
 } // namespace adotest

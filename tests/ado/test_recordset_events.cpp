@@ -14,16 +14,7 @@ using adotest::rows;
 
 namespace {
 
-template <class F>
-int errorNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        return e.number;
-    }
-    return 0;
-}
+using adotest::errorNumber;
 
 // Writes every event as "Name reason [count] @position" into a list.
 class EventLog {

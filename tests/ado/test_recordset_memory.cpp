@@ -18,16 +18,7 @@ using namespace ado;
 
 namespace {
 
-template <class F>
-int errorNumber(F&& f)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        return e.number;
-    }
-    return 0;
-}
+using adotest::errorNumber;
 
 // The running match as the scoreboard keeps it.
 void appendGameFields(Recordset& rs)
