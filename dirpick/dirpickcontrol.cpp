@@ -1,5 +1,7 @@
 #include "dirpick/dirpickcontrol.h"
 
+#include "forms/folderdialog.h"
+
 #include "com/dispatch.h"
 #include "dirpick/dirlistbox.h"
 #include "dirpick/frmdirpickdrive.h"
@@ -151,15 +153,7 @@ HRESULT DirPickControl::get_Folder(QString* Caption, QString* result)
     if (!result)
         return com::E_POINTER;
     return com::server::guard([&] {
-        QPointer<QFileDialog> dialog = new QFileDialog(m_window, Caption ? *Caption : QString(), QDir::homePath());
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        dialog->setOption(QFileDialog::ShowDirsOnly);
-        dialog->setFileMode(QFileDialog::Directory);
-        QString chosen;
-        if (dialog->exec() == QDialog::Accepted && dialog && !dialog->selectedFiles().isEmpty())
-            chosen = dialog->selectedFiles().constFirst();
-        delete dialog.data();
-        *result = chosen;
+        *result = forms::chooseFolderModal(m_window, Caption ? *Caption : QString(), QDir::homePath());
     });
 }
 

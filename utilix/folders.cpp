@@ -1,5 +1,7 @@
 #include "utilix/folders.h"
 
+#include "forms/folderdialog.h"
+
 #include "runtime/vberror.h"
 #include "utilix/handles.h"
 
@@ -92,19 +94,8 @@ QString getSpecialPath(CSIDL folder)
 
 QString browseForFolder(int32_t hwnd, const QString& caption)
 {
-    // The owner may close (and delete) the dialog while it runs: hold it by a guarded pointer.
-    QPointer<QFileDialog> dialog = new QFileDialog(handles::widgetFor(hwnd), caption, QDir::homePath());
-    dialog->setObjectName(QStringLiteral("BrowseForFolderDialog"));
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-    dialog->setFileMode(QFileDialog::Directory);
-    const int answer = dialog->exec();
-    if (!dialog)
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    delete dialog.data();
-    if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
-        return {};
-    return QDir::cleanPath(chosen.first());
+    return forms::chooseFolderModal(handles::widgetFor(hwnd), caption, QDir::homePath(),
+                                    QStringLiteral("BrowseForFolderDialog"));
 }
 
 int32_t createPath(const QString& folder)

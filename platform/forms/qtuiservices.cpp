@@ -1,5 +1,6 @@
 #include "forms/qtuiservices.h"
 
+#include "forms/folderdialog.h"
 #include "runtime/colors.h"
 
 #include <QAbstractButton>
@@ -79,8 +80,7 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& filt
     if (initial.isFile())
         dir = initial.absolutePath();
 
-    // The owner may close (and delete) the dialog while it runs: hold it by a guarded pointer.
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
+    auto* dialog = new QFileDialog(parent);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setWindowTitle(title);
     dialog->setAcceptMode(mode);
@@ -93,14 +93,7 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& filt
     if (!initialFileName.isEmpty())
         dialog->selectFile(initialFileName);
 
-    const int answer = dialog->exec();
-    if (!dialog)
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    delete dialog.data();
-    if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
-        return {};
-    return QDir::cleanPath(chosen.first());
+    return execFileDialog(dialog);
 }
 
 QString escapeField(const QString& text)
@@ -206,20 +199,7 @@ QString QtUiServices::saveFile(QWidget* parent, const QString& title, const QStr
 
 QString QtUiServices::chooseFolder(QWidget* parent, const QString& title, const QString& startDir)
 {
-    QPointer<QFileDialog> dialog = new QFileDialog(parent);
-    dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::ShowDirsOnly);
-    dialog->setFileMode(QFileDialog::Directory);
-    dialog->setWindowTitle(title);
-    dialog->setDirectory(startDir.isEmpty() ? QDir::homePath() : startDir);
-
-    const int answer = dialog->exec();
-    if (!dialog)
-        return {};
-    const QStringList chosen = dialog->selectedFiles();
-    delete dialog.data();
-    if (answer != QDialog::Accepted || chosen.isEmpty() || chosen.first().isEmpty())
-        return {};
-    return QDir::cleanPath(chosen.first());
+    return chooseFolderModal(parent, title, startDir);
 }
 
 bool QtUiServices::chooseColor(QWidget* parent, int32_t* oleColor)

@@ -1,0 +1,20 @@
+#pragma once
+// Running the program's file and folder dialogs: non-native (so tests can drive them),
+// modal, and safe when their owner goes away while they run.
+
+#include <QString>
+
+class QFileDialog;
+class QWidget;
+
+namespace forms {
+
+// Runs the dialog modally and deletes it. Its first selection as a clean path, or ""
+// when it was cancelled, chose nothing, or was deleted with its owner meanwhile.
+QString execFileDialog(QFileDialog* dialog);
+
+// A folder dialog titled title, starting in startDir (the home folder when empty).
+QString chooseFolderModal(QWidget* parent, const QString& title, const QString& startDir = QString(),
+                          const QString& objectName = QString());
+
+} // namespace forms
