@@ -8,7 +8,6 @@
 #include "runtime/twips.h"
 
 #include <QDir>
-#include <QFileDialog>
 
 namespace dirpick {
 
