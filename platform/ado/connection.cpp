@@ -147,6 +147,8 @@ void Connection::Open(const QString& connectionStringOrPath, const QString& user
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
+    // A rollback can hand a schema version out a second time, for another schema.
+    sqlite3_rollback_hook(db, [](void* rollbacks) { ++*static_cast<quint64*>(rollbacks); }, &m_rollbacks);
     registerFunctions(db);
 
     // SQLite opens lazily: this first read fails at once on a file that is no database.
@@ -200,6 +202,7 @@ void Connection::Close()
     for (sqlite3_stmt* stmt : std::as_const(m_statements))
         sqlite3_finalize(stmt);
     m_statements.clear();
+    m_tableShapes.reset();
     sqlite3_close_v2(m_db); // rolls back an open transaction
     m_db = nullptr;
     m_transactionLevel = 0;

@@ -22,6 +22,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -104,6 +106,8 @@ private:
     bool m_readOnly = false;
     int m_transactionLevel = 0;
     QHash<QString, sqlite3_stmt*> m_statements;
+    std::shared_ptr<void> m_tableShapes; // what opening tables learnt; see query.cpp
+    quint64 m_rollbacks = 0;
     QList<QPointer<Recordset>> m_recordsets;
 };
 

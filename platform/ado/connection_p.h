@@ -11,6 +11,9 @@ struct ConnectionAccess {
     static sqlite3* db(const Connection& c) { return c.m_db; }
     // A prepared statement kept for the life of the open connection; use it with a Lease.
     static sqlite3_stmt* statement(Connection& c, const QString& sql) { return c.cachedStatement(sql); }
+    // The query layer's per-connection knowledge of table shapes, dropped on Close.
+    static std::shared_ptr<void>& tableShapes(Connection& c) { return c.m_tableShapes; }
+    static quint64 rollbacks(const Connection& c) { return c.m_rollbacks; }
 };
 
 // Commits the open transaction, through the failure hook. A COMMIT that fails is rolled

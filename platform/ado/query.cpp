@@ -119,11 +119,70 @@ QVariantList readRow(sqlite3_stmt* stmt, const QList<DataType>& types)
     return values;
 }
 
+// What opening a table by name learns (its columns, keys and the statement that loads
+// it), kept per connection for as long as neither the main nor the temp schema changes.
+// Only tables of those two schemas are kept: an attached file's changes bump neither. A
+// rollback can bring a version back and reach it again with another schema, so any rollback
+// drops the lot too. (ROLLBACK TO a savepoint is not seen: the layer changes no schema there.)
+struct TableShapes {
+    qint64 mainVersion = -1;
+    qint64 tempVersion = -1;
+    quint64 rollbacks = 0;
+    QHash<QString, std::shared_ptr<const Store>> stores; // by name as given and updatability
+};
+
+bool schemaVersion(Connection& connection, const QString& pragma, qint64* version)
+{
+    Lease stmt(ConnectionAccess::statement(connection, pragma));
+    if (sqlite3_step(stmt.get()) != SQLITE_ROW)
+        return false;
+    *version = sqlite3_column_int64(stmt.get(), 0);
+    return true;
+}
+
+// Null when the schema versions cannot be read: then nothing is reused.
+TableShapes* tableShapes(Connection& connection)
+{
+    static const QString mainPragma = QStringLiteral("PRAGMA main.schema_version");
+    static const QString tempPragma = QStringLiteral("PRAGMA temp.schema_version");
+    qint64 mainVersion = 0, tempVersion = 0;
+    if (!schemaVersion(connection, mainPragma, &mainVersion) || !schemaVersion(connection, tempPragma, &tempVersion))
+        return nullptr;
+    std::shared_ptr<void>& slot = ConnectionAccess::tableShapes(connection);
+    if (!slot)
+        slot = std::make_shared<TableShapes>();
+    auto* shapes = static_cast<TableShapes*>(slot.get());
+    const quint64 rollbacks = ConnectionAccess::rollbacks(connection);
+    if (shapes->mainVersion != mainVersion || shapes->tempVersion != tempVersion || shapes->rollbacks != rollbacks) {
+        // Reading the version does not make SQLite reload a schema another connection
+        // changed; running a statement against the schema does, before anything is prepared.
+        static const QString touchSchema = QStringLiteral("SELECT 1 FROM main.sqlite_master LIMIT 1");
+        Lease touch(ConnectionAccess::statement(connection, touchSchema));
+        sqlite3_step(touch.get());
+        shapes->stores.clear();
+        shapes->mainVersion = mainVersion;
+        shapes->tempVersion = tempVersion;
+        shapes->rollbacks = rollbacks;
+    }
+    return shapes;
+}
+
 } // namespace
 
 std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool updatable)
 {
     sqlite3* db = ConnectionAccess::db(connection);
+    TableShapes* shapes = nullptr;
+    QString shapeKey;
+    if (!query.table.isEmpty() && query.parameters.isEmpty()) {
+        shapes = tableShapes(connection);
+        shapeKey = query.table + (updatable ? QLatin1StringView("\n1") : QLatin1StringView("\n0"));
+        if (shapes) {
+            const auto known = shapes->stores.constFind(shapeKey);
+            if (known != shapes->stores.constEnd())
+                return std::make_shared<Store>(**known);
+        }
+    }
     QString sql;
     QStringList rowidTables; // the tables of the leading hidden row id columns, in order
     if (!query.table.isEmpty()) {
@@ -275,6 +334,10 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
     if (!query.table.isEmpty() && hiddenLead == 1) {
         store->loaded = false;
         store->loadSql = sql;
+        const QLatin1StringView schema(sqlite3_column_database_name(stmt.get(), 0));
+        if (shapes && shapes->rollbacks == ConnectionAccess::rollbacks(connection)
+            && (schema == QLatin1StringView("main") || schema == QLatin1StringView("temp")))
+            shapes->stores.insert(shapeKey, std::make_shared<const Store>(*store));
         return store;
     }
     QList<DataType> types;

@@ -364,4 +364,40 @@ TEST_F(RecordsetWrite, TableOpensSeeSchemaChanges)
     EXPECT_EQ(rs.RecordCount(), 5);
 }
 
+// A schema version handed out again after a rollback is no reason to reuse a table's shape.
+TEST_F(RecordsetWrite, TableOpensSeeSchemaAfterRollback)
+{
+    const auto fieldsNow = [&] {
+        Recordset rs;
+        rs.Open(QStringLiteral("T_KindOfGamePlay"), &connection, adOpenDynamic, adLockOptimistic, adCmdTable);
+        return fieldNames(rs);
+    };
+    const QStringList original = fieldsNow();
+    Connection other;
+    other.Open(path);
+
+    connection.BeginTrans();
+    connection.Execute(QStringLiteral("ALTER TABLE T_KindOfGamePlay ADD COLUMN Rolled TEXT"));
+    EXPECT_EQ(fieldsNow(), (original + QStringList{QStringLiteral("Rolled")}));
+    connection.RollbackTrans();
+    other.Execute(QStringLiteral("ALTER TABLE T_KindOfGamePlay ADD COLUMN Kept TEXT")); // the same version again
+    EXPECT_EQ(fieldsNow(), (original + QStringList{QStringLiteral("Kept")}));
+}
+
+// "SELECT rowid, *" is expanded against the schema this connection loaded last: another
+// connection's ALTER must be noticed before the table is opened again.
+TEST_F(RecordsetWrite, TableOpensSeeOtherConnectionsSchemaChanges)
+{
+    const auto fieldsNow = [&] {
+        Recordset rs;
+        rs.Open(QStringLiteral("T_KindOfGamePlay"), &connection, adOpenDynamic, adLockOptimistic, adCmdTable);
+        return fieldNames(rs);
+    };
+    const QStringList original = fieldsNow();
+    Connection other;
+    other.Open(path);
+    other.Execute(QStringLiteral("ALTER TABLE T_KindOfGamePlay ADD COLUMN Note TEXT"));
+    EXPECT_EQ(fieldsNow(), (original + QStringList{QStringLiteral("Note")}));
+}
+
 } // namespace
