@@ -380,7 +380,7 @@ void NewDBForm::writeOwner(const QString& personalId, const QString& firstName, 
     persons.Fields(QStringLiteral("FirstName")).SetValue(firstName);
     persons.Fields(QStringLiteral("LastName")).SetValue(lastName);
     persons.Fields(QStringLiteral("PersonalID")).SetValue(personalId);
-    persons.Fields(QStringLiteral("Birthday")).SetValue(QDateTime(dtBirthday->date(), QTime(0, 0)));
+    persons.Fields(QStringLiteral("Birthday")).SetValue(runtime::naiveDateTime(dtBirthday->date()));
     persons.Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
     persons.Fields(QStringLiteral("Email")).SetValue(txtEmail->text());
     persons.Fields(QStringLiteral("PhoneHome")).SetValue(txtPhoneHome->text());

@@ -2,6 +2,7 @@
 
 #include "ado/error.h"
 #include "ado/values.h"
+#include "runtime/datetext.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -234,7 +235,8 @@ bool compareWithLiteral(const QVariant& v, const Literal& lit, int* cmp)
             d = parseDateTimeText(lit.text);
         if (!d.isValid())
             return false;
-        const QDateTime value = v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        const QDateTime value = v.typeId() == QMetaType::QDate ? runtime::naiveDateTime(v.toDate())
+                                                               : runtime::toNaive(v.toDateTime());
         *cmp = value < d ? -1 : value > d ? 1 : 0;
         return true;
     }
@@ -404,8 +406,9 @@ private:
                 QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
             const auto m = us.match(m_token.text);
             if (m.hasMatch()) {
-                lit.date = QDateTime(QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()),
-                                     QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
+                lit.date = runtime::naiveDateTime(
+                    QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()),
+                    QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
             } else {
                 lit.date = parseStoredDateTime(QStringView(m_token.text).trimmed());
             }
@@ -496,7 +499,7 @@ int compareValues(const QVariant& a, const QVariant& b)
         return sign(x - y);
     }
     if (a.typeId() == QMetaType::QDateTime && b.typeId() == QMetaType::QDateTime) {
-        const QDateTime x = a.toDateTime(), y = b.toDateTime();
+        const QDateTime x = runtime::toNaive(a.toDateTime()), y = runtime::toNaive(b.toDateTime());
         return x < y ? -1 : x > y ? 1 : 0;
     }
     return textCompare(criteriaText(a), criteriaText(b));

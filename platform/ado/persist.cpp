@@ -1,6 +1,7 @@
 #include "ado/persist.h"
 
 #include "runtime/atomicfile.h"
+#include "runtime/datetext.h"
 #include "runtime/vberror.h"
 
 #include <QCryptographicHash>
@@ -129,11 +130,9 @@ void putValue(Writer& w, const QVariant& v)
         w.put<quint8>(v.toBool() ? 1 : 0);
         return;
     case QMetaType::QDateTime: {
-        QDateTime dt = v.toDateTime();
+        const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             break;
-        if (dt.timeSpec() != Qt::LocalTime)
-            dt = dt.toLocalTime();
         const QDate d = dt.date();
         const QTime t = dt.time();
         w.put<quint8>(KindDateTime);
@@ -199,7 +198,7 @@ QVariant getValue(Reader& r)
         const QTime t(hour, minute, second);
         if (!t.isValid())
             badFile();
-        return QDateTime(d, t, Qt::LocalTime);
+        return runtime::naiveDateTime(d, t);
     }
     case KindDate:
         return getDate(r);

@@ -2,6 +2,7 @@
 
 #include "ado/error.h"
 #include "ado/values.h"
+#include "runtime/datetext.h"
 
 #include <QDateTime>
 #include <limits>
@@ -70,15 +71,12 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
             rc = sqlite3_bind_double(stmt, index, value.toDouble());
             break;
         case QMetaType::QDateTime: {
-            QDateTime dt = value.toDateTime();
-            if (dt.timeSpec() != Qt::LocalTime)
-                dt = dt.toLocalTime();
-            const QByteArray text = storedDateTime(dt).toUtf8();
+            const QByteArray text = storedDateTime(value.toDateTime()).toUtf8();
             rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }
         case QMetaType::QDate: {
-            const QByteArray text = storedDateTime(QDateTime(value.toDate(), QTime(0, 0))).toUtf8();
+            const QByteArray text = storedDateTime(runtime::naiveDateTime(value.toDate())).toUtf8();
             rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             break;
         }

@@ -109,6 +109,7 @@ struct FieldDef {
 
 // Values of a field travel as QVariant: an invalid QVariant is Null; text is QString;
 // whole numbers int or qlonglong; floating point double; Yes/No bool; dates and times
-// QDateTime with Qt::LocalTime, whole seconds (naive local values).
+// naive local values in whole seconds (runtime/datetext.h: a QDateTime in Qt::UTC; one of
+// another kind given in counts by its wall-clock date and time).
 
 } // namespace ado

@@ -158,7 +158,7 @@ QDateTime parseStored(const Char* s, int n)
     const QTime time(h, mi, sec);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return runtime::naiveDateTime(date, time);
 }
 
 QLocale plainLocale()
@@ -221,7 +221,7 @@ QDateTime fromOleDate(double days)
     const double fraction = std::fabs(days - whole);
     const qint64 secs = qint64(std::llround(fraction * 86400.0));
     const QDate date = QDate(1899, 12, 30).addDays(qint64(whole));
-    return QDateTime(date, QTime(0, 0)).addSecs(secs);
+    return runtime::naiveDateTime(date).addSecs(secs);
 }
 
 QVariant toWholeNumber(const QVariant& v, DataType type)
@@ -265,19 +265,17 @@ QVariant toDateTime(const QVariant& v)
 {
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
-        QDateTime dt = v.toDateTime();
+        const QDateTime dt = runtime::toNaive(v.toDateTime());
         if (!dt.isValid())
             return QVariant();
-        if (dt.timeSpec() != Qt::LocalTime)
-            dt = dt.toLocalTime();
         const QTime t = dt.time();
         if (t.msec() == 0)
             return dt;
-        return QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second()));
+        return runtime::naiveDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second()));
     }
     case QMetaType::QDate: {
         const QDate d = v.toDate();
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        return d.isValid() ? QVariant(runtime::naiveDateTime(d)) : QVariant();
     }
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
@@ -374,7 +372,7 @@ QDateTime parseDateTimeText(QStringView text)
     const QTime time(m.capturedView(4).toInt(), m.capturedView(5).toInt(), m.capturedView(6).toInt());
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    return runtime::naiveDateTime(date, time);
 }
 
 QVariant coerceValue(const QVariant& value, DataType type)

@@ -1,5 +1,7 @@
 #include "com/types.h"
 
+#include "runtime/datetext.h"
+
 #include <cmath>
 
 namespace com {
@@ -25,8 +27,7 @@ QDateTime OleDate::dateTime() const
 {
     const double whole = std::trunc(value);
     const qint64 secs = qint64(std::llround(std::fabs(value - whole) * 86400.0));
-    QDateTime dt(date(), QTime(0, 0));
-    return dt.addSecs(secs);
+    return runtime::naiveDateTime(date()).addSecs(secs);
 }
 
 } // namespace com

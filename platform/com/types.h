@@ -22,7 +22,7 @@ struct OleDate {
     static OleDate fromDate(QDate d);
     static OleDate fromDateTime(const QDateTime& dt); // naive local value
     QDate date() const;
-    QDateTime dateTime() const; // local time, whole seconds
+    QDateTime dateTime() const; // naive local value, whole seconds
 };
 
 // The zero date, 30 December 1899.

@@ -2,6 +2,7 @@
 
 #include "forms/folderdialog.h"
 #include "runtime/colors.h"
+#include "runtime/datetext.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -241,9 +242,7 @@ bool QtUiServices::openDocument(const QString& path)
 
 QDateTime QtUiServices::now() const
 {
-    const QDateTime t = QDateTime::currentDateTime();
-    const QTime time = t.time();
-    return QDateTime(t.date(), QTime(time.hour(), time.minute(), time.second()));
+    return runtime::naiveNow();
 }
 
 void QtUiServices::beep() { QApplication::beep(); }

@@ -1,11 +1,13 @@
 #include "forms/scriptedui.h"
 
+#include "runtime/datetext.h"
+
 #include <QtDebug>
 
 namespace forms {
 
 ScriptedUi::ScriptedUi()
-    : m_now(QDate(2024, 3, 15), QTime(14, 30, 0))
+    : m_now(runtime::naiveDateTime(QDate(2024, 3, 15), QTime(14, 30, 0)))
 {
 }
 
@@ -36,7 +38,7 @@ qsizetype ScriptedUi::pendingAnswers() const
 void ScriptedUi::setNow(const QDateTime& now)
 {
     const QTime t = now.time();
-    m_now = QDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
+    m_now = runtime::naiveDateTime(now.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 
 qsizetype ScriptedUi::record(UiCall call)

@@ -103,7 +103,8 @@ public:
     // Opens a file with the program the desktop associates with it; false when that fails.
     virtual bool openDocument(const QString& path) = 0;
 
-    // The clock of the program: local time in whole seconds.
+    // The clock of the program: local wall time in whole seconds, a naive value
+    // (runtime/datetext.h).
     virtual QDateTime now() const = 0;
 
     virtual void beep() = 0;

@@ -14,6 +14,25 @@ QString generalDate(const QDateTime& dateTime)
     return dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
+QDateTime naiveDateTime(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QDateTime toNaive(const QDateTime& value)
+{
+    if (!value.isValid() || value.timeSpec() == Qt::UTC)
+        return value;
+    return QDateTime(value.date(), value.time(), Qt::UTC);
+}
+
+QDateTime naiveNow()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    const QTime t = local.time();
+    return QDateTime(local.date(), QTime(t.hour(), t.minute(), t.second()), Qt::UTC);
+}
+
 QString generalDate(QDate date)
 {
     if (!date.isValid())

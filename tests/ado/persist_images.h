@@ -3,6 +3,7 @@
 // they kill: a file on disk must always hold exactly one of them.
 
 #include "ado/persist.h"
+#include "runtime/datetext.h"
 
 #include <QDateTime>
 
@@ -20,7 +21,7 @@ inline ado::RecordsetImage matchImage(int rows, int seed)
         {QStringLiteral("DateTime1"), adDate, 8, nullable},
         {QStringLiteral("DateTime2"), adDate, 8, nullable},
     };
-    const QDateTime start(QDate(2004, 3, 7), QTime(10, 0, 0), Qt::LocalTime);
+    const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 0));
     for (int i = 0; i < rows; ++i) {
         const QDateTime t1 = start.addSecs(qint64(seed) * 100000 + i * 95);
         image.rows.append({i + 1 + seed, double(i % 7 + seed) + 0.25, double(i % 5) - seed / 3.0, t1,

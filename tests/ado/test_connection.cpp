@@ -8,6 +8,7 @@
 #include "ado/error.h"
 #include "ado/recordset.h"
 #include "support/testenv.h"
+#include "runtime/datetext.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -188,7 +189,7 @@ TEST(Connection, ExecuteBindsValuesAndRewritesDateLiterals)
     connection.Open(path);
     EXPECT_EQ(connection.Execute(QStringLiteral("INSERT INTO T_Persons (PersonalID, LastName, Birthday, LastModified) VALUES (?, ?, ?, ?)"),
                                  {QStringLiteral("O'NeillX01011970"), QStringLiteral("O'Neill"), QDate(1970, 1, 1),
-                                  QDateTime(QDate(2004, 3, 7), QTime(10, 0, 5, 999))}),
+                                  runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 5, 999))}),
               1);
     EXPECT_EQ(rows(path, QStringLiteral("SELECT LastName, Birthday, LastModified FROM T_Persons WHERE PersonalID = 'O''NeillX01011970'")),
               QStringList{QStringLiteral("O'Neill|1970-01-01 00:00:00|2004-03-07 10:00:05")});

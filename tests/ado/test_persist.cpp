@@ -3,6 +3,7 @@
 #include "persist_images.h"
 #include "runtime/vberror.h"
 #include "support/testenv.h"
+#include "runtime/datetext.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -101,7 +102,7 @@ QByteArray resealed(QByteArray bytes)
 
 void put32(QByteArray& bytes, qsizetype offset, quint32 v) { qToLittleEndian(v, bytes.data() + offset); }
 
-QDateTime local(int y, int mo, int d, int h, int mi, int s) { return QDateTime(QDate(y, mo, d), QTime(h, mi, s), Qt::LocalTime); }
+QDateTime naive(int y, int mo, int d, int h, int mi, int s) { return runtime::naiveDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
 
 // One field "A" (Integer) and one row holding 7: the body starts at 20 with the field
 // count, the name's length is at 24, the row count at 41, the value's kind at 45.
@@ -130,21 +131,21 @@ RecordsetImage everyKind()
     };
     image.rows = {
         {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
-        {QString(), 0, qlonglong(0), 0.0, false, local(1899, 12, 30, 0, 0, 0), QDate(1899, 12, 30), QString()},
+        {QString(), 0, qlonglong(0), 0.0, false, naive(1899, 12, 30, 0, 0, 0), QDate(1899, 12, 30), QString()},
         {QStringLiteral("Ärger über Stoßqualität: ÄÖÜäöüß €"), -1, qlonglong(-1), -0.0, true,
-         local(2004, 3, 7, 10, 0, 0), QDate(2004, 3, 7), QStringLiteral("O'Brien")},
+         naive(2004, 3, 7, 10, 0, 0), QDate(2004, 3, 7), QStringLiteral("O'Brien")},
         {QStringLiteral("Zeile\r\nzwei\t\"x\""), std::numeric_limits<int>::min(), std::numeric_limits<qlonglong>::min(), nan,
-         true, local(9999, 12, 31, 23, 59, 59), QDate(9999, 12, 31), -32768},
+         true, naive(9999, 12, 31, 23, 59, 59), QDate(9999, 12, 31), -32768},
         {QString(300, QLatin1Char('x')), std::numeric_limits<int>::max(), std::numeric_limits<qlonglong>::max(), -nan, false,
-         local(1, 1, 1, 12, 30, 45), QDate(100, 2, 28), 1.5},
+         naive(1, 1, 1, 12, 30, 45), QDate(100, 2, 28), 1.5},
         {QStringLiteral("\u00a0"), 32767, qlonglong(1) << 40, std::bit_cast<double>(quint64(0x7ff8000000000123)), false,
-         local(2021, 10, 31, 2, 30, 0), QDate(2024, 2, 29), true},
-        {QStringLiteral("🎱"), -32768, qlonglong(-5), inf, true, local(2021, 3, 28, 12, 0, 1), QDate(1, 1, 1), QVariant()},
-        {QStringLiteral(" "), 5, qlonglong(5), -inf, true, local(2000, 2, 29, 23, 0, 0), QDate(2000, 1, 1),
-         local(2010, 6, 1, 8, 15, 0)},
-        {QStringLiteral("a"), 1, qlonglong(1), std::numeric_limits<double>::denorm_min(), false, local(1970, 1, 1, 0, 0, 0),
+         naive(2021, 10, 31, 2, 30, 0), QDate(2024, 2, 29), true},
+        {QStringLiteral("🎱"), -32768, qlonglong(-5), inf, true, naive(2021, 3, 28, 12, 0, 1), QDate(1, 1, 1), QVariant()},
+        {QStringLiteral(" "), 5, qlonglong(5), -inf, true, naive(2000, 2, 29, 23, 0, 0), QDate(2000, 1, 1),
+         naive(2010, 6, 1, 8, 15, 0)},
+        {QStringLiteral("a"), 1, qlonglong(1), std::numeric_limits<double>::denorm_min(), false, naive(1970, 1, 1, 0, 0, 0),
          QDate(1970, 1, 1), QDate(1970, 1, 1)},
-        {QStringLiteral("b"), 2, qlonglong(2), 0.1, false, local(2038, 1, 19, 3, 14, 8), QDate(2038, 1, 19),
+        {QStringLiteral("b"), 2, qlonglong(2), 0.1, false, naive(2038, 1, 19, 3, 14, 8), QDate(2038, 1, 19),
          std::numeric_limits<double>::max()},
     };
     return image;
@@ -176,7 +177,7 @@ TEST(Persist, EveryValueKindComesBackExactly)
     EXPECT_TRUE(std::signbit(loaded.rows[2][3].toDouble()));
     EXPECT_EQ(loaded.rows[1][0].toString(), QString());
     EXPECT_TRUE(loaded.rows[1][0].isValid()); // an empty text is not Null
-    EXPECT_EQ(loaded.rows[3][5].toDateTime().timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(loaded.rows[3][5].toDateTime().timeSpec(), Qt::UTC); // the naive kind
 }
 
 TEST(Persist, EmptyAndLargeRecordsets)
@@ -194,18 +195,18 @@ TEST(Persist, EmptyAndLargeRecordsets)
     EXPECT_EQ(difference(persisttest::imageA(), loadImage(dir + QStringLiteral("/x.dat"))), QString());
 }
 
-TEST(Persist, DateTimesAreWholeSecondsOfLocalTime)
+TEST(Persist, DateTimesAreWholeSecondsOfTheirWallClock)
 {
     const QString path = testsupport::freshDir() + QStringLiteral("/t.dat");
     RecordsetImage image;
     image.fields = {{QStringLiteral("T"), adDate, 8, 0}};
     const QDateTime withMs(QDate(2004, 3, 7), QTime(10, 0, 5, 999), Qt::LocalTime);
-    const QDateTime utc = local(2004, 3, 7, 10, 0, 0).toUTC();
-    image.rows = {{withMs}, {utc}};
+    const QDateTime zoned(QDate(2004, 3, 7), QTime(10, 0, 0), Qt::OffsetFromUTC, 5 * 3600);
+    image.rows = {{withMs}, {zoned}};
     saveImage(image, path);
     const RecordsetImage loaded = loadImage(path);
-    EXPECT_EQ(loaded.rows[0][0].toDateTime(), local(2004, 3, 7, 10, 0, 5));
-    EXPECT_EQ(loaded.rows[1][0].toDateTime(), local(2004, 3, 7, 10, 0, 0));
+    EXPECT_EQ(loaded.rows[0][0].toDateTime(), naive(2004, 3, 7, 10, 0, 5));
+    EXPECT_EQ(loaded.rows[1][0].toDateTime(), naive(2004, 3, 7, 10, 0, 0));
 }
 
 TEST(Persist, ATimeZoneChangeDoesNotShiftDateTimes)
@@ -216,13 +217,13 @@ TEST(Persist, ATimeZoneChangeDoesNotShiftDateTimes)
     {
         ScopedTimeZone berlin("Europe/Berlin");
         // 02:30 on 31 October 2021 happened twice in Berlin.
-        image.rows = {{local(2004, 3, 7, 10, 0, 0)}, {local(2021, 10, 31, 2, 30, 0)}, {local(2004, 7, 1, 23, 59, 59)}};
+        image.rows = {{naive(2004, 3, 7, 10, 0, 0)}, {naive(2021, 10, 31, 2, 30, 0)}, {naive(2004, 7, 1, 23, 59, 59)}};
         saveImage(image, path);
     }
     ScopedTimeZone newYork("America/New_York");
     const RecordsetImage loaded = loadImage(path);
     ASSERT_EQ(loaded.rows.size(), 3);
-    const QDateTime expected[] = {local(2004, 3, 7, 10, 0, 0), local(2021, 10, 31, 2, 30, 0), local(2004, 7, 1, 23, 59, 59)};
+    const QDateTime expected[] = {naive(2004, 3, 7, 10, 0, 0), naive(2021, 10, 31, 2, 30, 0), naive(2004, 7, 1, 23, 59, 59)};
     for (int i = 0; i < 3; ++i) {
         const QDateTime t = loaded.rows[i][0].toDateTime();
         EXPECT_EQ(t.date(), expected[i].date()) << i;
@@ -281,7 +282,7 @@ TEST(Persist, EverySingleBitFlipIsRefused)
 {
     RecordsetImage image = tinyImage();
     image.fields.append({QStringLiteral("Zeit"), adDate, 8, 0});
-    image.rows = {{-3, local(2004, 3, 7, 10, 0, 0)}, {QVariant(), QVariant()}};
+    image.rows = {{-3, naive(2004, 3, 7, 10, 0, 0)}, {QVariant(), QVariant()}};
     const QByteArray bytes = savedBytes(image);
     const QString path = testsupport::freshDir() + QStringLiteral("/flip.dat");
     for (qsizetype bit = 0; bit < bytes.size() * 8; ++bit) {
@@ -378,7 +379,7 @@ TEST(Persist, DamagedContentBehindAValidChecksumIsRefused)
 
     RecordsetImage dated;
     dated.fields = {{QStringLiteral("T"), adDate, 8, 0}};
-    dated.rows = {{local(2004, 3, 7, 10, 0, 0)}};
+    dated.rows = {{naive(2004, 3, 7, 10, 0, 0)}};
     const QByteArray d = savedBytes(dated);
     // The kind byte is at 45, then year (4 bytes), month, day, hour, minute, second.
     for (const auto& [offset, value] : {std::pair{50, 13}, std::pair{51, 0}, std::pair{51, 32}, std::pair{52, 24},

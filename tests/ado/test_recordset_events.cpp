@@ -6,6 +6,7 @@
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
+#include "runtime/datetext.h"
 
 #include <gtest/gtest.h>
 
@@ -134,7 +135,7 @@ TEST_F(RecordsetEvents, AStampWrittenDuringTheFirstChangeIsPartOfTheSameSession)
     EXPECT_EQ(firstChanges, 1);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
     rs.CancelUpdate(); // the stamp goes with the session
-    EXPECT_EQ(rs.Fields(QStringLiteral("LastModified")).Value(), QVariant(QDateTime(QDate(2004, 3, 7), QTime(9, 0))));
+    EXPECT_EQ(rs.Fields(QStringLiteral("LastModified")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(9, 0))));
     rs.Fields(QStringLiteral("TourName")).SetValue(QStringLiteral("Herbst"));
     EXPECT_EQ(firstChanges, 2);
     rs.UpdateBatch();

@@ -8,6 +8,7 @@
 #include "ado/persist.h"
 #include "ado/recordset.h"
 #include "support/testenv.h"
+#include "runtime/datetext.h"
 
 #include <QFileInfo>
 #include <bit>
@@ -90,7 +91,7 @@ TEST(RecordsetMemory, SaveAndOpenGiveTheSameFieldsAndValues)
     rs.Open();
     const QDateTime t(QDate(2024, 3, 31), QTime(2, 30, 0)); // a time that does not exist in Germany
     addInning(rs, 1, 0.1 + 0.2, 1e-300, t, t.addSecs(3600));
-    addInning(rs, 2, std::nextafter(1.0, 2.0), 0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime());
+    addInning(rs, 2, std::nextafter(1.0, 2.0), 0, runtime::naiveDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime());
     addInning(rs, 3, 5, 5, t, t);
     rs.Delete();
     rs.MoveFirst();
@@ -144,7 +145,7 @@ TEST(RecordsetMemory, ADatabaseRecordsetSavesItsRowsShown)
     back.Open(file);
     EXPECT_EQ(back.RecordCount(), 2);
     EXPECT_EQ(back.ActiveConnection(), nullptr);
-    EXPECT_EQ(back.Fields(QStringLiteral("StartTime")).Value(), QVariant(QDateTime(QDate(2004, 3, 6), QTime(19, 0))));
+    EXPECT_EQ(back.Fields(QStringLiteral("StartTime")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
     EXPECT_EQ(back.Fields(QStringLiteral("Statistic")).Value(), QVariant(true));
     back.Fields(QStringLiteral("Statistic")).SetValue(false);
     back.Update();

@@ -6,6 +6,7 @@
 #include "ado/error.h"
 #include "ado/recordset.h"
 #include "ado/sqltext.h"
+#include "runtime/datetext.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +57,8 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     EXPECT_EQ(rs.Fields(QStringLiteral("GameID")).Value().typeId(), QMetaType::Int);
     EXPECT_EQ(rs.Fields(QStringLiteral("BeginnerID")).Type(), adVarWChar);
     EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Type(), adDate);
-    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value(), QVariant(QDateTime(QDate(2004, 3, 6), QTime(19, 0))));
-    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value().toDateTime().timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
+    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value().toDateTime().timeSpec(), Qt::UTC); // the naive kind
     EXPECT_EQ(rs.Fields(QStringLiteral("Statistic")).Type(), adBoolean);
     EXPECT_EQ(rs.Fields(QStringLiteral("Statistic")).Value(), QVariant(true));
     EXPECT_TRUE(rs.Fields(QStringLiteral("GameID")).Attributes() & adFldKeyColumn);
@@ -75,7 +76,7 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     x.Open(QStringLiteral("X"), &c2);
     EXPECT_EQ(x.Fields(QStringLiteral("t")).DefinedSize(), 20);
     EXPECT_EQ(x.Fields(QStringLiteral("b")).Value(), QVariant(true));
-    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(), QVariant(QDateTime(QDate(2004, 3, 7), QTime(0, 0))));
+    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(0, 0))));
     EXPECT_EQ(x.Fields(QStringLiteral("n")).Value(), QVariant(12));
     x.MoveNext();
     EXPECT_EQ(x.Fields(QStringLiteral("b")).Value(), QVariant(false));
@@ -83,7 +84,7 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     EXPECT_EQ(x.Fields(QStringLiteral("n")).Value(), QVariant(3.5));
     EXPECT_EQ(x.Fields(QStringLiteral("t")).Value(), QVariant(QStringLiteral("7")));
     x.MoveNext();
-    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(), QVariant(QDateTime(QDate(2004, 3, 7), QTime(10, 11))));
+    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 11))));
 
     Recordset e;
     e.Open(QStringLiteral("SELECT count(*) AS n, max(StartTime) AS last FROM T_Games"), &connection);

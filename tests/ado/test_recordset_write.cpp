@@ -6,6 +6,7 @@
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
+#include "runtime/datetext.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -40,7 +41,7 @@ TEST_F(RecordsetWrite, AddNewReadsTheAutoNumberBackAtOnce)
     EXPECT_FALSE(rs.Fields(QStringLiteral("GameID")).Value().isValid());
     rs.Fields(QStringLiteral("KindOfGamePlayID")).SetValue(2);
     rs.Fields(QStringLiteral("BeginnerID")).SetValue(QStringLiteral("O'BrienSean05061980"));
-    rs.Fields(QStringLiteral("StartTime")).SetValue(QDateTime(QDate(2004, 3, 9), QTime(10, 0, 0, 600)));
+    rs.Fields(QStringLiteral("StartTime")).SetValue(runtime::naiveDateTime(QDate(2004, 3, 9), QTime(10, 0, 0, 600)));
     rs.Update();
     EXPECT_EQ(rs.EditMode(), adEditNone);
     EXPECT_EQ(rs.Fields(QStringLiteral("GameID")).Value(), QVariant(14)); // AUTOINCREMENT after 13
@@ -57,7 +58,7 @@ TEST_F(RecordsetWrite, AddNewReadsTheAutoNumberBackAtOnce)
                &connection);
     ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_EQ(found.Fields(0).Value(), QVariant(14));
-    EXPECT_EQ(found.Fields(1).Value(), QVariant(QDateTime(QDate(2004, 3, 9), QTime(10, 0))));
+    EXPECT_EQ(found.Fields(1).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 9), QTime(10, 0))));
 
     // A lookup table: the key is assigned by the database, the next position.
     Recordset lookup;
@@ -143,9 +144,9 @@ TEST_F(RecordsetWrite, AssignedValuesTakeTheFieldsType)
     field("Statistic").SetValue(-1);
     EXPECT_EQ(field("Statistic").Value(), QVariant(true));
     field("EndTime").SetValue(QStringLiteral("06.03.2004 20:15"));
-    EXPECT_EQ(field("EndTime").Value(), QVariant(QDateTime(QDate(2004, 3, 6), QTime(20, 15))));
+    EXPECT_EQ(field("EndTime").Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(20, 15))));
     field("EndTime").SetValue(QDate(2004, 3, 6));
-    EXPECT_EQ(field("EndTime").Value(), QVariant(QDateTime(QDate(2004, 3, 6), QTime(0, 0))));
+    EXPECT_EQ(field("EndTime").Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(0, 0))));
     EXPECT_EQ(errorOf([&] { field("KindOfGamePlayID").SetValue(QStringLiteral("zwei")); }).number, ErrTypeMismatch);
     EXPECT_EQ(errorOf([&] { field("EndTime").SetValue(QStringLiteral("gestern")); }).number, ErrTypeMismatch);
     EXPECT_EQ(errorOf([&] { field("Statistic").SetValue(QDateTime::currentDateTime()); }).number, ErrTypeMismatch);
@@ -154,6 +155,28 @@ TEST_F(RecordsetWrite, AssignedValuesTakeTheFieldsType)
     // True is stored as 1 (so that "= TRUE" finds it), dates in the stored form.
     EXPECT_EQ(db("SELECT KindOfGamePlayID, EndTime, Statistic FROM T_Games WHERE GameID = 1"),
               QStringList{QStringLiteral("2|2004-03-06 00:00:00|1")});
+}
+
+// The tests run in a zone with summer time: 2:00 to 3:00 on 27 March 2005 did not happen.
+TEST_F(RecordsetWrite, DateTimesAreNaiveAcrossClockChanges)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("T_Games"), &connection, adOpenDynamic, adLockOptimistic);
+    const QDateTime beforeChange = runtime::naiveDateTime(QDate(2005, 3, 27), QTime(1, 30));
+    rs.Fields(QStringLiteral("StartTime")).SetValue(beforeChange.addSecs(3600));
+    rs.Fields(QStringLiteral("EndTime")).SetValue(QDateTime(QDate(2004, 7, 1), QTime(12, 0), Qt::LocalTime));
+    rs.Update();
+    EXPECT_EQ(db("SELECT StartTime, EndTime FROM T_Games WHERE GameID = 1"),
+              QStringList{QStringLiteral("2005-03-27 02:30:00|2004-07-01 12:00:00")});
+
+    Recordset again;
+    again.Open(QStringLiteral("SELECT StartTime FROM T_Games WHERE GameID = 1"), &connection);
+    const QDateTime read = again.Fields(0).Value().toDateTime();
+    EXPECT_EQ(read.time(), QTime(2, 30));
+    again.Close();
+    rs.Fields(QStringLiteral("StartTime")).SetValue(read); // read back, written again: unchanged
+    rs.Update();
+    EXPECT_EQ(db("SELECT StartTime FROM T_Games WHERE GameID = 1"), QStringList{QStringLiteral("2005-03-27 02:30:00")});
 }
 
 TEST_F(RecordsetWrite, CancelUpdateRestoresTheRow)

@@ -5,6 +5,7 @@
 
 #include "ado/sqltext.h"
 #include "ado/values.h"
+#include "runtime/datetext.h"
 
 #include <gtest/gtest.h>
 
@@ -82,15 +83,15 @@ TEST(Values, DeclaredTypes)
 
 TEST(Values, StoredDateTimes)
 {
-    const QDateTime t(QDate(2004, 3, 7), QTime(10, 0, 5));
+    const QDateTime t = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 5));
     EXPECT_EQ(storedDateTime(t), QStringLiteral("2004-03-07 10:00:05"));
     EXPECT_EQ(parseStoredDateTime(u"2004-03-07 10:00:05"), t);
     EXPECT_EQ(parseStoredDateTime(u"2004-03-07T10:00:05.250"), t);
-    EXPECT_EQ(parseStoredDateTime(u"2004-03-07"), QDateTime(QDate(2004, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(parseStoredDateTime(u"2004-03-07"), runtime::naiveDateTime(QDate(2004, 3, 7), QTime(0, 0)));
     for (const char16_t* bad : {u"2004-02-30", u"2004-03-07 25:00:00", u"07.03.2004", u"2004-03-07 10", u"x"})
         EXPECT_FALSE(parseStoredDateTime(QStringView(bad)).isValid());
-    EXPECT_EQ(parseDateTimeText(u"7.3.2004 10:00"), QDateTime(QDate(2004, 3, 7), QTime(10, 0)));
-    EXPECT_EQ(coerceValue(36257.5, adDate), QVariant(QDateTime(QDate(1999, 4, 7), QTime(12, 0)))); // a day number
+    EXPECT_EQ(parseDateTimeText(u"7.3.2004 10:00"), runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0)));
+    EXPECT_EQ(coerceValue(36257.5, adDate), QVariant(runtime::naiveDateTime(QDate(1999, 4, 7), QTime(12, 0)))); // a day number
     EXPECT_EQ(coerceValue(QString(), adDate), QVariant());
     EXPECT_EQ(coerceValue(QString(), adVarWChar), QVariant(QString()));
     EXPECT_EQ(coerceValue(true, adVarWChar), QVariant(QStringLiteral("Wahr")));

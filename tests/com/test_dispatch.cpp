@@ -2,6 +2,7 @@
 
 #include "com/dispatch.h"
 #include "com/server.h"
+#include "runtime/datetext.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +130,7 @@ TEST(Dispatch, ConversionsFollowTheOldCoercions)
         {"twice", 3.5, S_OK, 8},
         {"twice", QStringLiteral("abc"), DISP_E_TYPEMISMATCH, {}},
         {"twice", 1e12, DISP_E_TYPEMISMATCH, {}},
-        {"when", QDate(1899, 12, 31), S_OK, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {"when", QDate(1899, 12, 31), S_OK, runtime::naiveDateTime(QDate(1900, 1, 1), QTime(0, 0))},
     };
     for (const Case& c : cases) {
         DispArgs args{DispArg{c.in}};
@@ -162,8 +163,8 @@ TEST(OleDate, DaysSinceTheZeroDate)
 {
     EXPECT_EQ(OleDate::fromDate(QDate(1899, 12, 30)).value, 0.0);
     EXPECT_EQ(OleDate::fromDate(QDate(2000, 1, 1)).value, 36526.0);
-    const OleDate noon = OleDate::fromDateTime(QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    const OleDate noon = OleDate::fromDateTime(runtime::naiveDateTime(QDate(2000, 1, 1), QTime(12, 0)));
     EXPECT_DOUBLE_EQ(noon.value, 36526.5);
-    EXPECT_EQ(noon.dateTime(), QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
-    EXPECT_EQ(OleDate{-1.25}.dateTime(), QDateTime(QDate(1899, 12, 29), QTime(6, 0)));
+    EXPECT_EQ(noon.dateTime(), runtime::naiveDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+    EXPECT_EQ(OleDate{-1.25}.dateTime(), runtime::naiveDateTime(QDate(1899, 12, 29), QTime(6, 0)));
 }

@@ -6,6 +6,7 @@
 #include "forms/uiservices.h"
 #include "support/modal.h"
 #include "support/testenv.h"
+#include "runtime/datetext.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -359,15 +360,16 @@ TEST(QtColorDialog, PresetAndChoiceAreOleColours)
     EXPECT_EQ(color, int32_t(0x80000012u));
 }
 
-TEST(QtClock, NowHasWholeSecondsAndLocalTime)
+TEST(QtClock, NowIsTheNaiveWallClockInWholeSeconds)
 {
     QtUiServices services;
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime local = QDateTime::currentDateTime();
+    const QDateTime before = runtime::naiveDateTime(local.date(), local.time()).addSecs(-1);
     const QDateTime now = services.now();
     EXPECT_EQ(now.time().msec(), 0);
-    EXPECT_EQ(now.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(now.timeSpec(), Qt::UTC); // the naive kind
     EXPECT_GE(now, before);
-    EXPECT_LE(now, QDateTime::currentDateTime());
+    EXPECT_LE(now, runtime::naiveNow());
 }
 
 // --- the scripted services and the accessor --------------------------------------
@@ -456,11 +458,11 @@ TEST(ScriptedUi, ObserverSeesEachCallBeforeItIsAnswered)
 TEST(ScriptedUi, ClockIsSetAndAdvancedByHand)
 {
     ScriptedUi ui;
-    EXPECT_EQ(ui.now(), QDateTime(QDate(2024, 3, 15), QTime(14, 30, 0)));
-    ui.setNow(QDateTime(QDate(2023, 12, 31), QTime(23, 59, 30, 750)));
-    EXPECT_EQ(ui.now(), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 30)));
+    EXPECT_EQ(ui.now(), runtime::naiveDateTime(QDate(2024, 3, 15), QTime(14, 30, 0)));
+    ui.setNow(runtime::naiveDateTime(QDate(2023, 12, 31), QTime(23, 59, 30, 750)));
+    EXPECT_EQ(ui.now(), runtime::naiveDateTime(QDate(2023, 12, 31), QTime(23, 59, 30)));
     ui.advance(45);
-    EXPECT_EQ(ui.now(), QDateTime(QDate(2024, 1, 1), QTime(0, 0, 15)));
+    EXPECT_EQ(ui.now(), runtime::naiveDateTime(QDate(2024, 1, 1), QTime(0, 0, 15)));
     EXPECT_EQ(ui.now(), ui.now());
 }
 
@@ -473,8 +475,8 @@ TEST(UiAccessor, ScopedServicesReplaceTheRealOnesAndGoBack)
         EXPECT_EQ(&ui(), &*scripted);
         scripted->queueMsgBox(vbRetry);
         EXPECT_EQ(ui().msgBox(QStringLiteral("Nochmal?"), vbRetryCancel), vbRetry);
-        scripted->setNow(QDateTime(QDate(2020, 2, 29), QTime(8, 0)));
-        EXPECT_EQ(ui().now(), QDateTime(QDate(2020, 2, 29), QTime(8, 0)));
+        scripted->setNow(runtime::naiveDateTime(QDate(2020, 2, 29), QTime(8, 0)));
+        EXPECT_EQ(ui().now(), runtime::naiveDateTime(QDate(2020, 2, 29), QTime(8, 0)));
         {
             ScopedUi<ScriptedUi> inner;
             EXPECT_EQ(&ui(), &*inner);

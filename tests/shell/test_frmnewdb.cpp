@@ -14,6 +14,7 @@
 #include "ado/recordset.h"
 #include "forms/scriptedui.h"
 #include "runtime/vberror.h"
+#include "runtime/datetext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,7 +142,7 @@ protected:
         }
         base = canonical(freshDir(QStringLiteral("target")));
         QDir::setCurrent(base);
-        ui->setNow(QDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
+        ui->setNow(runtime::naiveDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
     }
 
     void TearDown() override
@@ -300,7 +301,7 @@ TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
 
 TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
 {
-    ui->setNow(QDateTime(QDate(2026, 1, 1), QTime(9, 0, 0)));
+    ui->setNow(runtime::naiveDateTime(QDate(2026, 1, 1), QTime(9, 0, 0)));
     struct Case {
         const char* first;
         const char* last;
@@ -354,9 +355,9 @@ TEST_F(NewDB, CreatesTheDatabaseWithItsOwner)
     EXPECT_EQ(db.first.value(QStringLiteral("PersonalID")), QStringLiteral("MüllerHans05031970"));
     EXPECT_EQ(db.first.value(QStringLiteral("FirstName")), QStringLiteral("Hans"));
     EXPECT_EQ(db.first.value(QStringLiteral("LastName")), QStringLiteral("Müller"));
-    EXPECT_EQ(db.first.value(QStringLiteral("Birthday")).toDateTime(), QDateTime(QDate(1970, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(db.first.value(QStringLiteral("Birthday")).toDateTime(), runtime::naiveDateTime(QDate(1970, 3, 5), QTime(0, 0)));
     EXPECT_EQ(db.first.value(QStringLiteral("LastModified")).toDateTime(),
-              QDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
+              runtime::naiveDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
     EXPECT_EQ(db.first.value(QStringLiteral("Email")), QStringLiteral("hans.mueller@example.org"));
     EXPECT_EQ(db.first.value(QStringLiteral("PhoneHome")), QStringLiteral("0711 123456"));
     EXPECT_EQ(db.first.value(QStringLiteral("PhoneOffice")), QStringLiteral("0711 654321"));
@@ -521,7 +522,7 @@ TEST_F(NewDB, Browse4FolderChoosesTheShellFolderDialog)
 
 TEST_F(NewDB, StartsWithTheSeasonAndTodayOrTheDebugBirthday)
 {
-    ui->setNow(QDateTime(QDate(2031, 7, 1), QTime(8, 0, 0)));
+    ui->setNow(runtime::naiveDateTime(QDate(2031, 7, 1), QTime(8, 0, 0)));
     EXPECT_EQ(form().txtAddInfo->text(), QStringLiteral("Saison2031"));
     EXPECT_EQ(form().dtBirthday->date(), QDate(2031, 7, 1));
     frmNewDB().release();

@@ -5,6 +5,7 @@
 
 #include "forms/scriptedui.h"
 #include "runtime/errorpolicy.h"
+#include "runtime/datetext.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -25,7 +26,7 @@ protected:
     void SetUp() override
     {
         gLogStream.reset();
-        clock->setNow(QDateTime(QDate(2004, 3, 7), QTime(10, 15, 30)));
+        clock->setNow(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 15, 30)));
     }
     void TearDown() override
     {

@@ -11,7 +11,10 @@
 
 int main(int argc, char** argv)
 {
-    runtime::pinLocalTimeZone(); // as the program does
+    // A zone with daylight saving, whatever the machine's: a date-time that slips from naive
+    // to zoned is an hour off here, even on a machine that runs on UTC.
+    qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    runtime::pinLocalTimeZone(); // as the program does (it keeps a TZ that is set)
     const QString root = testsupport::tempRoot();
     for (const char* var : {"QUMA_HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "XDG_CACHE_HOME"}) {
         const QString dir = root + QLatin1Char('/') + QString::fromLatin1(var).toLower();
