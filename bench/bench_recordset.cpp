@@ -46,7 +46,8 @@ void check(sqlite3* db, int rc, int expected = SQLITE_OK)
 sqlite3* openPlain(const QString& path)
 {
     sqlite3* db = nullptr;
-    check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr));
+    check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                              nullptr));
     ado::registerFunctions(db); // the schema's name columns use the German collation
     sqlite3_busy_timeout(db, 5000);
     check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;",
@@ -63,11 +64,14 @@ sqlite3_stmt* prepare(sqlite3* db, const char* sql)
 
 void bindText(sqlite3_stmt* stmt, int i, const char* text) { sqlite3_bind_text(stmt, i, text, -1, SQLITE_STATIC); }
 
-// "YYYY-MM-DD HH:MM:SS" of the match start plus some seconds, as the layer stores it.
-void timeText(char (&out)[20], int seconds)
+// "YYYY-MM-DD HH:MM:SS" of a match started at 19:00 on the given day of 2004 (1 to 365)
+// plus some seconds, as the layer stores it.
+void timeText(char (&out)[20], int seconds, int day = 67)
 {
+    const QDate date = QDate(2004, 1, 1).addDays(day - 1);
     const int h = 19 + seconds / 3600, m = (seconds / 60) % 60, s = seconds % 60;
-    std::snprintf(out, sizeof out, "2004-03-07 %02d:%02d:%02d", h % 24, m, s);
+    std::snprintf(out, sizeof out, "%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(), h % 24, m,
+                  s);
 }
 
 QString copyMaster(const QString& dir, const QString& name)
@@ -101,13 +105,14 @@ void fill(const QString& path, int rows)
     sqlite3_stmt* play = prepare(db, "INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
                                      "VALUES (?, ?, ?, ?, ?)");
     char when[20];
-    for (int n = 0; n < rows;) {
+    for (int n = 0, match = 0; n < rows; ++match) {
         bindText(game, 1, kPlayer1);
         check(db, sqlite3_step(game), SQLITE_DONE);
         sqlite3_reset(game);
         const sqlite3_int64 id = sqlite3_last_insert_rowid(db);
         for (int k = 0; k < 2 * kInnings && n < rows; ++k, ++n) {
-            timeText(when, k * 40);
+            // A match a day, its innings some 40 seconds apart.
+            timeText(when, k * 40 + match % 7, match % 365 + 1);
             sqlite3_bind_int64(play, 1, id);
             bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
             sqlite3_bind_int(play, 3, k / 2 + 1);

@@ -292,7 +292,7 @@ struct Criteria::Node {
         case Compare:
             break;
         }
-        const QVariant& v = row.values.at(column);
+        const QVariant v = row.values.at(column);
         if (op == Op::Like)
             return !isNull(v) && likeMatch(criteriaText(v).toCaseFolded(), foldedPattern);
         if (literal.kind == Literal::Null)

@@ -110,14 +110,24 @@ DataType typeOfValue(const QVariant& v)
     }
 }
 
-QVariantList readRow(sqlite3_stmt* stmt, const QList<DataType>& types)
-{
-    QVariantList values(types.size());
-    QVariant* out = values.data();
-    for (int i = 0; i < types.size(); ++i)
-        out[i] = read(stmt, i, types.at(i));
-    return values;
-}
+// Reads the rows of a statement whose columns are the store's.
+class RowReader {
+public:
+    explicit RowReader(const Store& store)
+    {
+        m_columns.reserve(size_t(store.columns.size()));
+        for (const Column& column : store.columns)
+            m_columns.emplace_back(column.def.type);
+    }
+    void read(sqlite3_stmt* stmt, Cell* out, CellPool& pool)
+    {
+        for (size_t i = 0; i < m_columns.size(); ++i)
+            out[i] = m_columns[i].read(stmt, int(i), pool);
+    }
+
+private:
+    std::vector<ColumnReader> m_columns;
+};
 
 // What opening a table by name learns (its columns, keys and the statement that loads
 // it), kept per connection for as long as neither the main nor the temp schema changes.
@@ -128,7 +138,7 @@ struct TableShapes {
     qint64 mainVersion = -1;
     qint64 tempVersion = -1;
     quint64 rollbacks = 0;
-    QHash<QString, std::shared_ptr<const Store>> stores; // by name as given and updatability
+    QHash<QString, std::shared_ptr<const Shape>> stores; // by name as given and updatability
 };
 
 bool schemaVersion(Connection& connection, const QString& pragma, qint64* version)
@@ -337,14 +347,12 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         const QLatin1StringView schema(sqlite3_column_database_name(stmt.get(), 0));
         if (shapes && shapes->rollbacks == ConnectionAccess::rollbacks(connection)
             && (schema == QLatin1StringView("main") || schema == QLatin1StringView("temp")))
-            shapes->stores.insert(shapeKey, std::make_shared<const Store>(*store));
+            shapes->stores.insert(shapeKey, std::make_shared<const Shape>(*store));
         return store;
     }
-    QList<DataType> types;
-    for (const Column& column : std::as_const(store->columns))
-        types.append(column.def.type);
+    RowReader reader(*store);
     while (step(stmt.get()) == SQLITE_ROW)
-        store->appendRow().values = readRow(stmt.get(), types);
+        reader.read(stmt.get(), store->appendRow().values.cells(), store->pool);
 
     // Expressions have no declared type: the first value tells it.
     for (int c = 0; c < count; ++c) {
@@ -368,30 +376,37 @@ int fetchRows(Connection& connection, Store& store)
         return 0;
     sqlite3* db = ConnectionAccess::db(connection);
     Statement stmt(db, store.loadSql);
-    QList<DataType> types;
-    for (const Column& column : std::as_const(store.columns))
-        types.append(column.def.type);
-    if (sqlite3_column_count(stmt.get()) != types.size())
+    if (sqlite3_column_count(stmt.get()) != store.columns.size())
         raiseError(ErrNotAllowed, QStringLiteral("Die Tabelle wurde seit dem Öffnen verändert."));
+    RowReader reader(store);
+    int count = 0;
+    if (store.rows.empty()) {
+        while (step(stmt.get()) == SQLITE_ROW) {
+            reader.read(stmt.get(), store.appendRow().values.cells(), store.pool);
+            ++count;
+        }
+        store.loaded = true;
+        return count;
+    }
     // Column 0 is the row id: rows added and written since Open are there already.
     QSet<qint64> written;
     for (const RowData& row : store.rows)
         if (!isNull(row.values.at(0)))
             written.insert(row.values.at(0).toLongLong());
-    std::vector<QVariantList> fetched;
+    const size_t width = size_t(store.columns.size());
+    std::vector<Cell> fetched;
     while (step(stmt.get()) == SQLITE_ROW) {
-        if (!written.isEmpty() && written.contains(sqlite3_column_int64(stmt.get(), 0)))
+        if (written.contains(sqlite3_column_int64(stmt.get(), 0)))
             continue;
-        fetched.push_back(readRow(stmt.get(), types));
+        fetched.resize(fetched.size() + width);
+        reader.read(stmt.get(), fetched.data() + fetched.size() - width, store.pool);
     }
     // In front, last first: the rows added since Open keep their place (and address).
-    for (auto it = fetched.rbegin(); it != fetched.rend(); ++it) {
-        RowData& row = store.rows.emplace_front();
-        row.values = std::move(*it);
-        row.id = store.nextId++;
-    }
+    const int fetchedRows = int(fetched.size() / std::max<size_t>(width, 1));
+    for (int r = fetchedRows - 1; r >= 0; --r)
+        std::copy_n(fetched.data() + size_t(r) * width, width, store.prependRow().values.cells());
     store.loaded = true;
-    return int(fetched.size());
+    return fetchedRows;
 }
 
 } // namespace ado::detail

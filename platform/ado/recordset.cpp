@@ -159,9 +159,7 @@ void Recordset::openFile(const QString& path)
         store->addField(column);
     }
     for (const QVariantList& values : image.rows) {
-        RowData& row = store->appendRow();
-        row.values = values;
-        row.values.resize(store->columns.size());
+        store->appendRow().values.assign(values);
     }
     if (m_lockType == adLockUnspecified)
         m_lockType = adLockBatchOptimistic;
@@ -382,18 +380,16 @@ void Recordset::setFieldValue(int index, const QVariant& value)
         checkStatus(status);
         if (!m_store || currentRow() != &row || m_editMode != adEditNone)
             raiseError(ErrCancelled);
-        m_backup = std::make_unique<EditBackup>(EditBackup{row.values, row.original, row.dirty, row.status});
+        m_backup = std::make_unique<EditBackup>(EditBackup{row.values.toList(), row.original(), row.dirty(), row.status});
         m_editRow = &row;
         m_editMode = adEditInProgress;
         if (row.status == RowStatus::Unchanged) {
-            row.original = row.values;
+            row.setOriginal(row.values.toList());
             m_store->setStatus(row, RowStatus::Modified);
         }
     }
-    row.values[column] = converted;
-    if (row.dirty.isEmpty())
-        row.dirty.resize(int(m_store->columns.size()));
-    row.dirty.setBit(column);
+    row.values.set(column, converted);
+    row.markDirty(column, int(m_store->columns.size()));
     emit FieldChangeComplete(index);
     if (first)
         emit RecordChangeComplete(adRsnFirstChange, 1);
@@ -743,9 +739,9 @@ void Recordset::restoreEdit()
     if (m_editMode == adEditAdd) {
         m_store->setRemoved(row);
     } else if (m_backup) {
-        row.values = m_backup->values;
-        row.original = m_backup->original;
-        row.dirty = m_backup->dirty;
+        row.values.assign(m_backup->values);
+        row.setOriginal(m_backup->original);
+        row.setDirty(m_backup->dirty);
         m_store->setStatus(row, m_backup->status);
     }
     endEdit();
@@ -759,7 +755,7 @@ void Recordset::writeEdit()
             raiseError(ErrNoConnection);
         detail::Writer writer(*m_connection, *m_store);
         if (row.status == RowStatus::New)
-            row.values = writer.insert(row);
+            row.values.assign(writer.insert(row));
         else
             writer.update(row, false);
         Store::settle(row);
@@ -828,7 +824,6 @@ void Recordset::AddNew()
     requireOpen();
     const int before = m_pos;
     RowData& row = m_store->appendRow();
-    row.values.resize(m_store->columns.size());
     m_store->setStatus(row, RowStatus::New);
     if (m_view)
         m_view->push_back(&row);
@@ -943,7 +938,7 @@ void Recordset::UpdateBatch(ado::AffectEnum affect)
     for (int i = 0; i < rows.size(); ++i) {
         RowData& row = *rows.at(i);
         if (row.status == RowStatus::New)
-            row.values = inserted.at(i);
+            row.values.assign(inserted.at(i));
         Store::settle(row);
         if (row.status == RowStatus::Deleted)
             m_store->setRemoved(row);
@@ -970,8 +965,8 @@ void Recordset::CancelBatch(ado::AffectEnum affect)
             m_store->setRemoved(*row);
             continue;
         }
-        if (!row->original.isEmpty())
-            row->values = row->original;
+        if (const QVariantList original = row->original(); !original.isEmpty())
+            row->values.assign(original);
         Store::settle(*row);
         m_store->setStatus(*row, RowStatus::Unchanged);
     }

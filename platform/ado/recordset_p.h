@@ -1,6 +1,7 @@
 #pragma once
 // The rows and columns behind a Recordset, shared by its clones.
 
+#include "ado/cells_p.h"
 #include "ado/types.h"
 
 #include <QBitArray>
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QVariant>
 #include <deque>
+#include <memory>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -16,21 +19,92 @@ namespace ado::detail {
 
 enum class RowStatus : unsigned char { Unchanged, Modified, New, Deleted };
 
+// The values of one row, one per column: a run of cells that its store hands out from
+// large blocks, so that fetching many rows allocates (and frees) little. The cells never
+// move; a row is the only user of its run.
+class RowValues {
+public:
+    RowValues() = default;
+    RowValues(const RowValues&) = delete;
+    RowValues& operator=(const RowValues&) = delete;
+
+    qsizetype size() const { return m_size; }
+    QVariant at(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_pool->value(m_cells[i]);
+    }
+    void set(qsizetype i, const QVariant& value)
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        m_cells[i] = m_pool->cell(value);
+    }
+    Cell* cells() { return m_cells; }
+    QVariantList toList() const
+    {
+        QVariantList list;
+        list.reserve(m_size);
+        for (qsizetype i = 0; i < m_size; ++i)
+            list.append(at(i));
+        return list;
+    }
+    // Takes the values of a list; missing ones become Null, extra ones are dropped.
+    void assign(const QVariantList& values)
+    {
+        for (qsizetype i = 0; i < m_size; ++i)
+            m_cells[i] = i < values.size() ? m_pool->cell(values.at(i)) : Cell();
+    }
+
+private:
+    friend struct Store;
+    Cell* m_cells = nullptr;
+    CellPool* m_pool = nullptr;
+    qsizetype m_size = 0;
+};
+
 struct RowData {
-    QVariantList values;   // one per column, hidden columns included
-    QVariantList original; // as in the database before the pending change; empty: = values
-    QBitArray dirty;       // columns assigned since the row was last written; empty: none
+    RowValues values;     // one per column, hidden columns included
     RowStatus status = RowStatus::Unchanged;
-    bool removed = false;  // gone: a written delete or a cancelled new row
-    int id = 0;            // the bookmark, unique within the store
+    bool removed = false; // gone: a written delete or a cancelled new row
+    int id = 0;           // the bookmark, unique within the store
 
     // Not shown by navigation, counts or finds.
     bool hidden() const { return removed || status == RowStatus::Deleted; }
-    const QVariant& originalValue(int column) const
+
+    // As in the database before the pending change; empty: the current values.
+    QVariantList original() const { return m_change ? m_change->original : QVariantList(); }
+    void setOriginal(const QVariantList& values) { change().original = values; }
+    QVariant originalValue(int column) const
     {
-        return original.isEmpty() ? values.at(column) : original.at(column);
+        return m_change && !m_change->original.isEmpty() ? m_change->original.at(column) : values.at(column);
     }
-    bool isDirty(int column) const { return !dirty.isEmpty() && dirty.testBit(column); }
+    // The columns assigned since the row was last written; empty: none.
+    QBitArray dirty() const { return m_change ? m_change->dirty : QBitArray(); }
+    void setDirty(const QBitArray& columns) { change().dirty = columns; }
+    void markDirty(int column, int columnCount)
+    {
+        QBitArray& bits = change().dirty;
+        if (bits.isEmpty())
+            bits.resize(columnCount);
+        bits.setBit(column);
+    }
+    bool isDirty(int column) const { return m_change && !m_change->dirty.isEmpty() && m_change->dirty.testBit(column); }
+    // The row as written: the current values become the original ones.
+    void settle() { m_change.reset(); }
+
+private:
+    // Kept apart: most rows are never changed.
+    struct Change {
+        QVariantList original;
+        QBitArray dirty;
+    };
+    Change& change()
+    {
+        if (!m_change)
+            m_change = std::make_unique<Change>();
+        return *m_change;
+    }
+    std::unique_ptr<Change> m_change;
 };
 
 struct Column {
@@ -50,14 +124,12 @@ struct BaseTable {
     bool updatable() const { return rowidColumn >= 0 || !keyColumns.isEmpty(); }
 };
 
-struct Store {
+// What a store knows of its source before any row: opening a table again starts from it.
+struct Shape {
     QList<Column> columns;
     QList<int> visible;         // the column of field i
     QHash<QString, int> byName; // case-folded field name -> field index (the first of equal names)
     QList<BaseTable> baseTables;
-    std::deque<RowData> rows;   // a deque: rows never move, views point into it
-    int hiddenCount = 0;
-    int nextId = 1;
     // A table's rows are fetched when first needed, so that opening a large table to
     // append rows costs nothing. Until then `rows` holds only the rows added since Open.
     bool loaded = true;
@@ -77,12 +149,23 @@ struct Store {
             byName.insert(key, int(visible.size()));
         visible.append(index);
     }
-    RowData& appendRow()
-    {
-        RowData& row = rows.emplace_back();
-        row.id = nextId++;
-        return row;
-    }
+};
+
+struct Store : Shape {
+    Store() = default;
+    explicit Store(const Shape& shape) : Shape(shape) {}
+    Store(const Store&) = delete;
+    Store& operator=(const Store&) = delete;
+
+    std::deque<RowData> rows; // a deque: rows never move, views point into it
+    int hiddenCount = 0;
+    int nextId = 1;
+
+    CellPool pool;
+
+    // A new row at the end (or in front), all values Null.
+    RowData& appendRow() { return initRow(rows.emplace_back()); }
+    RowData& prependRow() { return initRow(rows.emplace_front()); }
     // Keeps hiddenCount right when a row's status or removal changes.
     void setStatus(RowData& row, RowStatus status)
     {
@@ -96,12 +179,30 @@ struct Store {
         row.removed = true;
         hiddenCount += int(row.hidden()) - int(before);
     }
-    // The row as written: the current values become the original ones.
-    static void settle(RowData& row)
+    static void settle(RowData& row) { row.settle(); }
+
+private:
+    RowData& initRow(RowData& row)
     {
-        row.original.clear();
-        row.dirty.clear();
+        row.id = nextId++;
+        const qsizetype n = columns.size();
+        if (n > m_cellsLeft) {
+            const qsizetype block = std::max<qsizetype>(n, 4096);
+            m_blocks.push_back(std::make_unique<Cell[]>(size_t(block)));
+            m_nextCell = m_blocks.back().get();
+            m_cellsLeft = block;
+        }
+        row.values.m_cells = m_nextCell;
+        row.values.m_pool = &pool;
+        row.values.m_size = n;
+        m_nextCell += n;
+        m_cellsLeft -= n;
+        return row;
     }
+
+    std::vector<std::unique_ptr<Cell[]>> m_blocks; // the cells of all rows
+    Cell* m_nextCell = nullptr;
+    qsizetype m_cellsLeft = 0;
 };
 
 } // namespace ado::detail

@@ -5,6 +5,7 @@
 #include "runtime/datetext.h"
 
 #include <QDateTime>
+#include <cstring>
 #include <limits>
 
 namespace ado::detail {
@@ -160,6 +161,63 @@ QVariant read(sqlite3_stmt* stmt, int i, DataType type)
         return QByteArray(p, sqlite3_column_bytes(stmt, i));
     }
     }
+}
+
+Cell ColumnReader::text(const char* bytes, int size, CellPool& pool)
+{
+    constexpr int Longest = 64, Trial = 256;
+    const bool sharing = size <= Longest && (m_lookups < Trial || m_hits * 2 >= m_lookups);
+    if (!sharing)
+        return pool.text(QString::fromUtf8(bytes, size));
+    ++m_lookups;
+    Seen& seen = m_seen[qHash(QByteArrayView(bytes, size)) % m_seen.size()];
+    if (seen.used && seen.bytes.size() == size && std::memcmp(seen.bytes.constData(), bytes, size_t(size)) == 0) {
+        ++m_hits;
+        return seen.cell;
+    }
+    seen.used = true;
+    seen.bytes = QByteArray(bytes, size);
+    seen.cell = pool.text(QString::fromUtf8(bytes, size));
+    return seen.cell;
+}
+
+Cell ColumnReader::read(sqlite3_stmt* stmt, int i, CellPool& pool)
+{
+    const int storage = sqlite3_column_type(stmt, i);
+    if (storage == SQLITE_NULL)
+        return Cell();
+    if (storage == SQLITE_INTEGER && isWholeNumberType(m_type)) {
+        const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+        Cell cell;
+        cell.number = v;
+        const bool small = m_type != adBigInt && v >= std::numeric_limits<int>::min()
+            && v <= std::numeric_limits<int>::max();
+        cell.kind = small ? Cell::Int : Cell::LongLong;
+        return cell;
+    }
+    if (storage == SQLITE_TEXT) {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
+        const int size = sqlite3_column_bytes(stmt, i);
+        if (isTextType(m_type))
+            return text(bytes, size, pool);
+        DateTimeParts parts;
+        if ((m_type == adDate || m_type == adDBTimeStamp) && parseStoredParts(bytes, size, &parts)) {
+            const int dayKey = parts.year * 10000 + parts.month * 100 + parts.day;
+            if (dayKey != m_dayKey) {
+                const QDate day(parts.year, parts.month, parts.day);
+                m_dayKey = dayKey;
+                m_dayValid = day.isValid();
+                m_dayStart = (day.toJulianDay() - QDate(1970, 1, 1).toJulianDay()) * 86400000;
+            }
+            if (m_dayValid) {
+                Cell cell;
+                cell.kind = Cell::DateTime;
+                cell.number = m_dayStart + ((parts.hour * 60 + parts.minute) * 60 + parts.second) * qint64(1000);
+                return cell;
+            }
+        }
+    }
+    return pool.cell(detail::read(stmt, i, m_type));
 }
 
 Statement::Statement(sqlite3* db, const QString& sql)

@@ -2,11 +2,13 @@
 // Layer-internal helpers around the SQLite C API: stepping with the failure hook,
 // binding and reading values in their stored forms, owning prepared statements.
 
+#include "ado/cells_p.h"
 #include "ado/types.h"
 
 #include <QByteArray>
 #include <QString>
 #include <QVariant>
+#include <array>
 
 #include <sqlite3.h>
 
@@ -33,6 +35,31 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value);
 
 // Reads column `i` of the current row as a value of `type`: see values.h.
 QVariant read(sqlite3_stmt* stmt, int i, DataType type);
+
+// Reads one column of many rows as `read` does, into cells of a store, sharing what
+// repeats: a text met a moment ago becomes the same pool entry (a few player IDs fill whole
+// tables). A column whose texts hardly repeat soon stops looking.
+class ColumnReader {
+public:
+    explicit ColumnReader(DataType type) : m_type(type) {}
+    Cell read(sqlite3_stmt* stmt, int i, CellPool& pool);
+
+private:
+    Cell text(const char* bytes, int size, CellPool& pool);
+
+    struct Seen {
+        bool used = false;
+        QByteArray bytes;
+        Cell cell;
+    };
+    DataType m_type;
+    std::array<Seen, 32> m_seen; // by a hash of the bytes
+    int m_lookups = 0;
+    int m_hits = 0;
+    int m_dayKey = -1;      // year * 10000 + month * 100 + day of the last date read
+    qint64 m_dayStart = 0;  // its first millisecond since 1970
+    bool m_dayValid = false;
+};
 
 // Owns a statement prepared from one SQL text (one statement; trailing blanks allowed).
 class Statement {

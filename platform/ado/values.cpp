@@ -119,46 +119,56 @@ int digits(const Char* s, int from, int count, int length)
 }
 
 template <class Char>
-QDateTime parseStored(const Char* s, int n)
+bool storedParts(const Char* s, int n, DateTimeParts* p)
 {
     // YYYY-MM-DD[( |T)HH:MM[:SS[.fff...]]]
     if (n < 10 || s[4] != '-' || s[7] != '-')
-        return QDateTime();
-    const int y = digits(s, 0, 4, n), mo = digits(s, 5, 2, n), d = digits(s, 8, 2, n);
-    if (y < 0 || mo < 0 || d < 0)
-        return QDateTime();
-    int h = 0, mi = 0, sec = 0;
+        return false;
+    p->year = digits(s, 0, 4, n);
+    p->month = digits(s, 5, 2, n);
+    p->day = digits(s, 8, 2, n);
+    if (p->year < 0 || p->month < 0 || p->day < 0)
+        return false;
+    p->hour = p->minute = p->second = 0;
     if (n > 10) {
         if ((s[10] != ' ' && s[10] != 'T') || n < 16 || s[13] != ':')
-            return QDateTime();
-        h = digits(s, 11, 2, n);
-        mi = digits(s, 14, 2, n);
-        if (h < 0 || mi < 0)
-            return QDateTime();
+            return false;
+        p->hour = digits(s, 11, 2, n);
+        p->minute = digits(s, 14, 2, n);
+        if (p->hour < 0 || p->minute < 0)
+            return false;
         int end = 16;
         if (n > 16) {
             if (s[16] != ':' || n < 19)
-                return QDateTime();
-            sec = digits(s, 17, 2, n);
-            if (sec < 0)
-                return QDateTime();
+                return false;
+            p->second = digits(s, 17, 2, n);
+            if (p->second < 0)
+                return false;
             end = 19;
             if (n > 19) {
                 if (s[19] != '.')
-                    return QDateTime();
+                    return false;
                 for (int i = 20; i < n; ++i)
                     if (s[i] < '0' || s[i] > '9')
-                        return QDateTime();
+                        return false;
             }
         }
         if (end < 19 && n > end)
-            return QDateTime();
+            return false;
     }
-    const QDate date(y, mo, d);
-    const QTime time(h, mi, sec);
-    if (!date.isValid() || !time.isValid())
+    return QTime::isValid(p->hour, p->minute, p->second);
+}
+
+template <class Char>
+QDateTime parseStored(const Char* s, int n)
+{
+    DateTimeParts p;
+    if (!storedParts(s, n, &p))
         return QDateTime();
-    return runtime::naiveDateTime(date, time);
+    const QDate date(p.year, p.month, p.day);
+    if (!date.isValid())
+        return QDateTime();
+    return runtime::naiveDateTime(date, QTime(p.hour, p.minute, p.second));
 }
 
 QLocale plainLocale()
@@ -355,6 +365,11 @@ QDateTime parseStoredDateTime(QStringView text)
 QDateTime parseStoredDateTime(const char* text, int length)
 {
     return parseStored(text, length);
+}
+
+bool parseStoredParts(const char* text, int length, DateTimeParts* parts)
+{
+    return storedParts(text, length, parts);
 }
 
 QDateTime parseDateTimeText(QStringView text)

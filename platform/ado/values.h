@@ -30,6 +30,12 @@ QString storedDateTime(const QDateTime& value);
 // an invalid QDateTime when the text is not one.
 QDateTime parseStoredDateTime(QStringView text);
 QDateTime parseStoredDateTime(const char* text, int length);
+// The parts of a stored date-time, for readers that build many; false when the text is not
+// one (the time is checked, the date is left to the caller).
+struct DateTimeParts {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+bool parseStoredParts(const char* text, int length, DateTimeParts* parts);
 
 // A date-time typed by a user or written by old code: the stored forms, German
 // "d.M.yyyy[ H:mm[:ss]]". Invalid when it is neither.

@@ -68,7 +68,7 @@ QList<QPair<int, QList<int>>> Writer::dirtyByTable(const RowData& row) const
 QString Writer::keyCondition(const BaseTable& table, const RowData& row, QVariantList* binds) const
 {
     if (table.rowidColumn >= 0) {
-        const QVariant& rowid = row.originalValue(table.rowidColumn);
+        const QVariant rowid = row.originalValue(table.rowidColumn);
         if (isNull(rowid))
             raiseError(ErrNotUpdatable,
                        QStringLiteral("Der Datensatz der Tabelle '%1' kann nicht geändert werden, da er nicht "
@@ -130,7 +130,7 @@ QVariantList Writer::insert(const RowData& row)
         binds.append(row.values.at(c));
     run(sql, binds);
 
-    QVariantList values = row.values;
+    QVariantList values = row.values.toList();
     if (!table.hasRowid)
         return values;
     const qint64 rowid = sqlite3_last_insert_rowid(ConnectionAccess::db(m_connection));

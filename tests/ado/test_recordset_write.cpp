@@ -157,6 +157,23 @@ TEST_F(RecordsetWrite, AssignedValuesTakeTheFieldsType)
               QStringList{QStringLiteral("2|2004-03-06 00:00:00|1")});
 }
 
+// Rows read with the same text hold it once; a change to one row leaves the others alone.
+TEST_F(RecordsetWrite, RowsThatShareATextKeepItWhenOneChanges)
+{
+    Recordset rs;
+    rs.Open(QStringLiteral("SELECT GameID, BeginnerID FROM T_Games ORDER BY GameID"), &connection, adOpenStatic,
+            adLockBatchOptimistic);
+    const QString mueller = QStringLiteral("MüllerHans01021970");
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(mueller));
+    rs.Fields(1).SetValue(QStringLiteral("ÄrgerÖmer12121990"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(mueller));
+    rs.MoveFirst();
+    EXPECT_EQ(rs.Fields(1).OriginalValue(), QVariant(mueller));
+    rs.CancelBatch();
+    EXPECT_EQ(rs.Fields(1).Value(), QVariant(mueller));
+}
+
 // The tests run in a zone with summer time: 2:00 to 3:00 on 27 March 2005 did not happen.
 TEST_F(RecordsetWrite, DateTimesAreNaiveAcrossClockChanges)
 {
