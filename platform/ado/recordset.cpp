@@ -11,6 +11,7 @@
 #include "ado/values.h"
 #include "ado/writeback_p.h"
 
+#include <QMetaMethod>
 #include <algorithm>
 
 namespace ado {
@@ -318,19 +319,23 @@ int Recordset::fieldColumn(int index) const
 int Recordset::fieldIndex(const QString& name) const
 {
     if (m_store) {
-        // Callers look fields up by name for every row: the name as spelled is found by a
-        // plain comparison, cheaper than hashing it; other spellings by their folded form.
+        for (const Store::NameHit& hit : m_store->nameHits)
+            if (hit.name.constData() == name.constData() && hit.name.size() == name.size() && hit.field >= 0)
+                return hit.field;
+        int field = -1;
+        // The name as spelled is found by a plain comparison, cheaper than folding it.
         const int count = int(m_store->visible.size());
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count && field < 0; ++i)
             if (m_store->columns.at(m_store->visible.at(i)).def.name == name)
-                return i;
-    }
-    const QString folded = name.toCaseFolded();
-    if (m_store) {
-        const auto it = m_store->byName.constFind(folded);
-        if (it != m_store->byName.constEnd())
-            return *it;
+                field = i;
+        if (field < 0)
+            field = m_store->byName.value(name.toCaseFolded(), -1);
+        if (field >= 0) {
+            m_store->nameHits[m_store->nextNameHit++ % m_store->nameHits.size()] = {name, field};
+            return field;
+        }
     } else {
+        const QString folded = name.toCaseFolded();
         for (int i = 0; i < m_appendedFields.size(); ++i)
             if (m_appendedFields.at(i).name.toCaseFolded() == folded)
                 return i;
@@ -351,6 +356,14 @@ Field Recordset::Fields(const QString& name) { return Field(this, fieldIndex(nam
 
 QVariant Recordset::fieldValue(int index) const
 {
+    // Read for every field of every row: the common case (a row of the source under the
+    // cursor, no Filter or Sort) first, the checks that raise the errors after.
+    if (m_store && !m_view && m_pos >= 0 && size_t(m_pos) < m_store->rows.size() && index >= 0
+        && index < m_store->visible.size()) {
+        const RowData& row = m_store->rows[size_t(m_pos)];
+        if (!row.hidden())
+            return row.values.at(m_store->visible[index]);
+    }
     const RowData& row = requireCurrent();
     return row.values.at(fieldColumn(index));
 }
@@ -413,17 +426,26 @@ bool Recordset::IsBOF() const
     return m_pos >= viewSize() && visibleCount() == 0;
 }
 
+void Recordset::connectNotify(const QMetaMethod& signal)
+{
+    if (signal == QMetaMethod::fromSignal(&Recordset::WillMove) || signal == QMetaMethod::fromSignal(&Recordset::MoveComplete))
+        m_moveWatched = true;
+}
+
 void Recordset::moveTo(int target, ado::EventReason reason)
 {
     requireOpen();
-    EventStatus status = adStatusOK;
-    emit WillMove(reason, &status);
-    checkStatus(status);
-    requireOpen();
+    if (m_moveWatched) {
+        EventStatus status = adStatusOK;
+        emit WillMove(reason, &status);
+        checkStatus(status);
+        requireOpen();
+    }
     if (m_editMode != adEditNone)
         Update();
     m_pos = target < 0 ? -1 : (target >= viewSize() ? AtEOF : target);
-    emit MoveComplete(reason);
+    if (m_moveWatched)
+        emit MoveComplete(reason);
 }
 
 void Recordset::MoveFirst()

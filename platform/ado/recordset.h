@@ -211,6 +211,9 @@ signals:
     void FieldChangeComplete(int fieldIndex);
     void RecordsetChangeComplete(ado::EventReason reason);
 
+protected:
+    void connectNotify(const QMetaMethod& signal) override;
+
 private:
     friend class ado::Field;
     friend class ado::Fields;
@@ -273,6 +276,10 @@ private:
     QString m_sort;
     std::shared_ptr<const detail::Criteria> m_criteria;
     std::shared_ptr<const QList<detail::SortKey>> m_sortKeys;
+
+    // Moves are the most frequent operation: their events are only sent once someone
+    // has connected to them.
+    bool m_moveWatched = false;
 
     // the edit session
     detail::RowData* m_editRow = nullptr;

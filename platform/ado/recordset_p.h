@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <array>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -129,6 +130,14 @@ struct Shape {
     QList<Column> columns;
     QList<int> visible;         // the column of field i
     QHash<QString, int> byName; // case-folded field name -> field index (the first of equal names)
+    // Names fields were last looked up by. Callers pass the same string for every row, so
+    // its characters (kept alive and unchanged by the copy held here) identify it.
+    struct NameHit {
+        QString name;
+        int field = -1;
+    };
+    mutable std::array<NameHit, 8> nameHits;
+    mutable unsigned nextNameHit = 0;
     QList<BaseTable> baseTables;
     // A table's rows are fetched when first needed, so that opening a large table to
     // append rows costs nothing. Until then `rows` holds only the rows added since Open.

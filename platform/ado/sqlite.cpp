@@ -183,11 +183,14 @@ Cell ColumnReader::text(const char* bytes, int size, CellPool& pool)
 
 Cell ColumnReader::read(sqlite3_stmt* stmt, int i, CellPool& pool)
 {
-    const int storage = sqlite3_column_type(stmt, i);
+    // The value itself, read through once: each column call would look it up again. A
+    // connection is used by one thread at a time, which is what this needs.
+    sqlite3_value* value = sqlite3_column_value(stmt, i);
+    const int storage = sqlite3_value_type(value);
     if (storage == SQLITE_NULL)
         return Cell();
     if (storage == SQLITE_INTEGER && isWholeNumberType(m_type)) {
-        const sqlite3_int64 v = sqlite3_column_int64(stmt, i);
+        const sqlite3_int64 v = sqlite3_value_int64(value);
         Cell cell;
         cell.number = v;
         const bool small = m_type != adBigInt && v >= std::numeric_limits<int>::min()
@@ -196,8 +199,8 @@ Cell ColumnReader::read(sqlite3_stmt* stmt, int i, CellPool& pool)
         return cell;
     }
     if (storage == SQLITE_TEXT) {
-        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-        const int size = sqlite3_column_bytes(stmt, i);
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
         if (isTextType(m_type))
             return text(bytes, size, pool);
         DateTimeParts parts;
