@@ -5,6 +5,7 @@
 #include "runtime/datetext.h"
 
 #include <QDateTime>
+#include <QStringEncoder>
 #include <cstring>
 #include <limits>
 
@@ -53,6 +54,22 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
             rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
             break;
         case QMetaType::Int:
+            rc = sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData()));
+            break;
+        case QMetaType::QString: {
+            // Short texts (nearly all) go through a buffer on the stack.
+            const QString& text = *static_cast<const QString*>(value.constData());
+            if (text.size() <= 256) {
+                char utf8[3 * 256];
+                QStringEncoder encoder(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+                const char* end = encoder.appendToBuffer(utf8, text);
+                rc = sqlite3_bind_text(stmt, index, utf8, int(end - utf8), SQLITE_TRANSIENT);
+            } else {
+                const QByteArray bytes = text.toUtf8();
+                rc = sqlite3_bind_text(stmt, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
+            }
+            break;
+        }
         case QMetaType::UInt:
         case QMetaType::Short:
         case QMetaType::UShort:
@@ -72,8 +89,9 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
             rc = sqlite3_bind_double(stmt, index, value.toDouble());
             break;
         case QMetaType::QDateTime: {
-            const QByteArray text = storedDateTime(value.toDateTime()).toUtf8();
-            rc = sqlite3_bind_text(stmt, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            char text[32];
+            const int n = storedDateTime(*static_cast<const QDateTime*>(value.constData()), text);
+            rc = n > 0 ? sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT) : sqlite3_bind_null(stmt, index);
             break;
         }
         case QMetaType::QDate: {

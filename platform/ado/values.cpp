@@ -88,17 +88,40 @@ bool isTextType(DataType type)
     }
 }
 
-QString storedDateTime(const QDateTime& value)
+int storedDateTime(const QDateTime& value, char (&text)[32])
 {
     if (!value.isValid())
-        return QString();
-    // Written for every date the layer binds: no format string to parse each time.
+        return 0;
     const QDate d = value.date();
     const QTime t = value.time();
+    if (d.year() < 0 || d.year() > 9999)
+        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
+                             t.hour(), t.minute(), t.second());
+    // Written for every date the layer binds: digit by digit, no format to parse.
+    const auto put = [&](int at, int value, int digits) {
+        for (int i = at + digits - 1; i >= at; --i, value /= 10)
+            text[i] = char('0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    text[4] = '-';
+    put(5, d.month(), 2);
+    text[7] = '-';
+    put(8, d.day(), 2);
+    text[10] = ' ';
+    put(11, t.hour(), 2);
+    text[13] = ':';
+    put(14, t.minute(), 2);
+    text[16] = ':';
+    put(17, t.second(), 2);
+    text[19] = '\0';
+    return 19;
+}
+
+QString storedDateTime(const QDateTime& value)
+{
     char text[32];
-    const int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                                t.hour(), t.minute(), t.second());
-    return QString::fromLatin1(text, n);
+    const int n = storedDateTime(value, text);
+    return n > 0 ? QString::fromLatin1(text, n) : QString();
 }
 
 namespace {
@@ -394,6 +417,25 @@ QVariant coerceValue(const QVariant& value, DataType type)
 {
     if (isNull(value))
         return QVariant();
+    // Most assignments already have the field's type.
+    switch (value.typeId()) {
+    case QMetaType::Int:
+        if (type == adInteger)
+            return value;
+        break;
+    case QMetaType::QString:
+        if (isTextType(type))
+            return value;
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
+        if ((type == adDate || type == adDBTimeStamp) && dt.isValid() && dt.timeSpec() == Qt::UTC && dt.time().msec() == 0)
+            return value;
+        break;
+    }
+    default:
+        break;
+    }
     if (isWholeNumberType(type))
         return toWholeNumber(value, type);
     switch (type) {

@@ -26,6 +26,8 @@ bool isTextType(DataType type);
 
 // The stored form of a date-time: local time "YYYY-MM-DD HH:MM:SS" (whole seconds).
 QString storedDateTime(const QDateTime& value);
+// The same into a buffer, for binding: the length written, 0 for an invalid value.
+int storedDateTime(const QDateTime& value, char (&text)[32]);
 // Reads a stored date-time ("YYYY-MM-DD", "YYYY-MM-DD HH:MM[:SS[.fff]]", also with "T");
 // an invalid QDateTime when the text is not one.
 QDateTime parseStoredDateTime(QStringView text);
