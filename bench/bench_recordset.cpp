@@ -9,6 +9,7 @@
 // The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR), so
 // that fsync reaches a real disk.
 
+#include "runtime/datetext.h"
 #include "runtime/localzone.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -252,7 +253,7 @@ void walkPlainQtValues(sqlite3* db, benchmark::State& state)
 void storeLayer(ado::Connection& connection, benchmark::State& state)
 {
     // The times as the running match holds them.
-    const QDateTime start(QDate(2004, 3, 7), QTime(19, 0, 0));
+    const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(19, 0, 0));
     const QDateTime end = start.addSecs(2 * 3600);
     QList<QDateTime> times;
     for (int k = 0; k < 2 * kInnings; ++k)

@@ -46,6 +46,8 @@ public:
         }
         return m_others[cell.index];
     }
+    const QString& textOf(const Cell& cell) const { return m_texts[cell.index]; }
+    const QVariant& otherOf(const Cell& cell) const { return m_others[cell.index]; }
     Cell text(const QString& text)
     {
         Cell c;

@@ -389,7 +389,8 @@ void Recordset::setFieldValue(int index, const QVariant& value)
     const bool first = m_editMode == adEditNone;
     if (first) {
         EventStatus status = adStatusOK;
-        emit WillChangeRecord(adRsnFirstChange, 1, &status);
+        if (m_watched & WatchRecordChange)
+            emit WillChangeRecord(adRsnFirstChange, 1, &status);
         checkStatus(status);
         if (!m_store || currentRow() != &row || m_editMode != adEditNone)
             raiseError(ErrCancelled);
@@ -403,8 +404,9 @@ void Recordset::setFieldValue(int index, const QVariant& value)
     }
     row.values.set(column, converted);
     row.markDirty(column, int(m_store->columns.size()));
-    emit FieldChangeComplete(index);
-    if (first)
+    if (m_watched & WatchFieldChange)
+        emit FieldChangeComplete(index);
+    if (first && (m_watched & WatchRecordChange))
         emit RecordChangeComplete(adRsnFirstChange, 1);
 }
 
@@ -429,13 +431,18 @@ bool Recordset::IsBOF() const
 void Recordset::connectNotify(const QMetaMethod& signal)
 {
     if (signal == QMetaMethod::fromSignal(&Recordset::WillMove) || signal == QMetaMethod::fromSignal(&Recordset::MoveComplete))
-        m_moveWatched = true;
+        m_watched |= WatchMove;
+    else if (signal == QMetaMethod::fromSignal(&Recordset::WillChangeRecord)
+             || signal == QMetaMethod::fromSignal(&Recordset::RecordChangeComplete))
+        m_watched |= WatchRecordChange;
+    else if (signal == QMetaMethod::fromSignal(&Recordset::FieldChangeComplete))
+        m_watched |= WatchFieldChange;
 }
 
 void Recordset::moveTo(int target, ado::EventReason reason)
 {
     requireOpen();
-    if (m_moveWatched) {
+    if (m_watched & WatchMove) {
         EventStatus status = adStatusOK;
         emit WillMove(reason, &status);
         checkStatus(status);
@@ -444,7 +451,7 @@ void Recordset::moveTo(int target, ado::EventReason reason)
     if (m_editMode != adEditNone)
         Update();
     m_pos = target < 0 ? -1 : (target >= viewSize() ? AtEOF : target);
-    if (m_moveWatched)
+    if (m_watched & WatchMove)
         emit MoveComplete(reason);
 }
 
@@ -777,7 +784,7 @@ void Recordset::writeEdit()
             raiseError(ErrNoConnection);
         detail::Writer writer(*m_connection, *m_store);
         if (row.status == RowStatus::New)
-            row.values.assign(writer.insert(row));
+            detail::Writer::apply(row, writer.insert(row));
         else
             writer.update(row, false);
         Store::settle(row);
@@ -796,12 +803,14 @@ void Recordset::Update()
         return;
     requireWritable();
     EventStatus status = adStatusOK;
-    emit WillChangeRecord(adRsnUpdate, 1, &status);
+    if (m_watched & WatchRecordChange)
+        emit WillChangeRecord(adRsnUpdate, 1, &status);
     checkStatus(status);
     if (!m_store || m_editMode == adEditNone)
         return;
     writeEdit();
-    emit RecordChangeComplete(adRsnUpdate, 1);
+    if (m_watched & WatchRecordChange)
+        emit RecordChangeComplete(adRsnUpdate, 1);
 }
 
 void Recordset::CancelUpdate()
@@ -835,13 +844,15 @@ void Recordset::AddNew()
 {
     requireWritable();
     EventStatus status = adStatusOK;
-    emit WillMove(adRsnMove, &status);
+    if (m_watched & WatchMove)
+        emit WillMove(adRsnMove, &status);
     checkStatus(status);
     requireOpen();
     if (m_editMode != adEditNone)
         Update();
     status = adStatusOK;
-    emit WillChangeRecord(adRsnAddNew, 1, &status);
+    if (m_watched & WatchRecordChange)
+        emit WillChangeRecord(adRsnAddNew, 1, &status);
     checkStatus(status);
     requireOpen();
     const int before = m_pos;
@@ -854,8 +865,10 @@ void Recordset::AddNew()
     m_editMode = adEditAdd;
     m_backup.reset();
     m_posBeforeAdd = before;
-    emit RecordChangeComplete(adRsnAddNew, 1);
-    emit MoveComplete(adRsnMove);
+    if (m_watched & WatchRecordChange)
+        emit RecordChangeComplete(adRsnAddNew, 1);
+    if (m_watched & WatchMove)
+        emit MoveComplete(adRsnMove);
 }
 
 void Recordset::Delete(ado::AffectEnum affect)
@@ -935,7 +948,7 @@ void Recordset::UpdateBatch(ado::AffectEnum affect)
     checkStatus(status);
 
     // All rows in one transaction; the rows in memory change only after it committed.
-    QList<QVariantList> inserted(rows.size());
+    QList<detail::Writer::StoredValues> inserted(rows.size());
     {
         detail::WriteTransaction transaction(*m_connection);
         detail::Writer writer(*m_connection, *m_store);
@@ -960,7 +973,7 @@ void Recordset::UpdateBatch(ado::AffectEnum affect)
     for (int i = 0; i < rows.size(); ++i) {
         RowData& row = *rows.at(i);
         if (row.status == RowStatus::New)
-            row.values.assign(inserted.at(i));
+            detail::Writer::apply(row, inserted.at(i));
         Store::settle(row);
         if (row.status == RowStatus::Deleted)
             m_store->setRemoved(row);

@@ -277,9 +277,10 @@ private:
     std::shared_ptr<const detail::Criteria> m_criteria;
     std::shared_ptr<const QList<detail::SortKey>> m_sortKeys;
 
-    // Moves are the most frequent operation: their events are only sent once someone
-    // has connected to them.
-    bool m_moveWatched = false;
+    // Moves, assignments and new rows are the most frequent operations: their events are
+    // only sent once someone has connected to them.
+    enum Watch : unsigned char { WatchMove = 1, WatchRecordChange = 2, WatchFieldChange = 4 };
+    unsigned char m_watched = 0;
 
     // the edit session
     detail::RowData* m_editRow = nullptr;

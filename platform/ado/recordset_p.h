@@ -41,6 +41,11 @@ public:
         m_cells[i] = m_pool->cell(value);
     }
     Cell* cells() { return m_cells; }
+    const Cell& cell(qsizetype i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return m_cells[i];
+    }
     QVariantList toList() const
     {
         QVariantList list;
@@ -196,7 +201,9 @@ private:
         row.id = nextId++;
         const qsizetype n = columns.size();
         if (n > m_cellsLeft) {
-            const qsizetype block = std::max<qsizetype>(n, 4096);
+            // Small recordsets stay small: blocks grow with the rows, to 4096 cells.
+            const qsizetype block = std::max<qsizetype>(n, std::min<qsizetype>(4096, std::max<qsizetype>(64, 2 * m_cellsTaken)));
+            m_cellsTaken += block;
             m_blocks.push_back(std::make_unique<Cell[]>(size_t(block)));
             m_nextCell = m_blocks.back().get();
             m_cellsLeft = block;
@@ -212,6 +219,7 @@ private:
     std::vector<std::unique_ptr<Cell[]>> m_blocks; // the cells of all rows
     Cell* m_nextCell = nullptr;
     qsizetype m_cellsLeft = 0;
+    qsizetype m_cellsTaken = 0;
 };
 
 } // namespace ado::detail

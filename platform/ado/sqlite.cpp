@@ -115,6 +115,38 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
 }
 
+void bind(sqlite3_stmt* stmt, int index, const Cell& cell, const CellPool& pool)
+{
+    int rc = SQLITE_OK;
+    switch (cell.kind) {
+    case Cell::Empty:
+        rc = sqlite3_bind_null(stmt, index);
+        break;
+    case Cell::Int:
+    case Cell::LongLong:
+    case Cell::Bool:
+        rc = sqlite3_bind_int64(stmt, index, cell.number);
+        break;
+    case Cell::Double:
+        rc = sqlite3_bind_double(stmt, index, cell.real);
+        break;
+    case Cell::DateTime: {
+        char text[32];
+        const int n = storedDateTime(QDateTime::fromMSecsSinceEpoch(cell.number, Qt::UTC), text);
+        rc = sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
+        break;
+    }
+    case Cell::Text:
+        bind(stmt, index, QVariant(pool.textOf(cell)));
+        return;
+    case Cell::Other:
+        bind(stmt, index, pool.otherOf(cell));
+        return;
+    }
+    if (rc != SQLITE_OK)
+        raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
+}
+
 namespace {
 
 QVariant wholeNumber(sqlite3_int64 v, DataType type)

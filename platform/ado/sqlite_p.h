@@ -33,6 +33,9 @@ int execRaw(sqlite3* db, const char* sql);
 // 00:00:00), Yes/No as 0/1, an invalid QVariant as NULL.
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value);
 
+// Binds a value kept in a cell, as `bind` binds the value itself.
+void bind(sqlite3_stmt* stmt, int index, const Cell& cell, const CellPool& pool);
+
 // Reads column `i` of the current row as a value of `type`: see values.h.
 QVariant read(sqlite3_stmt* stmt, int i, DataType type);
 

@@ -92,21 +92,22 @@ int storedDateTime(const QDateTime& value, char (&text)[32])
 {
     if (!value.isValid())
         return 0;
-    const QDate d = value.date();
+    int year = 0, month = 0, day = 0;
+    value.date().getDate(&year, &month, &day);
     const QTime t = value.time();
-    if (d.year() < 0 || d.year() > 9999)
-        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(),
-                             t.hour(), t.minute(), t.second());
+    if (year < 0 || year > 9999)
+        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, t.hour(),
+                             t.minute(), t.second());
     // Written for every date the layer binds: digit by digit, no format to parse.
     const auto put = [&](int at, int value, int digits) {
         for (int i = at + digits - 1; i >= at; --i, value /= 10)
             text[i] = char('0' + value % 10);
     };
-    put(0, d.year(), 4);
+    put(0, year, 4);
     text[4] = '-';
-    put(5, d.month(), 2);
+    put(5, month, 2);
     text[7] = '-';
-    put(8, d.day(), 2);
+    put(8, day, 2);
     text[10] = ' ';
     put(11, t.hour(), 2);
     text[13] = ':';

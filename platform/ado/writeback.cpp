@@ -7,7 +7,9 @@
 #include "ado/values.h"
 
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -26,11 +28,10 @@ QVariant rowidValue(qint64 rowid, DataType type)
 
 Writer::Writer(Connection& connection, Store& store) : m_connection(connection), m_store(store) {}
 
-template <class Build>
-sqlite3_stmt* Writer::statement(char kind, int table, const QList<int>& columns, Build&& build)
+template <class Columns, class Build>
+sqlite3_stmt* Writer::statement(char kind, int table, const Columns& columns, Build&& build)
 {
-    QByteArray key;
-    key.reserve(2 + 2 * columns.size());
+    QVarLengthArray<char, 64> key;
     key.append(kind);
     key.append(char(table));
     for (int c : columns) {
@@ -38,10 +39,10 @@ sqlite3_stmt* Writer::statement(char kind, int table, const QList<int>& columns,
         key.append(char(c >> 8));
     }
     for (const auto& [known, stmt] : std::as_const(m_store.writeStatements))
-        if (known == key)
+        if (known.size() == key.size() && std::memcmp(known.constData(), key.constData(), size_t(key.size())) == 0)
             return stmt;
     sqlite3_stmt* stmt = ConnectionAccess::statement(m_connection, build());
-    m_store.writeStatements.append(qMakePair(key, stmt));
+    m_store.writeStatements.append(qMakePair(QByteArray(key.constData(), key.size()), stmt));
     return stmt;
 }
 
@@ -97,20 +98,27 @@ int Writer::run(sqlite3_stmt* stmt, const QVariantList& binds)
     return sqlite3_changes(ConnectionAccess::db(m_connection));
 }
 
-QVariantList Writer::insert(const RowData& row)
+Writer::StoredValues Writer::insert(const RowData& row)
 {
-    const auto groups = dirtyByTable(row);
-    int tableIndex = -1;
-    if (groups.size() > 1)
-        raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
-    if (groups.size() == 1)
-        tableIndex = groups.first().first;
-    else if (m_store.baseTables.size() == 1)
-        tableIndex = 0;
-    else
+    // A new row is written for every inning of a match: the assigned columns are gathered
+    // without the grouping that updates need.
+    QVarLengthArray<int, 32> assigned;
+    int tableIndex = m_store.baseTables.size() == 1 ? 0 : -1;
+    for (int c = 0; c < m_store.columns.size(); ++c) {
+        if (!row.isDirty(c))
+            continue;
+        const Column& column = m_store.columns.at(c);
+        if (column.baseTable < 0)
+            raiseError(ErrNotUpdatable,
+                       QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
+        if (!assigned.isEmpty() && column.baseTable != tableIndex)
+            raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+        tableIndex = column.baseTable;
+        assigned.append(c);
+    }
+    if (tableIndex < 0)
         raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
     const BaseTable& table = m_store.baseTables.at(tableIndex);
-    const QList<int> assigned = groups.isEmpty() ? QList<int>() : groups.first().second;
 
     sqlite3_stmt* const sql = statement('I', tableIndex, assigned, [&] {
         QString text = QStringLiteral("INSERT INTO ") + quoteIdentifier(table.name);
@@ -124,20 +132,21 @@ QVariantList Writer::insert(const RowData& row)
         return text + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
             + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     });
-    QVariantList binds;
-    binds.reserve(assigned.size());
-    for (int c : assigned)
-        binds.append(row.values.at(c));
-    run(sql, binds);
+    {
+        Lease lease(sql);
+        for (qsizetype i = 0; i < assigned.size(); ++i)
+            bind(sql, int(i + 1), row.values.cell(assigned[i]), m_store.pool);
+        step(sql);
+    }
 
-    QVariantList values = row.values.toList();
+    StoredValues stored;
     if (!table.hasRowid)
-        return values;
+        return stored;
     const qint64 rowid = sqlite3_last_insert_rowid(ConnectionAccess::db(m_connection));
     if (table.rowidColumn >= 0)
-        values[table.rowidColumn] = rowidValue(rowid, m_store.columns.at(table.rowidColumn).def.type);
+        stored.append({table.rowidColumn, rowidValue(rowid, m_store.columns.at(table.rowidColumn).def.type)});
     for (int c : table.rowidAliases)
-        values[c] = rowidValue(rowid, m_store.columns.at(c).def.type);
+        stored.append({c, rowidValue(rowid, m_store.columns.at(c).def.type)});
 
     // Columns left to the database (defaults) are read back, so the row shows what is stored.
     QList<int> unread;
@@ -159,9 +168,9 @@ QVariantList Writer::insert(const RowData& row)
         sqlite3_bind_int64(stmt, 1, rowid);
         if (step(stmt) == SQLITE_ROW)
             for (int k = 0; k < unread.size(); ++k)
-                values[unread.at(k)] = read(stmt, k, m_store.columns.at(unread.at(k)).def.type);
+                stored.append({unread.at(k), read(stmt, k, m_store.columns.at(unread.at(k)).def.type)});
     }
-    return values;
+    return stored;
 }
 
 void Writer::update(const RowData& row, bool checkOriginals)
@@ -222,7 +231,7 @@ void Writer::remove(const RowData& row)
     const BaseTable& table = m_store.baseTables.first();
     QVariantList binds;
     const QString key = keyCondition(table, row, &binds);
-    sqlite3_stmt* const sql = statement('D', 0, {}, [&] {
+    sqlite3_stmt* const sql = statement('D', 0, QList<int>(), [&] {
         return QStringLiteral("DELETE FROM ") + quoteIdentifier(table.name) + QStringLiteral(" WHERE ") + key;
     });
     if (run(sql, binds) == 0)

@@ -16,10 +16,17 @@ class Writer {
 public:
     Writer(Connection& connection, Store& store);
 
+    // The values of a new row that the database chose: the row id and an INTEGER PRIMARY
+    // KEY, and the defaults of columns that were not assigned; by column.
+    using StoredValues = QList<QPair<int, QVariant>>;
     // INSERTs the assigned fields of a new row (they must belong to one table) and returns
-    // the row's values as stored: the row id and an INTEGER PRIMARY KEY read back at once,
-    // and the defaults of columns that were not assigned.
-    QVariantList insert(const RowData& row);
+    // what the database chose, read back at once.
+    StoredValues insert(const RowData& row);
+    static void apply(RowData& row, const StoredValues& stored)
+    {
+        for (const auto& [column, value] : stored)
+            row.values.set(column, value);
+    }
     // UPDATEs the assigned fields WHERE key = original key; with `checkOriginals` also
     // each assigned column IS its original value. No row matched: ErrConflict.
     void update(const RowData& row, bool checkOriginals);
@@ -34,8 +41,8 @@ private:
     QString keyCondition(const BaseTable& table, const RowData& row, QVariantList* binds) const;
     int run(sqlite3_stmt* stmt, const QVariantList& binds);
     // The statement of one kind for one table and its columns, prepared once per store.
-    template <class Build>
-    sqlite3_stmt* statement(char kind, int table, const QList<int>& columns, Build&& build);
+    template <class Columns, class Build>
+    sqlite3_stmt* statement(char kind, int table, const Columns& columns, Build&& build);
 
     Connection& m_connection;
     Store& m_store;
