@@ -46,16 +46,25 @@ sqlite3_stmt* Writer::statement(char kind, int table, const Columns& columns, Bu
     return stmt;
 }
 
+const Column* Writer::assignedColumn(const RowData& row, int c) const
+{
+    if (!row.isDirty(c))
+        return nullptr;
+    const Column& column = m_store.columns.at(c);
+    if (column.baseTable < 0)
+        raiseError(ErrNotUpdatable,
+                   QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
+    return &column;
+}
+
 QList<QPair<int, QList<int>>> Writer::dirtyByTable(const RowData& row) const
 {
     QList<QPair<int, QList<int>>> groups;
     for (int c = 0; c < m_store.columns.size(); ++c) {
-        if (!row.isDirty(c))
+        const Column* assigned = assignedColumn(row, c);
+        if (!assigned)
             continue;
-        const Column& column = m_store.columns.at(c);
-        if (column.baseTable < 0)
-            raiseError(ErrNotUpdatable,
-                       QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
+        const Column& column = *assigned;
         auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.baseTable; });
         if (it == groups.end()) {
             groups.append(qMakePair(column.baseTable, QList<int>()));
@@ -105,15 +114,12 @@ Writer::StoredValues Writer::insert(const RowData& row)
     QVarLengthArray<int, 32> assigned;
     int tableIndex = m_store.baseTables.size() == 1 ? 0 : -1;
     for (int c = 0; c < m_store.columns.size(); ++c) {
-        if (!row.isDirty(c))
+        const Column* column = assignedColumn(row, c);
+        if (!column)
             continue;
-        const Column& column = m_store.columns.at(c);
-        if (column.baseTable < 0)
-            raiseError(ErrNotUpdatable,
-                       QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
-        if (!assigned.isEmpty() && column.baseTable != tableIndex)
+        if (!assigned.isEmpty() && column->baseTable != tableIndex)
             raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
-        tableIndex = column.baseTable;
+        tableIndex = column->baseTable;
         assigned.append(c);
     }
     if (tableIndex < 0)

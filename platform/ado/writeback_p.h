@@ -34,8 +34,9 @@ public:
     void remove(const RowData& row);
 
 private:
-    // The columns assigned in `row`, grouped by base table (raises for columns that
-    // cannot be written).
+    // The column `c` when it is assigned in `row` (raises when it cannot be written), else null.
+    const Column* assignedColumn(const RowData& row, int c) const;
+    // The columns assigned in `row`, grouped by base table.
     QList<QPair<int, QList<int>>> dirtyByTable(const RowData& row) const;
     // WHERE text for a table's key; appends the values to bind.
     QString keyCondition(const BaseTable& table, const RowData& row, QVariantList* binds) const;
