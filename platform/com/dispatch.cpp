@@ -1,5 +1,6 @@
 #include "com/dispatch.h"
 
+#include "runtime/datetext.h"
 #include "runtime/numeric.h"
 
 #include <QDateTime>
@@ -221,10 +222,14 @@ bool from(const QVariant& v, OleDate& out)
     }
     if (v.typeId() == QMetaType::QString) {
         const QString s = v.toString().trimmed();
-        for (const char* f : {"dd.MM.yyyy HH:mm:ss", "dd.MM.yyyy", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd"}) {
-            const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
-            if (dt.isValid()) {
-                out = OleDate::fromDateTime(dt);
+        // Date and time read apart: a naive value, also at an hour that a clock change skips.
+        const QString datePart = s.section(QLatin1Char(' '), 0, 0);
+        const QString timePart = s.section(QLatin1Char(' '), 1);
+        const QTime time = timePart.isEmpty() ? QTime(0, 0) : QTime::fromString(timePart, QStringLiteral("HH:mm:ss"));
+        for (const char* f : {"dd.MM.yyyy", "yyyy-MM-dd"}) {
+            const QDate date = QDate::fromString(datePart, QLatin1String(f));
+            if (date.isValid() && time.isValid()) {
+                out = OleDate::fromDateTime(runtime::naiveDateTime(date, time));
                 return true;
             }
         }

@@ -131,6 +131,9 @@ TEST(Dispatch, ConversionsFollowTheOldCoercions)
         {"twice", QStringLiteral("abc"), DISP_E_TYPEMISMATCH, {}},
         {"twice", 1e12, DISP_E_TYPEMISMATCH, {}},
         {"when", QDate(1899, 12, 31), S_OK, runtime::naiveDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        // 2:30 on 27 March 2005 did not happen in the tests' zone: a naive value all the same.
+        {"when", QStringLiteral("27.03.2005 02:30:00"), S_OK, runtime::naiveDateTime(QDate(2005, 3, 28), QTime(2, 30))},
+        {"when", QStringLiteral("2005-03-27"), S_OK, runtime::naiveDateTime(QDate(2005, 3, 28), QTime(0, 0))},
     };
     for (const Case& c : cases) {
         DispArgs args{DispArg{c.in}};
