@@ -2,8 +2,10 @@
 // write + fsync, and with write + fsync + rename. The files go to a temporary folder
 // below the current directory (or $QUMA_BENCH_DIR), so that fsync reaches a real disk.
 
-#include "runtime/localzone.h"
 #include "ado/persist.h"
+#include "benchsupport.h"
+#include "runtime/datetext.h"
+#include "runtime/localzone.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -12,7 +14,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <fcntl.h>
-#include <map>
 #include <unistd.h>
 
 namespace {
@@ -31,7 +32,7 @@ ado::RecordsetImage runningMatch()
         {QStringLiteral("DateTime1"), adDate, 8, nullable},
         {QStringLiteral("DateTime2"), adDate, 8, nullable},
     };
-    const QDateTime start(QDate(2004, 3, 7), QTime(19, 30, 0), Qt::LocalTime);
+    const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(19, 30, 0));
     for (int i = 0; i < 60; ++i) {
         const QDateTime t = start.addSecs(i * 83);
         image.rows.append({i + 1, (i * 7) % 11, (i * 5) % 13, t, i == 59 ? QVariant() : QVariant(t.addSecs(37))});
@@ -62,30 +63,6 @@ void plainWrite(const QByteArray& path, const QByteArray& bytes)
     ::close(fd);
 }
 
-// Remembers the real time per iteration of every run, averaged over repetitions.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                auto& [sum, count] = m_times[r.run_name.function_name];
-                sum += r.GetAdjustedRealTime();
-                ++count;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        const auto it = m_times.find(name);
-        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> m_times;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -95,8 +72,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
-                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    const QString base = benchsupport::baseFolder();
     QTemporaryDir dir(base + QStringLiteral("/bench-persist-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
@@ -130,7 +106,7 @@ int main(int argc, char** argv)
         state.SetBytesProcessed(state.iterations() * bytes.size());
     })->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-    RatioReporter reporter;
+    benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -138,10 +114,7 @@ int main(int argc, char** argv)
     const double plain = reporter.time("plainWriteFsync");
     const double renamed = reporter.time("plainWriteFsyncRename");
     std::printf("\nSaving a 60-row recordset (%lld bytes):\n", qlonglong(bytes.size()));
-    if (ours > 0 && plain > 0)
-        std::printf("  saveImage / write+fsync:        %.2fx (target at most %.1fx)%s\n", ours / plain, kTarget,
-                    ours / plain <= kTarget ? "" : "  ABOVE TARGET");
-    if (ours > 0 && renamed > 0)
-        std::printf("  saveImage / write+fsync+rename: %.2fx\n", ours / renamed);
+    benchsupport::printRatio("saveImage / write+fsync:", ours, plain, kTarget);
+    benchsupport::printRatio("saveImage / write+fsync+rename:", ours, renamed, 0);
     return 0;
 }

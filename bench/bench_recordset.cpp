@@ -15,6 +15,7 @@
 #include "ado/recordset.h"
 #include "ado/sqlitefunctions.h"
 #include "ado/values.h"
+#include "benchsupport.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <vector>
 #include <sqlite3.h>
@@ -356,45 +356,6 @@ void storePlain(sqlite3* db, benchmark::State& state)
     sqlite3_finalize(play);
 }
 
-// Remembers the time per iteration of every run, averaged over repetitions: CPU time for
-// the walks (they wait for nothing, and CPU time is steadier on a busy machine), real time
-// for the stores (their time is mostly the disk's).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
-                const std::string& name = r.run_name.function_name;
-                auto& [sum, count] = m_times[name];
-                sum += name.rfind("walk", 0) == 0 ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
-                ++count;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double time(const std::string& name) const
-    {
-        const auto it = m_times.find(name);
-        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> m_times;
-};
-
-void printRatio(const char* what, double ours, double plain, double target)
-{
-    if (ours <= 0 || plain <= 0)
-        return;
-    const double ratio = ours / plain;
-    if (target > 0)
-        std::printf("  %-44s %.2fx (target at most %.1fx)%s\n", what, ratio, target,
-                    ratio <= target ? "" : "  ABOVE TARGET");
-    else
-        std::printf("  %-44s %.2fx\n", what, ratio);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -404,8 +365,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
 
-    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
-                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    const QString base = benchsupport::baseFolder();
     QTemporaryDir dir(base + QStringLiteral("/bench-recordset-XXXXXX"));
     if (!dir.isValid()) {
         std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
@@ -442,7 +402,8 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
 
-    RatioReporter reporter;
+    // Walks wait for nothing: CPU time, steadier on a busy machine. Stores wait for the disk.
+    benchsupport::RatioReporter reporter([](const std::string& name) { return name.rfind("walk", 0) == 0; });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -456,16 +417,16 @@ int main(int argc, char** argv)
                 "while the statement is open and keeps nothing, and what that loop costs once it makes\n"
                 "the values the layer hands out (QString, QDateTime in QVariants).\n"
                 "The store's baseline binds and steps three prepared INSERTs in one transaction.\n");
-    printRatio("walk 100,000 T_GamePlay rows (fields by name):", reporter.time("walkLayerByName"),
+    benchsupport::printRatio("walk 100,000 T_GamePlay rows (fields by name):", reporter.time("walkLayerByName"),
                reporter.time("walkPlainClientSide"), kWalkTarget);
-    printRatio("walk 100,000 T_GamePlay rows (fields by index):", reporter.time("walkLayerByIndex"),
+    benchsupport::printRatio("walk 100,000 T_GamePlay rows (fields by index):", reporter.time("walkLayerByIndex"),
                reporter.time("walkPlainClientSide"), 0);
-    printRatio("walk (by name) / bare step loop:", reporter.time("walkLayerByName"), reporter.time("walkPlain"), 0);
-    printRatio("plain copying loop / bare step loop:", reporter.time("walkPlainClientSide"),
+    benchsupport::printRatio("walk (by name) / bare step loop:", reporter.time("walkLayerByName"), reporter.time("walkPlain"), 0);
+    benchsupport::printRatio("plain copying loop / bare step loop:", reporter.time("walkPlainClientSide"),
                reporter.time("walkPlain"), 0);
-    printRatio("bare step loop making the values / bare loop:", reporter.time("walkPlainQtValues"),
+    benchsupport::printRatio("bare step loop making the values / bare loop:", reporter.time("walkPlainQtValues"),
                reporter.time("walkPlain"), 0);
-    printRatio("store a 60-inning match in one transaction:", reporter.time("storeMatchLayer"),
+    benchsupport::printRatio("store a 60-inning match in one transaction:", reporter.time("storeMatchLayer"),
                reporter.time("storeMatchPlain"), kStoreTarget);
     return 0;
 }

@@ -1,0 +1,65 @@
+#pragma once
+// What the benchmarks share: where their files go, a console reporter that remembers the
+// time per iteration of each benchmark (averaged over repetitions), and the printed ratio.
+
+#include <QDir>
+#include <QString>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace benchsupport {
+
+// The folder for temporary files: $QUMA_BENCH_DIR, else the current directory, so that
+// fsync reaches a real disk.
+inline QString baseFolder()
+{
+    return qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath() : qEnvironmentVariable("QUMA_BENCH_DIR");
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    // `byCpuTime` picks the benchmarks compared by CPU time (steadier for work that waits
+    // for nothing); the others count real time.
+    explicit RatioReporter(std::function<bool(const std::string&)> byCpuTime = {}) : m_byCpuTime(std::move(byCpuTime)) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
+                const std::string& name = r.run_name.function_name;
+                auto& [sum, count] = m_times[name];
+                sum += m_byCpuTime && m_byCpuTime(name) ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                ++count;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    double time(const std::string& name) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
+    }
+
+private:
+    std::function<bool(const std::string&)> m_byCpuTime;
+    std::map<std::string, std::pair<double, int>> m_times;
+};
+
+// Prints ours / plain, with the target when there is one (0: none).
+inline void printRatio(const char* what, double ours, double plain, double target)
+{
+    if (ours <= 0 || plain <= 0)
+        return;
+    const double ratio = ours / plain;
+    if (target > 0)
+        std::printf("  %-44s %.2fx (target at most %.1fx)%s\n", what, ratio, target,
+                    ratio <= target ? "" : "  ABOVE TARGET");
+    else
+        std::printf("  %-44s %.2fx\n", what, ratio);
+}
+
+} // namespace benchsupport
