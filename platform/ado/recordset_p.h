@@ -135,14 +135,6 @@ struct Shape {
     QList<Column> columns;
     QList<int> visible;         // the column of field i
     QHash<QString, int> byName; // case-folded field name -> field index (the first of equal names)
-    // Names fields were last looked up by. Callers pass the same string for every row, so
-    // its characters (kept alive and unchanged by the copy held here) identify it.
-    struct NameHit {
-        QString name;
-        int field = -1;
-    };
-    mutable std::array<NameHit, 8> nameHits;
-    mutable unsigned nextNameHit = 0;
     QList<BaseTable> baseTables;
     // A table's rows are fetched when first needed, so that opening a large table to
     // append rows costs nothing. Until then `rows` holds only the rows added since Open.
@@ -174,6 +166,14 @@ struct Store : Shape {
     std::deque<RowData> rows; // a deque: rows never move, views point into it
     int hiddenCount = 0;
     int nextId = 1;
+    // Names fields were last looked up by. Callers pass the same string for every row, so
+    // its characters (kept alive and unchanged by the copy held here) identify it.
+    struct NameHit {
+        QString name;
+        int field = -1;
+    };
+    mutable std::array<NameHit, 8> nameHits;
+    mutable unsigned nextNameHit = 0;
 
     CellPool pool;
 
