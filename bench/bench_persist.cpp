@@ -5,7 +5,6 @@
 #include "ado/persist.h"
 #include "benchsupport.h"
 #include "runtime/datetext.h"
-#include "runtime/localzone.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,17 +66,12 @@ void plainWrite(const QByteArray& path, const QByteArray& bytes)
 
 int main(int argc, char** argv)
 {
-    runtime::pinLocalTimeZone(); // as the program does
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchsupport::initialize(&argc, argv))
         return 1;
-
-    const QString base = benchsupport::baseFolder();
-    QTemporaryDir dir(base + QStringLiteral("/bench-persist-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
+    const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-persist"));
+    if (!folder)
         return 1;
-    }
+    const QTemporaryDir& dir = *folder;
     const ado::RecordsetImage image = runningMatch();
     const QString imagePath = dir.filePath(QStringLiteral("rsCurrentGame.dat"));
     ado::saveImage(image, imagePath);

@@ -10,7 +10,6 @@
 // that fsync reaches a real disk.
 
 #include "runtime/datetext.h"
-#include "runtime/localzone.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "ado/sqlitefunctions.h"
@@ -360,17 +359,12 @@ void storePlain(sqlite3* db, benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    runtime::pinLocalTimeZone(); // as the program does
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    if (!benchsupport::initialize(&argc, argv))
         return 1;
-
-    const QString base = benchsupport::baseFolder();
-    QTemporaryDir dir(base + QStringLiteral("/bench-recordset-XXXXXX"));
-    if (!dir.isValid()) {
-        std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
+    const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-recordset"));
+    if (!folder)
         return 1;
-    }
+    const QTemporaryDir& dir = *folder;
     const QString walkPath = copyMaster(dir.path(), QStringLiteral("walk.quma"));
     fill(walkPath, kWalkRows);
     const QString layerPath = copyMaster(dir.path(), QStringLiteral("layer.quma"));

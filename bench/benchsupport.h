@@ -2,22 +2,41 @@
 // What the benchmarks share: where their files go, a console reporter that remembers the
 // time per iteration of each benchmark (averaged over repetitions), and the printed ratio.
 
+#include "runtime/localzone.h"
+
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 
 namespace benchsupport {
 
-// The folder for temporary files: $QUMA_BENCH_DIR, else the current directory, so that
-// fsync reaches a real disk.
-inline QString baseFolder()
+// Sets the process up as the program does and reads the benchmark options; false when
+// some are unknown.
+inline bool initialize(int* argc, char** argv)
 {
-    return qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath() : qEnvironmentVariable("QUMA_BENCH_DIR");
+    runtime::pinLocalTimeZone();
+    benchmark::Initialize(argc, argv);
+    return !benchmark::ReportUnrecognizedArguments(*argc, argv);
+}
+
+// A new temporary folder "<name>-XXXXXX" below $QUMA_BENCH_DIR, else below the current
+// directory, so that fsync reaches a real disk. Null (after saying so) when none can be made.
+inline std::unique_ptr<QTemporaryDir> temporaryFolder(const QString& name)
+{
+    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
+                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    auto dir = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
+    if (dir->isValid())
+        return dir;
+    std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
+    return nullptr;
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
