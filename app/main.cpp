@@ -1,12 +1,10 @@
 // The program: the application object in German, then the start procedure, which shows
 // the start screen; the program runs until that closes.
 
-#include "forms/form.h"
 #include "runtime/localzone.h"
-#include "shell/startscreen/frmstart.h"
-#include "shell/startup.h"
-#include "shell/tools.h"
-#include "shell/writelog.h"
+#include "start/startup.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -27,7 +25,6 @@ int main(int argc, char** argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    shell::showStartScreen = [] { shell::frmStart().Show(forms::vbModeless); };
     if (shell::Main())
         app.exec();
 

@@ -2,8 +2,8 @@
 
 #include "ado/connection.h"
 #include "forms/uiservices.h"
-#include "shell/database.h"
-#include "shell/globals.h"
+#include "core/database.h"
+#include "core/globals.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

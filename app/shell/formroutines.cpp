@@ -6,7 +6,7 @@
 #include "runtime/colors.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>

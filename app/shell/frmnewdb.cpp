@@ -3,17 +3,18 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/hresult.h"
+#include "dirpick/dirpick.h"
 #include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
-#include "shell/database.h"
+#include "core/database.h"
 #include "shell/formroutines.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
-#include "shell/tools.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -150,7 +151,7 @@ void NewDBForm::createControls()
     grid2->setColumnStretch(1, 1);
 
     // The picker has nothing to show; it only lends its folder dialog.
-    forms::ControlHost* dirPick = DirPick1.adopt(new forms::ControlHost(QStringLiteral("dir_Pick.DirPick"), this));
+    forms::ControlHost* dirPick = DirPick1.adopt(new forms::ControlHost(QString::fromLatin1(dirpick::ProgID_DirPick), this));
 
     QPushButton* ok = cmdOK.create();
     ok->setText(QStringLiteral("&Anlegen"));

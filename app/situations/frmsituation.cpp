@@ -1,7 +1,7 @@
 #include "situations/frmsituation.h"
 
 #include "runtime/errorpolicy.h"
-#include "shell/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

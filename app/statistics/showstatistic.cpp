@@ -2,9 +2,9 @@
 
 #include "forms/uiservices.h"
 #include "shell/formroutines.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
 #include "statistics/frmstatistic.h"
 
 #include <QDate>

@@ -9,9 +9,9 @@
 #include "ado/connectionstring.h"
 #include "forms/scriptedui.h"
 #include "runtime/errorpolicy.h"
-#include "shell/database.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 // column, file names and the associated program.
 
 #include "shell/formroutines.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/testenv.h"
 
 #include "forms/form.h"

@@ -2,10 +2,10 @@
 // with its owner, and the refusals: existing file, unsuitable drive, cancelled folder
 // dialog, and a copy that cannot be completed.
 
-#include "shell/database.h"
+#include "core/database.h"
 #include "shell/frmnewdb.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "support/modal.h"
 #include "support/testenv.h"
 

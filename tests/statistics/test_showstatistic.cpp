@@ -7,7 +7,7 @@
 
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
-#include "shell/globals.h"
+#include "core/globals.h"
 #include "statistics/frmstatistic.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 // Where the program reads its shipped files and writes its state.
 
-#include "shell/programfolder.h"
+#include "core/programfolder.h"
 #include "support/testenv.h"
 
 #include <QDir>

@@ -1,13 +1,13 @@
-#include "shell/database.h"
+#include "core/database.h"
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

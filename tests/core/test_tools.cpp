@@ -1,6 +1,6 @@
 // gTools: the utility class as the program holds it.
 
-#include "shell/tools.h"
+#include "core/tools.h"
 #include "support/testenv.h"
 
 #include "com/hresult.h"

@@ -1,4 +1,4 @@
-#include "shell/sendemail.h"
+#include "core/sendemail.h"
 
 #include "forms/uiservices.h"
 #include "mail/mailcomposer.h"

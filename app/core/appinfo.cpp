@@ -1,4 +1,4 @@
-#include "shell/appinfo.h"
+#include "core/appinfo.h"
 
 #include "forms/uiservices.h"
 
@@ -7,7 +7,7 @@
 #include <QObject>
 #include <QPointer>
 
-// Set by the build (app/shell/CMakeLists.txt); the defaults only keep a lone compile working.
+// Set by the build (app/core/CMakeLists.txt); the defaults only keep a lone compile working.
 #ifndef QUMA_VERSION_MAJOR
 #define QUMA_VERSION_MAJOR 1
 #endif

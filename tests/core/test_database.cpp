@@ -1,10 +1,10 @@
 // The database connections: the master, the two player-database slots, the version
 // check, the owner of a database, the file dialog and the lookup update.
 
-#include "shell/database.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
 #include "support/testenv.h"
 
 #include "ado/connection.h"

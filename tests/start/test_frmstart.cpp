@@ -1,7 +1,7 @@
 // The start screen: its texts, the hover texts, the intro and its skipping, the ball
 // colours, the menu actions, the end of the program and the e-mail label.
 
-#include "shell/startscreen/frmstart.h"
+#include "start/frmstart.h"
 
 #include "mail/fakemailcommand.h"
 #include "support/modal.h"
@@ -11,13 +11,13 @@
 #include "forms/controls.h"
 #include "forms/scriptedui.h"
 #include "runtime/twips.h"
-#include "shell/appinfo.h"
-#include "shell/database.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
-#include "shell/tools.h"
-#include "shell/writelog.h"
+#include "core/appinfo.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 #include "situations/frmsituation.h"
 
 #include <QApplication>
@@ -107,7 +107,6 @@ protected:
         situations::frmSituation().release();
         shell::CloseDB(1);
         shell::gDebug = false;
-        shell::setPlayersFormOpener({});
         shell::setAppHelpFile(QString());
         try {
             shell::gTools().MouseCursor(true);
@@ -483,12 +482,8 @@ TEST_F(StartScreen, TheOtherEntriesOpenTheirWindows)
     EXPECT_EQ(caption, path);
     EXPECT_TRUE(slot1Open());
 
-    // "Spiel starten": whatever the players form opener does; nothing until one is set.
+    // "Spiel starten" opens nothing until the players form exists.
     frmStart().lblButtons_Click(1);
-    StartForm* owner = nullptr;
-    shell::setPlayersFormOpener([&](StartForm& form) { owner = &form; });
-    frmStart().lblButtons_Click(1);
-    EXPECT_EQ(owner, &frmStart());
     EXPECT_TRUE(ui->messages().isEmpty());
 }
 

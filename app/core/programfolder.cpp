@@ -1,4 +1,4 @@
-#include "shell/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,4 +1,6 @@
-#include "shell/startup.h"
+#include "start/startup.h"
+
+#include "start/frmstart.h"
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -7,13 +9,13 @@
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
-#include "shell/appinfo.h"
-#include "shell/database.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/settings.h"
-#include "shell/tools.h"
-#include "shell/writelog.h"
+#include "core/appinfo.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -25,8 +27,6 @@
 #include <memory>
 
 namespace shell {
-
-std::function<void()> showStartScreen;
 
 namespace {
 
@@ -200,9 +200,7 @@ bool Main(const QStringList& arguments)
         // The first call only opens the log.
         statement([] { WriteLog(QStringLiteral("Started")); });
 
-        if (!showStartScreen)
-            return false;
-        return statement([] { showStartScreen(); });
+        return statement([] { frmStart().Show(forms::vbModeless); });
     } catch (const runtime::VbError& error) {
         forms::ui().msgBox(QStringLiteral("%1: %2\r\n").arg(error.number).arg(error.description) + StartFailed,
                            forms::vbCritical);

@@ -4,13 +4,8 @@
 // does not show it, the program ends.
 
 #include <QStringList>
-#include <functional>
 
 namespace shell {
-
-// Shows the start screen modelessly; Main calls it as its last step. The program sets
-// it before it calls Main.
-extern std::function<void()> showStartScreen;
 
 // The start procedure with the program's own command line.
 bool Main();

@@ -1,4 +1,4 @@
-#include "shell/startscreen/frmstart.h"
+#include "start/frmstart.h"
 
 #include "forms/controls.h"
 #include "forms/uiservices.h"
@@ -8,16 +8,16 @@
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
-#include "shell/appinfo.h"
-#include "shell/database.h"
+#include "core/appinfo.h"
+#include "core/database.h"
 #include "shell/formroutines.h"
 #include "shell/frmnewdb.h"
-#include "shell/globals.h"
-#include "shell/programfolder.h"
-#include "shell/sendemail.h"
-#include "shell/settings.h"
-#include "shell/tools.h"
-#include "shell/writelog.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/sendemail.h"
+#include "core/settings.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 #include "situations/frmsituation.h"
 #include "statistics/showstatistic.h"
 
@@ -142,12 +142,6 @@ QLabel* placeLabel(QLabel* label, int left, int top, int width = 0, int height =
     return label;
 }
 
-PlayersFormOpener& playersFormOpener()
-{
-    static PlayersFormOpener opener;
-    return opener;
-}
-
 } // namespace
 
 // ---- BallPicture --------------------------------------------------------------------------
@@ -217,8 +211,6 @@ StartForm::StartForm() : Form(QStringLiteral("frmStart"))
 }
 
 StartForm& frmStart() { return forms::defaultInstance<StartForm>(); }
-
-void setPlayersFormOpener(PlayersFormOpener opener) { playersFormOpener() = std::move(opener); }
 
 void StartForm::createControls()
 {
@@ -430,10 +422,7 @@ void StartForm::lblButtons_Click(int index)
         steps([] { frmNewDB().Show(forms::vbModal); });
         return;
     case 1:
-        steps([&] {
-            if (playersFormOpener())
-                playersFormOpener()(*this);
-        });
+        // "Spiel starten": the players form comes with the match set-up.
         return;
     case 2:
     case 3: {

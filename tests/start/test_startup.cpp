@@ -1,19 +1,20 @@
 // The start procedure, run in this process: a state folder with a copy of the generated
-// master, scripted message boxes, and a start screen that only counts its shows.
+// master, scripted message boxes; the start screen's shows are counted.
 
-#include "shell/startup.h"
+#include "start/startup.h"
+#include "start/frmstart.h"
 #include "support/testenv.h"
 
 #include "ado/connection.h"
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "runtime/errorpolicy.h"
-#include "shell/appinfo.h"
-#include "shell/database.h"
-#include "shell/globals.h"
-#include "shell/settings.h"
-#include "shell/tools.h"
-#include "shell/writelog.h"
+#include "core/appinfo.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,18 +36,32 @@ namespace {
 
 const QString WrongVersion = QStringLiteral("Falsche Datenbankversion!\r\n\r\nBitte installieren Sie das Programm neu!");
 
+// Counts the show events of the object it watches.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
 class Startup : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        showStartScreen = [this] { ++startScreenShows; };
+        frmStart().installEventFilter(&startScreen);
         // The case of the folder must survive into the registry.
         QDir().mkpath(home);
         installMaster(1, 0, 2);
     }
     void TearDown() override
     {
-        showStartScreen = {};
+        frmStart().release();
         gDebug = false;
         runtime::setErrorReporter({});
         gLogStream.reset();
@@ -82,7 +97,7 @@ protected:
     ScopedEnv homeEnv{"QUMA_HOME", home};
     ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
     forms::ScopedUi<forms::ScriptedUi> ui;
-    int startScreenShows = 0;
+    ShowCounter startScreen;
 };
 
 } // namespace
@@ -93,7 +108,7 @@ TEST_F(Startup, PreparesTheSharedStateAndShowsTheStartScreen)
 
     EXPECT_TRUE(start({QStringLiteral("/sql"), QStringLiteral("weiß")}));
 
-    EXPECT_EQ(startScreenShows, 1);
+    EXPECT_EQ(startScreen.shows, 1);
     EXPECT_TRUE(ui->calls().isEmpty());
     EXPECT_EQ(gCommandLine, QStringLiteral("/SQL WEIß"));
     EXPECT_FALSE(gDebug);
@@ -181,7 +196,7 @@ TEST_P(MasterVersion, MustMatchTheProgramsMajorAndMinorWithRevisionAtLeast2)
     EXPECT_EQ(gDbVerMinor, c.minor);
     EXPECT_EQ(gDbVerRevision, c.revision);
     EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
-    EXPECT_EQ(startScreenShows, c.accepted ? 1 : 0);
+    EXPECT_EQ(startScreen.shows, c.accepted ? 1 : 0);
     if (c.accepted) {
         EXPECT_TRUE(ui->calls().isEmpty());
         return;
@@ -215,7 +230,7 @@ TEST_F(Startup, WithoutAMasterItEndsWithTheHandlersMessageAndCreatesNone)
         << box.text.toStdString();
     EXPECT_EQ(box.style, 16);
     EXPECT_EQ(box.title, QStringLiteral("QUMA"));
-    EXPECT_EQ(startScreenShows, 0);
+    EXPECT_EQ(startScreen.shows, 0);
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.mdb"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
 }
@@ -275,13 +290,6 @@ TEST_F(Startup, InDebugModeSkippedErrorsAreShownAsExclamations)
     ASSERT_EQ(ui->calls().size(), 1);
     EXPECT_EQ(ui->calls()[0].text, QStringLiteral("53: ") + runtime::errorDescription(53));
     EXPECT_EQ(ui->calls()[0].style, 48);
-}
-
-TEST_F(Startup, WithoutAStartScreenTheProgramHasNothingToRun)
-{
-    showStartScreen = {};
-    EXPECT_FALSE(start());
-    EXPECT_TRUE(ui->calls().isEmpty());
 }
 
 // --- leftover files and the second instance --------------------------------------------
@@ -358,7 +366,8 @@ TEST_F(Startup, LeftoversGoAlsoWhenTheMasterIsMissing)
 TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
 {
     ASSERT_TRUE(start());
-    ASSERT_EQ(startScreenShows, 1);
+    ASSERT_EQ(startScreen.shows, 1);
+    frmStart().Hide();
     gLogStream.reset();
     gDBTimeOut = -1;
 
@@ -369,7 +378,7 @@ TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
 
     EXPECT_FALSE(start({QStringLiteral("/DEBUG")}));
 
-    EXPECT_EQ(startScreenShows, 1);
+    EXPECT_EQ(startScreen.shows, 1);
     EXPECT_TRUE(ui->calls().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("sql.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.xla"))));
@@ -384,5 +393,5 @@ TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
     ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), other + QStringLiteral("/quma.mdb")));
     ScopedEnv otherHome("QUMA_HOME", other);
     EXPECT_TRUE(start());
-    EXPECT_EQ(startScreenShows, 2);
+    EXPECT_EQ(startScreen.shows, 2);
 }

@@ -1,9 +1,9 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include "profile/usersettings.h"
 #include "runtime/numeric.h"
-#include "shell/globals.h"
-#include "shell/tools.h"
+#include "core/globals.h"
+#include "core/tools.h"
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 // The activity log: open on the first call, one line per message, gone beyond 64000 bytes.
 
-#include "shell/writelog.h"
+#include "core/writelog.h"
 #include "support/testenv.h"
 
 #include "forms/scriptedui.h"

@@ -1,4 +1,4 @@
-#include "shell/tools.h"
+#include "core/tools.h"
 
 #include "com/activation.h"
 #include "runtime/vberror.h"

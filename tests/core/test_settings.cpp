@@ -1,7 +1,7 @@
 // The settings table, its readers, and the globals they use.
 
-#include "shell/globals.h"
-#include "shell/settings.h"
+#include "core/globals.h"
+#include "core/settings.h"
 #include "support/testenv.h"
 
 #include "profile/inifile.h"

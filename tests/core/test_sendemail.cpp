@@ -1,7 +1,7 @@
 // SendEmail: the message handed to the compose command, the recipient it asks for, and
 // what the user and the caller see when something fails.
 
-#include "shell/sendemail.h"
+#include "core/sendemail.h"
 #include "mail/fakemailcommand.h"
 #include "support/testenv.h"
 

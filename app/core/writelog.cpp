@@ -1,10 +1,10 @@
-#include "shell/writelog.h"
+#include "core/writelog.h"
 
 #include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
-#include "shell/programfolder.h"
+#include "core/programfolder.h"
 
 #include <QFileInfo>
 

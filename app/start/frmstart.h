@@ -114,9 +114,4 @@ private:
 // The default instance.
 StartForm& frmStart();
 
-// What "Spiel starten" opens. The players form belongs to the match set-up, which comes
-// later; until it plugs in here, the entry opens nothing. An empty function restores that.
-using PlayersFormOpener = std::function<void(StartForm& owner)>;
-void setPlayersFormOpener(PlayersFormOpener opener);
-
 } // namespace shell

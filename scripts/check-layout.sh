@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Fails when the layers lean the wrong way: app/core must hold no window and include
+# none of the window folders, and platform/ must not include the program.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+cd "$root"
+windows='start|shell|setup|play|masterdata|statistics|situations'
+status=0
+
+if grep -rnE "#include [\"<]($windows)/|#include [\"<]forms/form\.h[\">]|#include <(QtWidgets/)?(QWidget|QDialog|QMainWindow|QApplication)>" app/core; then
+  echo "app/core must not include a window folder, the form base or widget headers (lines above)." >&2
+  status=1
+fi
+if grep -rnE "class [A-Za-z_]+ *(final *)?: *(public|protected|private) +(QWidget|QDialog|forms::Form)\b" app/core; then
+  echo "app/core must not define windows (lines above)." >&2
+  status=1
+fi
+if grep -rnE "#include [\"<](core|$windows)/" platform; then
+  echo "platform/ must not include the program (lines above)." >&2
+  status=1
+fi
+exit $status
