@@ -121,11 +121,6 @@ void checkVersion(int slot, ado::Connection& connection, ado::Recordset& dbInfo)
     dbInfo.Close();
 }
 
-QString errorText(const runtime::VbError& e)
-{
-    return QString::number(e.number) + QStringLiteral(": ") + e.description;
-}
-
 // The gPlayers entry of a connection: the slot whose connection string it has, 0 for none.
 int playerEntry(const ado::Connection& connection)
 {
@@ -222,7 +217,7 @@ bool DBConnect(int slot, const QString& path)
         }
         return connected;
     } catch (const runtime::VbError& e) {
-        forms::ui().msgBox(errorText(e) + QStringLiteral("\r\n") + NotOpened, forms::vbExclamation);
+        forms::ui().msgBox(runtime::errorText(e) + QStringLiteral("\r\n") + NotOpened, forms::vbExclamation);
         runtime::Steps steps;
         steps([&] { CloseDB(slot); });
         steps([&] { dbInfo.Close(); });
@@ -241,7 +236,7 @@ bool CloseDB(int slot)
             gConn2().Close();
         return true;
     } catch (const runtime::VbError& e) {
-        forms::ui().msgBox(errorText(e), forms::vbExclamation);
+        forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation);
         return false;
     }
 }

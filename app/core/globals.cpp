@@ -1,4 +1,4 @@
-#include "shell/globals.h"
+#include "core/globals.h"
 
 #include "ado/connection.h"
 #include "ado/recordset.h"

@@ -43,8 +43,7 @@ void reportMailError(int number, const QString& description)
                            forms::vbInformation);
         return;
     default:
-        forms::ui().msgBox(QString::number(number) + QStringLiteral(": ") + description,
-                           forms::vbExclamation);
+        forms::ui().msgBox(runtime::errorText(number, description), forms::vbExclamation);
     }
 }
 

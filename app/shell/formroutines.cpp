@@ -1,6 +1,7 @@
 #include "shell/formroutines.h"
 
 #include "desktop/association.h"
+#include "forms/appearance.h"
 #include "forms/controls.h"
 #include "forms/form.h"
 #include "runtime/colors.h"
@@ -57,13 +58,6 @@ QColor colorSetting(const QString& key, uint32_t def)
     if (number < std::numeric_limits<int32_t>::min() || number > std::numeric_limits<int32_t>::max())
         return QColor();
     return runtime::oleColorToQColor(int32_t(number));
-}
-
-// Disabled controls keep the grey text of the palette, as they did before.
-void setColor(QPalette& palette, QPalette::ColorRole role, const QColor& color)
-{
-    palette.setColor(QPalette::Active, role, color);
-    palette.setColor(QPalette::Inactive, role, color);
 }
 
 QHeaderView* columnHeader(QAbstractItemView* view)
@@ -144,19 +138,12 @@ void LoadColors(forms::Form& form)
             colorSetting(name + suffix, score ? user::ScoreColorDefault : user::LabelColorDefault);
         if (!color.isValid())
             continue;
-        QPalette palette = widget->palette();
-        for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-            setColor(palette, role, color);
-        widget->setPalette(palette);
+        forms::setForeColor(widget, color);
     }
 
     const QColor back = colorSetting(QString::fromLatin1(user::BackColor.key), user::BackColorDefault);
-    if (back.isValid()) {
-        QPalette palette = form.palette();
-        palette.setColor(QPalette::Window, back);
-        form.setPalette(palette);
-        form.setAutoFillBackground(true);
-    }
+    if (back.isValid())
+        forms::setBackColor(&form, back);
 }
 
 void AdjustRightColumn(QAbstractItemView* view, double minTwips)

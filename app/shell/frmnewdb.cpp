@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 #include "com/hresult.h"
 #include "dirpick/dirpick.h"
+#include "forms/appearance.h"
 #include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
@@ -49,19 +50,9 @@ QString namePart(const QString& boxText)
     return boxText;
 }
 
-QLabel* addRow(QGridLayout* grid, QLabel* label, QWidget* field, const QString& text)
-{
-    const int row = grid->rowCount();
-    label->setText(text);
-    label->setBuddy(field);
-    grid->addWidget(label, row, 0);
-    grid->addWidget(field, row, 1);
-    return label;
-}
-
 void showError(const runtime::VbError& e)
 {
-    forms::ui().msgBox(QStringLiteral("%1: %2").arg(e.number).arg(e.description), forms::vbExclamation);
+    forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation);
 }
 
 // The slot-1 connect records the database as the last one used. A copy that is removed
@@ -124,15 +115,15 @@ void NewDBForm::createControls()
     frame1->setTitle(QStringLiteral("Datenbankidentifikation"));
     auto* grid1 = new QGridLayout(frame1);
     QLineEdit* firstName = txtFirstName.create(frame1);
-    addRow(grid1, lblFirstName.create(frame1), firstName, QStringLiteral("*Vorname:"));
+    forms::addLabeledRow(grid1, lblFirstName.create(frame1), firstName, QStringLiteral("*Vorname:"));
     QLineEdit* lastName = txtLastName.create(frame1);
-    addRow(grid1, lblLastName.create(frame1), lastName, QStringLiteral("*Nachname:"));
+    forms::addLabeledRow(grid1, lblLastName.create(frame1), lastName, QStringLiteral("*Nachname:"));
     QDateEdit* birthday = dtBirthday.create(frame1);
     birthday->setCalendarPopup(true);
     birthday->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
-    addRow(grid1, lblBirthday.create(frame1), birthday, QStringLiteral("*Geburtstag:"));
+    forms::addLabeledRow(grid1, lblBirthday.create(frame1), birthday, QStringLiteral("*Geburtstag:"));
     QLineEdit* addInfo = txtAddInfo.create(frame1);
-    addRow(grid1, lblAddInfo.create(frame1), addInfo, QStringLiteral("Zusatzinfo für Datenbankname"));
+    forms::addLabeledRow(grid1, lblAddInfo.create(frame1), addInfo, QStringLiteral("Zusatzinfo für Datenbankname"));
     QLabel* info = lblInfo.create(frame1);
     info->setText(QStringLiteral("Felder mit * müssen ausgefüllt werden"));
     grid1->addWidget(info, grid1->rowCount(), 0, 1, 2);
@@ -142,11 +133,11 @@ void NewDBForm::createControls()
     QGroupBox* frame2 = Frame2.create();
     frame2->setTitle(QStringLiteral("Optionale Informationen"));
     auto* grid2 = new QGridLayout(frame2);
-    addRow(grid2, lblEmail.create(frame2), txtEmail.create(frame2), QStringLiteral("Email"));
-    addRow(grid2, lblPhoneHome.create(frame2), txtPhoneHome.create(frame2), QStringLiteral("Telefon privat"));
-    addRow(grid2, lblPhoneOffice.create(frame2), txtPhoneOffice.create(frame2), QStringLiteral("Telefon Büro"));
-    addRow(grid2, lblMobilPhone.create(frame2), txtMobilPhone.create(frame2), QStringLiteral("Handy"));
-    addRow(grid2, lblAddress.create(frame2), txtAddress.create(frame2), QStringLiteral("Adresse"));
+    forms::addLabeledRow(grid2, lblEmail.create(frame2), txtEmail.create(frame2), QStringLiteral("Email"));
+    forms::addLabeledRow(grid2, lblPhoneHome.create(frame2), txtPhoneHome.create(frame2), QStringLiteral("Telefon privat"));
+    forms::addLabeledRow(grid2, lblPhoneOffice.create(frame2), txtPhoneOffice.create(frame2), QStringLiteral("Telefon Büro"));
+    forms::addLabeledRow(grid2, lblMobilPhone.create(frame2), txtMobilPhone.create(frame2), QStringLiteral("Handy"));
+    forms::addLabeledRow(grid2, lblAddress.create(frame2), txtAddress.create(frame2), QStringLiteral("Adresse"));
     grid2->setRowStretch(grid2->rowCount(), 1);
     grid2->setColumnStretch(1, 1);
 

@@ -1,5 +1,6 @@
 #include "start/frmstart.h"
 
+#include "forms/appearance.h"
 #include "forms/controls.h"
 #include "forms/uiservices.h"
 #include "masterdata/frmdbdata.h"
@@ -89,58 +90,6 @@ QString hoverText(int index)
     }
 }
 
-// The intro and ShowAllControls go on whatever fails, in debug mode too.
-template <class F>
-void ignoringErrors(F&& step)
-{
-    try {
-        std::forward<F>(step)();
-    } catch (const runtime::VbError&) {
-    }
-}
-
-void setForeColor(QWidget* widget, int32_t oleColor)
-{
-    const QColor color = runtime::oleColorToQColor(oleColor);
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Active, QPalette::WindowText, color);
-    palette.setColor(QPalette::Inactive, QPalette::WindowText, color);
-    widget->setPalette(palette);
-}
-
-void styleFont(QWidget* widget, double pointSize, bool bold = false, bool underline = false)
-{
-    QFont font = widget->font();
-    font.setPointSizeF(pointSize);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    widget->setFont(font);
-}
-
-void applyBold(QWidget* widget, bool bold)
-{
-    QFont font = widget->font();
-    font.setBold(bold);
-    widget->setFont(font);
-}
-
-void applyPointSize(QWidget* widget, double pointSize)
-{
-    QFont font = widget->font();
-    font.setPointSizeF(pointSize);
-    widget->setFont(font);
-}
-
-// A label at left/top in twips, as wide as its text (the widest form of its text when
-// bold can be switched on later) unless a width is given.
-QLabel* placeLabel(QLabel* label, int left, int top, int width = 0, int height = 0)
-{
-    label->adjustSize();
-    const int w = width > 0 ? width : runtime::pixelsToTwips(label->width(), Qt::Horizontal);
-    const int h = height > 0 ? height : runtime::pixelsToTwips(label->height(), Qt::Vertical);
-    forms::setGeometryTwips(label, left, top, w, h);
-    return label;
-}
 
 } // namespace
 
@@ -217,10 +166,7 @@ void StartForm::createControls()
     const int width = runtime::twipsToPixels(FormWidth, Qt::Horizontal);
     const int height = runtime::twipsToPixels(FormHeight, Qt::Vertical);
     setFixedSize(width, height);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, runtime::oleColorToQColor(FormGreen));
-    setPalette(palette);
-    setAutoFillBackground(true);
+    forms::setBackColor(this, FormGreen);
     setMouseTracking(true);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width / 2, height / 2));
@@ -250,37 +196,37 @@ void StartForm::createControls()
     center->hide();
 
     QLabel* caption = lblCaption.create();
-    styleFont(caption, 13.5);
+    forms::setFontStyle(caption, 13.5);
     caption->setCursor(Qt::WhatsThisCursor);
-    placeLabel(caption, 1200, 300, 6700, 420);
+    forms::placeLabel(caption, 1200, 300, 6700, 420);
 
     QLabel* info = lblInfo.create();
-    styleFont(info, 12);
-    setForeColor(info, White);
+    forms::setFontStyle(info, 12);
+    forms::setForeColor(info, White);
     info->setWordWrap(true);
     info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    placeLabel(info, 2760, 1440, 5200, 2400);
+    forms::placeLabel(info, 2760, 1440, 5200, 2400);
 
     QLabel* contact = lblContact.create();
     contact->setText(QStringLiteral("email:"));
-    styleFont(contact, 9.75);
-    setForeColor(contact, White);
-    placeLabel(contact, 4440, 4200);
+    forms::setFontStyle(contact, 9.75);
+    forms::setForeColor(contact, White);
+    forms::placeLabel(contact, 4440, 4200);
 
     QLabel* email = lblEmail.create();
     email->setText(appSupportAddress());
-    styleFont(email, 9.75, false, true);
-    setForeColor(email, Blue);
+    forms::setFontStyle(email, 9.75, false, true);
+    forms::setForeColor(email, Blue);
     email->setCursor(Qt::PointingHandCursor);
-    placeLabel(email, 5160, 4200);
+    forms::placeLabel(email, 5160, 4200);
 
     for (int i = 0; i < int(std::size(Menu)); ++i) {
         QLabel* entry = lblButtons.create(i);
         entry->setText(QString::fromUtf8(Menu[i].caption));
-        styleFont(entry, 12, true, true);
-        setForeColor(entry, Yellow);
+        forms::setFontStyle(entry, 12, true, true);
+        forms::setForeColor(entry, Yellow);
         entry->setCursor(Qt::PointingHandCursor);
-        placeLabel(entry, MenuLeft, Menu[i].top);
+        forms::placeLabel(entry, MenuLeft, Menu[i].top);
     }
 
     // Labels and balls take their own mouse events, as controls of the old form did:
@@ -332,6 +278,7 @@ void StartForm::Form_Load()
 
 void StartForm::ShowAllControls()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] {
         for (QObject* control : controls())
             if (forms::tag(control).isEmpty())
@@ -357,6 +304,7 @@ void StartForm::Form_Click() { ShowAllControls(); }
 
 void StartForm::Form_DblClick()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     // The counters start again with the intro, so that a double click in the middle of
     // it still brings the ball to rest in its place.
     mBallStep = 0;
@@ -398,10 +346,10 @@ void StartForm::Form_MouseMove()
     runtime::Steps steps;
     steps([&] {
         for (int i : lblButtons.indexes())
-            applyBold(lblButtons(i), false);
+            forms::setFontBold(lblButtons(i), false);
     });
-    steps([&] { applyBold(lblEmail, false); });
-    steps([&] { applyPointSize(lblEmail, 9.75); });
+    steps([&] { forms::setFontBold(lblEmail, false); });
+    steps([&] { forms::setFontSize(lblEmail, 9.75); });
     steps([&] { unsetCursor(); });
     steps([&] { lblInfo->setText(infoText()); });
 }
@@ -409,7 +357,7 @@ void StartForm::Form_MouseMove()
 void StartForm::lblButtons_MouseMove(int index)
 {
     runtime::Steps steps;
-    steps([&] { applyBold(lblButtons(index), true); });
+    steps([&] { forms::setFontBold(lblButtons(index), true); });
     if (index != 5)
         steps([&] { lblInfo->setText(hoverText(index)); });
 }
@@ -457,6 +405,7 @@ void StartForm::lblButtons_Click(int index)
 
 void StartForm::picBall_Click(int index)
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] {
         int32_t color = Yellow;
         if (index == 1)
@@ -464,7 +413,7 @@ void StartForm::picBall_Click(int index)
         else if (index == 2)
             color = White;
         for (int i : lblButtons.indexes())
-            setForeColor(lblButtons(i), color);
+            forms::setForeColor(lblButtons(i), color);
     });
 }
 
@@ -487,6 +436,7 @@ void StartForm::lblEmail_MouseMove() {}
 
 void StartForm::timBall_Timer()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     if (!mBall)
         return;
     ignoringErrors([&] {
@@ -508,6 +458,7 @@ void StartForm::timBall_Timer()
 
 void StartForm::timCaption_Timer()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] { timCaption->stop(); });
     ignoringErrors([&] { lblCaption->setVisible(true); });
     ignoringErrors([&] { timInfo->start(); });
@@ -515,6 +466,7 @@ void StartForm::timCaption_Timer()
 
 void StartForm::timInfo_Timer()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] { timInfo->stop(); });
     ignoringErrors([&] { lblInfo->setVisible(true); });
     ignoringErrors([&] { timEmail->start(); });
@@ -522,6 +474,7 @@ void StartForm::timInfo_Timer()
 
 void StartForm::timEmail_Timer()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] { timEmail->stop(); });
     ignoringErrors([&] { timButtons->start(); });
 }
@@ -539,6 +492,7 @@ void StartForm::timButtons_Timer()
 
 void StartForm::endIntro()
 {
+    runtime::Steps ignoringErrors(runtime::ErrorPolicy::AlwaysSkip);
     ignoringErrors([&] { timButtons->stop(); });
     ignoringErrors([&] { lblEmail->setVisible(true); });
     ignoringErrors([&] { lblContact->setVisible(true); });

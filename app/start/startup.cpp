@@ -131,21 +131,16 @@ bool masterFitsProgram()
     return gDbVerMajor == appMajor() && gDbVerMinor == appMinor() && gDbVerRevision >= 2;
 }
 
-// Runs a statement of the start after the master check: outside debug mode a failing
-// one is skipped, in debug mode it ends the start through Main's handler. True when it
-// ran without failing.
-template <class F>
-bool statement(F&& f)
+// The statements of the start after the master check: outside debug mode a failing one
+// is skipped, in debug mode it ends the start through Main's handler.
+runtime::ErrorPolicy afterMasterCheck()
 {
-    if (!gDebug)
-        return runtime::Steps()(std::forward<F>(f));
-    f();
-    return true;
+    return gDebug ? runtime::ErrorPolicy::LetThrough : runtime::ErrorPolicy::SkipUnlessDebug;
 }
 
 void reportInMessageBox(const runtime::VbError& error)
 {
-    forms::ui().msgBox(QStringLiteral("%1: %2").arg(error.number).arg(error.description), forms::vbExclamation);
+    forms::ui().msgBox(runtime::errorText(error), forms::vbExclamation);
 }
 
 } // namespace
@@ -188,6 +183,7 @@ bool Main(const QStringList& arguments)
             return false;
         }
 
+        runtime::Steps statement(afterMasterCheck());
         // Every run starts the new-database dialog with the folder-picker control.
         statement([] { setIniValue(ini::Browse4Folder, QStringLiteral("0")); });
         statement([] { gTools().MouseCursor(true); });
@@ -202,7 +198,7 @@ bool Main(const QStringList& arguments)
 
         return statement([] { frmStart().Show(forms::vbModeless); });
     } catch (const runtime::VbError& error) {
-        forms::ui().msgBox(QStringLiteral("%1: %2\r\n").arg(error.number).arg(error.description) + StartFailed,
+        forms::ui().msgBox(runtime::errorText(error) + QStringLiteral("\r\n") + StartFailed,
                            forms::vbCritical);
         return false;
     }

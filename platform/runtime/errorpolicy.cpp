@@ -8,7 +8,7 @@ namespace runtime {
 namespace {
 std::atomic<bool> g_debug{false};
 
-void warn(const VbError& e) { qWarning("%d: %s", e.number, qUtf8Printable(e.description)); }
+void warn(const VbError& e) { qWarning("%s", qUtf8Printable(errorText(e))); }
 
 ErrorReporter& reporter()
 {
@@ -35,7 +35,7 @@ void reportError(const VbError& error)
 void Steps::failed(const VbError& e)
 {
     m_error = e;
-    if (debugMode()) {
+    if (m_policy == ErrorPolicy::SkipUnlessDebug && debugMode()) {
         m_stopped = true;
         reportError(e);
     }

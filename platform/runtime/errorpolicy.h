@@ -7,12 +7,18 @@
 //     steps([&] { ... });
 //     steps([&] { ... });
 //
-// A step that throws a VbError is cut short there. Outside debug mode the error is
-// dropped and the next step runs, as the old "resume with the next statement" did. In
-// debug mode the error is handed to the reporter and the rest of the procedure is
-// skipped: the old program showed the error and stopped the procedure, and a stopped
-// procedure is what its caller sees here too. Nothing is rethrown in either mode.
-// Other exception types are not caught.
+// A step that throws a VbError is cut short there; what happens next is the procedure's
+// policy:
+// - SkipUnlessDebug (the default): outside debug mode the error is dropped and the next
+//   step runs, as the old "resume with the next statement" did. In debug mode the error
+//   is handed to the reporter and the rest of the procedure is skipped: the old program
+//   showed the error and stopped the procedure. Nothing is rethrown.
+// - AlwaysSkip: the error is dropped and the next step runs, in debug mode too (the
+//   intro of the start screen, clean-ups).
+// - LetThrough: the error reaches the caller, whose handler deals with it (a procedure
+//   that skips outside debug mode but must end in its own handler in debug mode picks
+//   this policy when debug mode is on).
+// Other exception types are never caught.
 
 #include "runtime/vberror.h"
 
@@ -33,8 +39,12 @@ using ErrorReporter = std::function<void(const VbError&)>;
 void setErrorReporter(ErrorReporter reporter);
 void reportError(const VbError& error);
 
+enum class ErrorPolicy { SkipUnlessDebug, AlwaysSkip, LetThrough };
+
 class Steps {
 public:
+    explicit Steps(ErrorPolicy policy = ErrorPolicy::SkipUnlessDebug) : m_policy(policy) {}
+
     // Runs the step unless an earlier one stopped the procedure. True when it ran and
     // did not fail.
     template <class F>
@@ -46,12 +56,14 @@ public:
             std::forward<F>(step)();
             return true;
         } catch (const VbError& e) {
+            if (m_policy == ErrorPolicy::LetThrough)
+                throw;
             failed(e);
             return false;
         }
     }
 
-    // A step failed (in either mode).
+    // A step failed (in either mode) and was skipped.
     bool hasFailed() const { return m_error.has_value(); }
     // The rest of the procedure is skipped (debug mode only).
     bool stopped() const { return m_stopped; }
@@ -61,6 +73,7 @@ public:
 private:
     void failed(const VbError& e);
 
+    ErrorPolicy m_policy;
     std::optional<VbError> m_error;
     bool m_stopped = false;
 };

@@ -42,4 +42,9 @@ void raise(int number) { throw VbError{number, errorDescription(number)}; }
 
 void raise(int number, const QString& description) { throw VbError{number, description}; }
 
+QString errorText(int number, const QString& description)
+{
+    return QString::number(number) + QStringLiteral(": ") + description;
+}
+
 } // namespace runtime

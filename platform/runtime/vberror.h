@@ -29,6 +29,10 @@ struct VbError {
 // The German text for a runtime error number; a generic text for unknown numbers.
 QString errorDescription(int number);
 
+// How error boxes and log lines show an error: "<number>: <description>".
+QString errorText(int number, const QString& description);
+inline QString errorText(const VbError& error) { return errorText(error.number, error.description); }
+
 // Throws VbError{number, errorDescription(number)}. Only inside one module: callers
 // across a module boundary get the number back as an HRESULT.
 [[noreturn]] void raise(int number);

@@ -114,3 +114,53 @@ TEST_F(ErrorPolicy, AnEmptyReporterRestoresTheDefault)
     EXPECT_TRUE(steps.stopped());
     EXPECT_TRUE(reported.isEmpty());
 }
+
+TEST_F(ErrorPolicy, EachPolicyInBothModes)
+{
+    struct Case {
+        runtime::ErrorPolicy policy;
+        bool debug;
+        QStringList ran;
+        bool reports;
+        bool throws;
+    };
+    const QStringList all{"a", "b", "c"};
+    const QStringList untilTheError{"a", "b"};
+    const Case cases[] = {
+        {runtime::ErrorPolicy::SkipUnlessDebug, false, all, false, false},
+        {runtime::ErrorPolicy::SkipUnlessDebug, true, untilTheError, true, false},
+        {runtime::ErrorPolicy::AlwaysSkip, false, all, false, false},
+        {runtime::ErrorPolicy::AlwaysSkip, true, all, false, false},
+        {runtime::ErrorPolicy::LetThrough, false, untilTheError, false, true},
+        {runtime::ErrorPolicy::LetThrough, true, untilTheError, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "policy " << int(c.policy) << ", debug " << c.debug);
+        runtime::setDebugMode(c.debug);
+        reported.clear();
+        Steps steps(c.policy);
+        QStringList ran;
+        bool thrown = false;
+        try {
+            steps([&] { ran << QStringLiteral("a"); });
+            steps([&] {
+                ran << QStringLiteral("b");
+                runtime::raise(53);
+            });
+            steps([&] { ran << QStringLiteral("c"); });
+        } catch (const VbError& e) {
+            thrown = true;
+            EXPECT_EQ(e.number, 53);
+        }
+        EXPECT_EQ(thrown, c.throws);
+        EXPECT_EQ(ran, c.ran);
+        EXPECT_EQ(!reported.isEmpty(), c.reports);
+    }
+}
+
+TEST(ErrorText, NumberColonDescription)
+{
+    EXPECT_EQ(runtime::errorText(VbError{53, QStringLiteral("Datei nicht gefunden")}),
+              QStringLiteral("53: Datei nicht gefunden"));
+    EXPECT_EQ(runtime::errorText(-2147467259, QStringLiteral("x")), QStringLiteral("-2147467259: x"));
+}

@@ -1,0 +1,94 @@
+#include "forms/appearance.h"
+
+#include "forms/controls.h"
+#include "runtime/colors.h"
+#include "runtime/twips.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QWidget>
+
+namespace forms {
+
+namespace {
+void setActiveAndInactive(QPalette& palette, QPalette::ColorRole role, const QColor& color)
+{
+    palette.setColor(QPalette::Active, role, color);
+    palette.setColor(QPalette::Inactive, role, color);
+}
+
+template <class Change>
+void changeFont(QWidget* widget, Change change)
+{
+    QFont font = widget->font();
+    change(font);
+    widget->setFont(font);
+}
+} // namespace
+
+void setForeColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    // Labels draw WindowText, buttons ButtonText, edits and lists Text.
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        setActiveAndInactive(palette, role, color);
+    widget->setPalette(palette);
+}
+
+void setForeColor(QWidget* widget, int32_t oleColor) { setForeColor(widget, runtime::oleColorToQColor(oleColor)); }
+
+void setBackColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, color);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setBackColor(QWidget* widget, int32_t oleColor) { setBackColor(widget, runtime::oleColorToQColor(oleColor)); }
+
+void setFontSize(QWidget* widget, double points)
+{
+    changeFont(widget, [&](QFont& font) { font.setPointSizeF(points); });
+}
+
+void setFontBold(QWidget* widget, bool bold)
+{
+    changeFont(widget, [&](QFont& font) { font.setBold(bold); });
+}
+
+void setFontUnderline(QWidget* widget, bool underline)
+{
+    changeFont(widget, [&](QFont& font) { font.setUnderline(underline); });
+}
+
+void setFontStyle(QWidget* widget, double points, bool bold, bool underline)
+{
+    changeFont(widget, [&](QFont& font) {
+        font.setPointSizeF(points);
+        font.setBold(bold);
+        font.setUnderline(underline);
+    });
+}
+
+QLabel* placeLabel(QLabel* label, int left, int top, int width, int height)
+{
+    label->adjustSize();
+    const int w = width > 0 ? width : runtime::pixelsToTwips(label->width(), Qt::Horizontal);
+    const int h = height > 0 ? height : runtime::pixelsToTwips(label->height(), Qt::Vertical);
+    setGeometryTwips(label, left, top, w, h);
+    return label;
+}
+
+QLabel* addLabeledRow(QGridLayout* grid, QLabel* label, QWidget* field, const QString& text)
+{
+    const int row = grid->rowCount();
+    label->setText(text);
+    label->setBuddy(field);
+    grid->addWidget(label, row, 0);
+    grid->addWidget(field, row, 1);
+    return label;
+}
+
+} // namespace forms
