@@ -284,7 +284,7 @@ void StartForm::ShowAllControls()
             if (forms::tag(control).isEmpty())
                 forms::setControlVisible(control, true);
     });
-    ignoringErrors([] { gTools().MouseCursor(true); });
+    ignoringErrors([] { forms::ui().mouseCursor(true); });
 }
 
 void StartForm::Form_Activate()
@@ -310,8 +310,8 @@ void StartForm::Form_DblClick()
     mBallStep = 0;
     mButtonStep = 0;
     ignoringErrors([&] { mBall = picBall(0); });
-    ignoringErrors([] { gTools().MouseCursor(false); });
-    ignoringErrors([&] { gTools().MouseCenter(int32_t(cmdCenter->winId())); });
+    ignoringErrors([] { forms::ui().mouseCursor(false); });
+    ignoringErrors([&] { forms::ui().mouseCenter(cmdCenter); });
     ignoringErrors([&] {
         for (QObject* control : controls()) {
             forms::setControlVisible(control, false);
@@ -497,7 +497,7 @@ void StartForm::endIntro()
     ignoringErrors([&] { lblEmail->setVisible(true); });
     ignoringErrors([&] { lblContact->setVisible(true); });
     mButtonStep = 0;
-    ignoringErrors([] { gTools().MouseCursor(true); });
+    ignoringErrors([] { forms::ui().mouseCursor(true); });
     // Until the next mouse move over the form.
     ignoringErrors([&] { setCursor(Qt::WhatsThisCursor); });
     ShowAllControls();
@@ -522,7 +522,7 @@ void StartForm::Form_Unload(int& cancel)
 {
     runtime::Steps steps;
     steps([] { WriteLog(QString()); });
-    steps([] { gTools().MouseCursor(true); });
+    steps([] { forms::ui().mouseCursor(true); });
     // Closing the main window ends the program, even while hidden forms stay loaded: once
     // this window has gone, so that no window is left to refuse. Outside the program's
     // event loop (a test driving the form) this does nothing.

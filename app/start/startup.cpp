@@ -11,6 +11,7 @@
 #include "runtime/vberror.h"
 #include "core/appinfo.h"
 #include "core/database.h"
+#include "core/desktoptools.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
@@ -150,6 +151,7 @@ bool Main() { return Main(QCoreApplication::arguments().mid(1)); }
 bool Main(const QStringList& arguments)
 {
     runtime::setErrorReporter(reportInMessageBox);
+    forms::setDesktopTools(std::make_unique<UtilityDesktopTools>());
 
     // Also when another instance runs: the clean-up comes first.
     deleteLeftoverFiles();
@@ -186,7 +188,7 @@ bool Main(const QStringList& arguments)
         runtime::Steps statement(afterMasterCheck());
         // Every run starts the new-database dialog with the folder-picker control.
         statement([] { setIniValue(ini::Browse4Folder, QStringLiteral("0")); });
-        statement([] { gTools().MouseCursor(true); });
+        statement([] { forms::ui().mouseCursor(true); });
         statement([] { gDBTimeOut = readTimeOut(); });
         statement([] { gDb1Name = getSetting(user::Db1Name); });
         statement([] {

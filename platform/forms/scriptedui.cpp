@@ -146,4 +146,44 @@ void ScriptedUi::beep()
     record({UiCall::Beep, {}, 0, {}, {}, nullptr, {}});
 }
 
+QStringList ScriptedUi::soundsPlayed() const
+{
+    QStringList waves;
+    for (const UiCall& call : calls(UiCall::SoundPlay))
+        waves << call.text;
+    return waves;
+}
+
+namespace {
+QString flag(bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); }
+} // namespace
+
+void ScriptedUi::mouseCursor(bool visible)
+{
+    m_pointerVisible = visible;
+    record({UiCall::MouseCursor, flag(visible), 0, {}, {}, nullptr, {}});
+}
+
+void ScriptedUi::mouseCenter(QWidget* widget) { record({UiCall::MouseCenter, {}, 0, {}, {}, widget, {}}); }
+
+bool ScriptedUi::windowAlwaysTop(QWidget* window, bool top)
+{
+    record({UiCall::WindowAlwaysTop, flag(top), 0, {}, {}, window, QStringLiteral("1")});
+    return true;
+}
+
+bool ScriptedUi::windowToFront(QWidget* window)
+{
+    record({UiCall::WindowToFront, {}, 0, {}, {}, window, QStringLiteral("1")});
+    return true;
+}
+
+void ScriptedUi::soundPlay(const QString& wave, int flags) { record({UiCall::SoundPlay, wave, flags, {}, {}, nullptr, {}}); }
+
+int32_t ScriptedUi::silentSoundCheck()
+{
+    record({UiCall::SilentSoundCheck, {}, 0, {}, {}, nullptr, QString::number(m_silentSoundCheck)});
+    return m_silentSoundCheck;
+}
+
 } // namespace forms

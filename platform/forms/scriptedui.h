@@ -16,14 +16,32 @@
 namespace forms {
 
 struct UiCall {
-    enum Kind { MsgBox, InputBox, OpenFile, SaveFile, ChooseFolder, ChooseColor, ShowHelp, OpenDocument, Beep };
+    enum Kind {
+        MsgBox,
+        InputBox,
+        OpenFile,
+        SaveFile,
+        ChooseFolder,
+        ChooseColor,
+        ShowHelp,
+        OpenDocument,
+        Beep,
+        MouseCursor,
+        MouseCenter,
+        WindowAlwaysTop,
+        WindowToFront,
+        SoundPlay,
+        SilentSoundCheck,
+    };
     Kind kind;
-    QString text;            // message or prompt; dialog title; help file; document
-    int style = 0;           // message box style
+    QString text;            // message or prompt; dialog title; help file; document; wave file;
+                             // "1"/"0" for the pointer shown and a window kept on top
+    int style = 0;           // message box style; sound flags
     QString title;           // message and input boxes: the title shown ("QUMA" when none was given)
     QStringList args;        // input box: default text; file dialogs: filter, initial folder,
                              // initial file name; folder dialog: start folder; colour: the preset
-    QPointer<QWidget> parent; // the dialog's owner, when it has one
+    QPointer<QWidget> parent; // the dialog's owner, when it has one; the widget of a window or
+                              // pointer call
     QString answer;          // what the call answered as text: answer code, text, path, colour,
                              // "1"/"0" for openDocument; "" for a cancelled dialog
 };
@@ -43,6 +61,7 @@ public:
     void queueColor(int32_t oleColor) { m_colorAnswers.push_back(oleColor); }
     void queueColorCancel() { m_colorAnswers.push_back(std::nullopt); }
     void setOpenDocumentResult(bool result) { m_openDocumentResult = result; }
+    void setSilentSoundCheckResult(int32_t result) { m_silentSoundCheck = result; }
 
     // Runs at each call after it is recorded and before it is answered, so a test can
     // look at the program's state while a message "shows".
@@ -55,6 +74,10 @@ public:
     QStringList messages() const;
     void clearCalls() { m_calls.clear(); }
     int beepCount() const { return m_beeps; }
+    // Whether the program last showed or hid the pointer (shown at the start).
+    bool pointerVisible() const { return m_pointerVisible; }
+    // The wave files played, in order.
+    QStringList soundsPlayed() const;
     // Answers queued but never asked for.
     qsizetype pendingAnswers() const;
 
@@ -72,6 +95,13 @@ public:
     bool openDocument(const QString& path) override;
     QDateTime now() const override { return m_now; }
     void beep() override;
+
+    void mouseCursor(bool visible) override;
+    void mouseCenter(QWidget* widget) override;
+    bool windowAlwaysTop(QWidget* window, bool top) override;
+    bool windowToFront(QWidget* window) override;
+    void soundPlay(const QString& wave, int flags = 0) override;
+    int32_t silentSoundCheck() override;
 
 protected:
     int showMessage(const QString& prompt, int style, const QString& title) override;
@@ -94,6 +124,8 @@ private:
     std::function<void(const UiCall&)> m_observer;
     QDateTime m_now;
     int m_beeps = 0;
+    bool m_pointerVisible = true;
+    int32_t m_silentSoundCheck = 0;
 };
 
 } // namespace forms

@@ -97,7 +97,59 @@ QString qtFileFilter(const QString& oldFilter)
     return filters.join(QStringLiteral(";;"));
 }
 
+DesktopTools::~DesktopTools() = default;
+
+namespace {
+std::unique_ptr<DesktopTools>& installedTools()
+{
+    static std::unique_ptr<DesktopTools> tools;
+    return tools;
+}
+} // namespace
+
+std::unique_ptr<DesktopTools> setDesktopTools(std::unique_ptr<DesktopTools> tools)
+{
+    std::swap(installedTools(), tools);
+    return tools;
+}
+
 UiServices::~UiServices() = default;
+
+void UiServices::mouseCursor(bool visible)
+{
+    if (DesktopTools* tools = installedTools().get())
+        tools->mouseCursor(visible);
+}
+
+void UiServices::mouseCenter(QWidget* widget)
+{
+    if (DesktopTools* tools = installedTools().get())
+        tools->mouseCenter(widget);
+}
+
+bool UiServices::windowAlwaysTop(QWidget* window, bool top)
+{
+    DesktopTools* tools = installedTools().get();
+    return tools && tools->windowAlwaysTop(window, top);
+}
+
+bool UiServices::windowToFront(QWidget* window)
+{
+    DesktopTools* tools = installedTools().get();
+    return tools && tools->windowToFront(window);
+}
+
+void UiServices::soundPlay(const QString& wave, int flags)
+{
+    if (DesktopTools* tools = installedTools().get())
+        tools->soundPlay(wave, flags);
+}
+
+int32_t UiServices::silentSoundCheck()
+{
+    DesktopTools* tools = installedTools().get();
+    return tools ? tools->silentSoundCheck() : 0;
+}
 
 int UiServices::msgBox(const QString& prompt, int style, const QString& title)
 {

@@ -1,8 +1,8 @@
 #pragma once
 // The one way the program reaches the user outside its own forms: message and input
-// boxes, file, folder and colour dialogs, help, the beep, and the clock. Code asks
-// forms::ui(); tests put scripted services in its place. Everything here runs on the
-// user-interface thread.
+// boxes, file, folder and colour dialogs, help, the beep, sounds, the mouse pointer,
+// windows kept on top, and the clock. Code asks forms::ui(); tests put scripted services
+// in its place. Everything here runs on the user-interface thread.
 
 #include <QDateTime>
 #include <QList>
@@ -65,6 +65,28 @@ MsgBoxStyleParts decodeMsgBoxStyle(int style);
 // A filter without "|" is taken to be in Qt's form already.
 QString qtFileFilter(const QString& oldFilter);
 
+// Sounds, the mouse pointer and window placement: the program makes these calls through
+// its utility class, which it installs here (setDesktopTools). Failures raise
+// runtime::VbError, which callers handle with their error policy.
+class DesktopTools {
+public:
+    virtual ~DesktopTools();
+    virtual void mouseCursor(bool visible) = 0;
+    // Moves the pointer to the centre of the widget.
+    virtual void mouseCenter(QWidget* widget) = 0;
+    // Keeps the window above all others, or ends that; true when it worked.
+    virtual bool windowAlwaysTop(QWidget* window, bool top) = 0;
+    virtual bool windowToFront(QWidget* window) = 0;
+    // Plays a wave file; flags as the utility class takes them (asynchronous 1, ...).
+    virtual void soundPlay(const QString& wave, int flags) = 0;
+    // Non-zero when the machine has no sound output, so sounds play as beeps.
+    virtual int32_t silentSoundCheck() = 0;
+};
+
+// Installs the desktop tools that the real services use and hands back the previous
+// ones; without any, those calls do nothing (silentSoundCheck answers 0).
+std::unique_ptr<DesktopTools> setDesktopTools(std::unique_ptr<DesktopTools> tools);
+
 class UiServices {
 public:
     virtual ~UiServices();
@@ -108,6 +130,14 @@ public:
     virtual QDateTime now() const = 0;
 
     virtual void beep() = 0;
+
+    // The desktop calls (DesktopTools); the real services hand them to the installed tools.
+    virtual void mouseCursor(bool visible);
+    virtual void mouseCenter(QWidget* widget);
+    virtual bool windowAlwaysTop(QWidget* window, bool top);
+    virtual bool windowToFront(QWidget* window);
+    virtual void soundPlay(const QString& wave, int flags = 0);
+    virtual int32_t silentSoundCheck();
 
 protected:
     // What an implementation shows; the title is never empty here.

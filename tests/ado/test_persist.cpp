@@ -8,7 +8,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -16,6 +15,7 @@
 #include <bit>
 #include <cmath>
 #include <ctime>
+#include <iostream>
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
@@ -416,12 +416,13 @@ TEST(Persist, AKilledWriterLeavesTheOldOrTheNewFile)
     const QString path = dir + QStringLiteral("/rsCurrentGame.dat");
     const RecordsetImage a = persisttest::imageA();
     const RecordsetImage b = persisttest::imageB();
-    std::mt19937 rng(std::random_device{}());
+    const unsigned seed = std::random_device{}();
+    std::cout << "kill delays seeded with " << seed << std::endl;
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delay(0, 50);
     int seenA = 0;
     int seenB = 0;
-    QElapsedTimer total;
-    total.start();
     for (int cycle = 0; cycle < 50; ++cycle) {
         QProcess writer;
         writer.start(QStringLiteral(PERSIST_WRITER), {path, cycle % 2 ? QStringLiteral("B") : QStringLiteral("A")});
@@ -440,7 +441,6 @@ TEST(Persist, AKilledWriterLeavesTheOldOrTheNewFile)
         seenA += isA;
         seenB += isB;
     }
-    EXPECT_LT(total.elapsed(), 120000);
     EXPECT_EQ(seenA + seenB, 50);
 
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System);

@@ -6,6 +6,8 @@
 #include "runtime/vberror.h"
 #include "support/modal.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
@@ -206,15 +208,14 @@ TEST_F(FormBase, UnloadOfAnUnloadedFormDoesNothing)
 TEST_F(FormBase, OldTimerDoesNotTickAfterUnload)
 {
     TestForm& f = frmTest();
-    int ticks = 0;
-    QObject::connect(f.timBall.get(), &QTimer::timeout, [&] { ++ticks; });
-    f.timBall->start();
-    QTest::qWait(50);
-    ASSERT_GT(ticks, 0);
+    QPointer<QTimer> timer = f.timBall.get();
+    QSignalSpy ticks(timer.data(), &QTimer::timeout);
+    timer->start();
+    ASSERT_TRUE(ticks.wait(10000));
     f.Unload();
-    ticks = 0;
-    QTest::qWait(50);
-    EXPECT_EQ(ticks, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The old timer is gone, or at least stopped: it can never tick again.
+    EXPECT_TRUE(!timer || !timer->isActive());
     EXPECT_FALSE(f.loaded()); // and nothing loaded the form again
 }
 

@@ -8,6 +8,7 @@
 #include "forms/form.h"
 #include "runtime/twips.h"
 
+#include <QSignalSpy>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -90,8 +91,7 @@ TEST(SetFormBusy, DisablesUntaggedControlsAndLeavesTimersAlone)
 {
     BusyForm f;
     f.Show();
-    int ticks = 0;
-    QObject::connect(f.timBall.get(), &QTimer::timeout, [&] { ++ticks; });
+    QSignalSpy ticks(f.timBall.get(), &QTimer::timeout);
     f.timBall->start();
 
     SetFormBusy(f, true);
@@ -100,9 +100,9 @@ TEST(SetFormBusy, DisablesUntaggedControlsAndLeavesTimersAlone)
     EXPECT_FALSE(f.mnuColors->isEnabled());
     EXPECT_FALSE(f.lblButtons(1)->isEnabled());
     EXPECT_FALSE(f.cmdOffAtDesign->isEnabled());
-    ticks = 0;
-    QTest::qWait(60);
-    EXPECT_GT(ticks, 0) << "the timer stopped while busy";
+    EXPECT_TRUE(f.timBall->isActive());
+    ticks.clear();
+    EXPECT_TRUE(ticks.wait(10000)) << "the timer stopped while busy";
     EXPECT_FALSE(f.TIMClock->isActive());
 
     SetFormBusy(f, false);

@@ -57,13 +57,6 @@ QColor foreColor(const QWidget* widget) { return widget->palette().color(QPalett
 
 QString animation() { return shell::getSetting(shell::user::Animation); }
 
-// The pointer is hidden while the application shows the blank override cursor.
-bool pointerHidden()
-{
-    const QCursor* cursor = QGuiApplication::overrideCursor();
-    return cursor && cursor->shape() == Qt::BlankCursor;
-}
-
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 // A form that is loaded while the start screen closes; it notes what it saw when it was
@@ -108,10 +101,6 @@ protected:
         shell::CloseDB(1);
         shell::gDebug = false;
         shell::setAppHelpFile(QString());
-        try {
-            shell::gTools().MouseCursor(true);
-        } catch (const runtime::VbError&) {
-        }
         // Also the end of the program an unload asked for, which is nothing outside the
         // event loop and must not end the next test's.
         QCoreApplication::sendPostedEvents();
@@ -221,7 +210,7 @@ TEST_F(StartScreen, MouseEventsReachTheRightHandlers)
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.lblInfo->text() == QString::fromUtf8(HoverTexts[3]); }));
     // A move over a label that is no menu entry is not a move over the form.
     QTest::mouseMove(form.lblCaption, form.lblCaption->rect().center());
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     EXPECT_EQ(form.lblInfo->text(), QString::fromUtf8(HoverTexts[3]));
     QTest::mouseMove(&form, QPoint(form.width() - 5, form.height() / 2));
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.lblInfo->text() == InfoText; }));
@@ -273,7 +262,10 @@ TEST_F(StartScreen, TheFirstStartPlaysTheIntroAndRemembersIt)
     EXPECT_TRUE(form.timBall->isActive());
     for (QTimer* timer : {form.timCaption.get(), form.timInfo.get(), form.timEmail.get(), form.timButtons.get()})
         EXPECT_FALSE(timer->isActive()) << timer->objectName().toStdString();
-    EXPECT_TRUE(pointerHidden());
+    EXPECT_FALSE(ui->pointerVisible());
+    // The pointer waits in the middle of the hidden centre button.
+    ASSERT_EQ(ui->calls(forms::UiCall::MouseCenter).size(), 1);
+    EXPECT_EQ(ui->calls(forms::UiCall::MouseCenter)[0].parent, form.cmdCenter.get());
     // The colour choice of the yellow ball.
     EXPECT_EQ(foreColor(form.lblButtons(2)), QColor(255, 255, 0));
 
@@ -316,7 +308,7 @@ TEST_F(StartScreen, TheFirstStartPlaysTheIntroAndRemembersIt)
     EXPECT_TRUE(shown(form.lblEmail));
     EXPECT_TRUE(shown(form.lblContact));
     EXPECT_EQ(animation(), QStringLiteral("1"));
-    EXPECT_FALSE(pointerHidden());
+    EXPECT_TRUE(ui->pointerVisible());
     EXPECT_EQ(form.cursor().shape(), Qt::WhatsThisCursor);
     EXPECT_TRUE(form.cmdCenter->isHidden()) << "its Tag keeps it hidden";
 
@@ -344,7 +336,7 @@ TEST_F(StartScreen, EscShowsEverythingAndTheIntroStillEnds)
             EXPECT_TRUE(shown(static_cast<QWidget*>(control))) << control->objectName().toStdString();
         }
     }
-    EXPECT_FALSE(pointerHidden());
+    EXPECT_TRUE(ui->pointerVisible());
     EXPECT_TRUE(form.loaded()) << "Esc does not close the start screen";
 
     // The chain runs on to its end and still remembers the intro.
@@ -495,8 +487,8 @@ TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventL
     frmOther().ensureLoaded(); // loaded and hidden
     shell::WriteLog(QStringLiteral("Started"));
     ASSERT_NE(shell::gLogStream, nullptr);
-    shell::gTools().MouseCursor(false);
-    ASSERT_TRUE(pointerHidden());
+    forms::ui().mouseCursor(false);
+    ASSERT_FALSE(ui->pointerVisible());
 
     QTimer click;
     click.setSingleShot(true);
@@ -512,7 +504,7 @@ TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventL
     EXPECT_FALSE(frmOther().loaded());
     EXPECT_TRUE(frmOther().logOpenAtUnload);
     EXPECT_EQ(shell::gLogStream, nullptr);
-    EXPECT_FALSE(pointerHidden());
+    EXPECT_TRUE(ui->pointerVisible());
     EXPECT_FALSE(form.loaded());
     EXPECT_TRUE(forms::loadedForms().isEmpty());
 }

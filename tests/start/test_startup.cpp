@@ -107,9 +107,12 @@ TEST_F(Startup, PreparesTheSharedStateAndShowsTheStartScreen)
     saveSetting(user::Db1Name, QStringLiteral("/Daten/Spieler/Müller Hans.quma"));
 
     EXPECT_TRUE(start({QStringLiteral("/sql"), QStringLiteral("weiß")}));
+    // The pointer is shown before the start screen plays its intro.
+    ASSERT_FALSE(ui->calls(forms::UiCall::MouseCursor).isEmpty());
+    EXPECT_EQ(ui->calls(forms::UiCall::MouseCursor)[0].text, QStringLiteral("1"));
 
     EXPECT_EQ(startScreen.shows, 1);
-    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_TRUE(ui->messages().isEmpty());
     EXPECT_EQ(gCommandLine, QStringLiteral("/SQL WEIß"));
     EXPECT_FALSE(gDebug);
     EXPECT_EQ(gIniFile, path(QStringLiteral("quma.ini")));
@@ -198,7 +201,7 @@ TEST_P(MasterVersion, MustMatchTheProgramsMajorAndMinorWithRevisionAtLeast2)
     EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
     EXPECT_EQ(startScreen.shows, c.accepted ? 1 : 0);
     if (c.accepted) {
-        EXPECT_TRUE(ui->calls().isEmpty());
+        EXPECT_TRUE(ui->messages().isEmpty());
         return;
     }
     ASSERT_EQ(ui->calls().size(), 1);
@@ -262,7 +265,7 @@ TEST_F(Startup, DebugSwitchAnywhereInAnyCase)
         EXPECT_EQ(appHelpFile(), QString());
         gLogStream.reset();
     }
-    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_TRUE(ui->messages().isEmpty());
 }
 
 TEST_F(Startup, F1OpensTheHelpFileOutsideDebugMode)
@@ -287,9 +290,10 @@ TEST_F(Startup, InDebugModeSkippedErrorsAreShownAsExclamations)
     runtime::Steps steps;
     steps([] { runtime::raise(53); });
 
-    ASSERT_EQ(ui->calls().size(), 1);
-    EXPECT_EQ(ui->calls()[0].text, QStringLiteral("53: ") + runtime::errorDescription(53));
-    EXPECT_EQ(ui->calls()[0].style, 48);
+    const QList<forms::UiCall> boxes = ui->calls(forms::UiCall::MsgBox);
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("53: ") + runtime::errorDescription(53));
+    EXPECT_EQ(boxes[0].style, 48);
 }
 
 // --- leftover files and the second instance --------------------------------------------
@@ -379,7 +383,7 @@ TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
     EXPECT_FALSE(start({QStringLiteral("/DEBUG")}));
 
     EXPECT_EQ(startScreen.shows, 1);
-    EXPECT_TRUE(ui->calls().isEmpty());
+    EXPECT_TRUE(ui->messages().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("sql.txt"))));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.xla"))));
     // Nothing after the instance test ran.
