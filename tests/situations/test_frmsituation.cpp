@@ -3,7 +3,7 @@
 
 #include "situations/frmsituation.h"
 #include "support/modal.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
@@ -20,7 +20,7 @@ using testsupport::ScopedEnv;
 
 namespace {
 
-class Situations : public ::testing::Test {
+class Situations : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -45,9 +45,7 @@ protected:
         frmSituation().Show(forms::vbModal);
     }
 
-    const QString homeDir = freshDir(QStringLiteral("home"));
-    ScopedEnv home{"QUMA_HOME", homeDir};
-    forms::ScopedUi<forms::ScriptedUi> ui;
+    const QString& homeDir = home;
 };
 
 } // namespace

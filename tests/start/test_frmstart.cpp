@@ -5,7 +5,7 @@
 
 #include "mail/fakemailcommand.h"
 #include "support/modal.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "ado/connection.h"
 #include "forms/controls.h"
@@ -77,18 +77,11 @@ protected:
 
 OtherForm& frmOther() { return forms::defaultInstance<OtherForm>(); }
 
-class StartScreen : public ::testing::Test {
+class StartScreen : public testsupport::ProgramFolderTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The program folder with the master; player databases are copies of it.
-        const QString master = shell::resourcePath(QStringLiteral("quma.mdb"));
-        QFile::remove(master);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master));
-    }
-
     void SetUp() override
     {
+        installMaster();
         shell::gDebug = false;
         shell::saveSetting(shell::user::Animation, QString());
     }
@@ -107,18 +100,9 @@ protected:
         flushDeletes();
     }
 
-    // A writable player database: a copy of the master.
-    static QString playerDatabase()
-    {
-        const QString path = freshDir(QStringLiteral("players")) + QStringLiteral("/Müller_Hans_05031970_.quma");
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        return path;
-    }
+    QString playerDatabase() { return ProgramFolderTest::playerDatabase(QStringLiteral("Müller_Hans_05031970_.quma")); }
 
     static bool slot1Open() { return shell::gConn1().State() == ado::adStateOpen; }
-
-    forms::ScopedUi<forms::ScriptedUi> ui;
 };
 
 // ---- Look and texts ---------------------------------------------------------------------

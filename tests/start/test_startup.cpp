@@ -3,7 +3,7 @@
 
 #include "start/startup.h"
 #include "start/frmstart.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "ado/connection.h"
 #include "forms/scriptedui.h"
@@ -50,14 +50,12 @@ protected:
     }
 };
 
-class Startup : public ::testing::Test {
+class Startup : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
         frmStart().installEventFilter(&startScreen);
-        // The case of the folder must survive into the registry.
-        QDir().mkpath(home);
-        installMaster(1, 0, 2);
+        installMaster();
     }
     void TearDown() override
     {
@@ -70,33 +68,14 @@ protected:
         gIniFile.clear();
     }
 
-    // The generated master, carrying the given version.
-    void installMaster(int major, int minor, int revision)
-    {
-        const QString master = home + QStringLiteral("/quma.mdb");
-        QFile::remove(master);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master));
-        QFile::setPermissions(master, QFile::ReadOwner | QFile::WriteOwner);
-        ado::Connection db;
-        db.Open(master);
-        db.Execute(QStringLiteral("UPDATE T_dbInfo SET dbver_major = ?, dbver_minor = ?, dbver_revision = ?"),
-                   {major, minor, revision});
-        db.Close();
-    }
-
     bool start(const QStringList& arguments = {}) { return Main(arguments); }
 
-    QString path(const QString& name) const { return home + QLatin1Char('/') + name; }
     std::optional<QString> ini(const char* section, const char* key) const
     {
         return profile::IniFile(path(QStringLiteral("quma.ini")))
             .value(QString::fromLatin1(section), QString::fromLatin1(key));
     }
 
-    const QString home = freshDir(QStringLiteral("Quma Heim")) + QStringLiteral("/Zustand");
-    ScopedEnv homeEnv{"QUMA_HOME", home};
-    ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
-    forms::ScopedUi<forms::ScriptedUi> ui;
     ShowCounter startScreen;
 };
 
@@ -191,7 +170,7 @@ TEST_P(MasterVersion, MustMatchTheProgramsMajorAndMinorWithRevisionAtLeast2)
     ASSERT_EQ(appMajor(), 1);
     ASSERT_EQ(appMinor(), 0);
     const VersionCase c = GetParam();
-    installMaster(c.major, c.minor, c.revision);
+    installMaster({c.major, c.minor, c.revision});
 
     EXPECT_EQ(start(), c.accepted);
 

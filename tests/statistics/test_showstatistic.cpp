@@ -3,7 +3,7 @@
 
 #include "statistics/showstatistic.h"
 #include "support/modal.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
@@ -28,8 +28,10 @@ namespace {
 const QString NoSpreadsheet =
     QStringLiteral("Es muß Excel 97 oder höher für die \r\nstatistische Auswertung installiert sein!");
 
-class Statistics : public ::testing::Test {
+class Statistics : public testsupport::ProgramFolderTest {
 protected:
+    Statistics() : ProgramFolderTest(false) {}
+
     // The desktop's association library reads the XDG folders once per process: the
     // spreadsheet program goes into the folders of the test run before the first lookup.
     static void SetUpTestSuite()
@@ -75,9 +77,7 @@ protected:
     }
 
     static QString s_program;
-    const QString homeDir = freshDir(QStringLiteral("home"));
-    ScopedEnv home{"QUMA_HOME", homeDir};
-    forms::ScopedUi<forms::ScriptedUi> ui;
+    const QString& homeDir = home;
     QWidget owner;
 };
 
