@@ -16,8 +16,11 @@
 -- - Yes/No is 0 or 1 (declared BOOLEAN); "= TRUE" in statements only matches 1.
 -- - AutoNumber keys use AUTOINCREMENT: a deleted number is never handed out again.
 --   Lookup keys are plain INTEGER PRIMARY KEY: a new key is the row's position.
--- - Text keys compare without regard to case (NOCASE), names in German order without regard
---   to case (collation QUMA, registered by the program on every connection).
+-- - Text keys and names compare without regard to case with the built-in NOCASE, which folds
+--   ASCII letters only. Nothing here may need the program: no collation, function or virtual
+--   table of its own, so that any SQLite tool can check, repair and read the file. The German
+--   order the program shows names in is named in its queries (COLLATE QUMA) or applied by
+--   the recordset's Sort.
 -- - Column order is visible: the grids hide and lock columns by position, which is why
 --   LastModified is the second column of T_Persons, T_Locations and T_Tournaments.
 -- - Foreign keys refuse deleting a referenced row (the connection turns them on).
@@ -39,8 +42,8 @@ CREATE TABLE T_dbInfo (
 CREATE TABLE T_Persons (
     PersonalID      TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
     LastModified    DATETIME,
-    FirstName       TEXT COLLATE QUMA,
-    LastName        TEXT COLLATE QUMA,
+    FirstName       TEXT COLLATE NOCASE,
+    LastName        TEXT COLLATE NOCASE,
     Birthday        DATETIME,
     Email           TEXT,
     PhoneHome       TEXT,
@@ -53,22 +56,22 @@ CREATE INDEX IX_T_Persons_LastName ON T_Persons (LastName);
 -- Lookups: key = list position + 1.
 CREATE TABLE T_KindOfGamePlay (
     KindOfGamePlayID  INTEGER PRIMARY KEY,
-    KindOfGamePlay    TEXT COLLATE QUMA
+    KindOfGamePlay    TEXT COLLATE NOCASE
 );
 
 CREATE TABLE T_KindOfTables (
     TableID         INTEGER PRIMARY KEY,
-    KindOfTable     TEXT COLLATE QUMA
+    KindOfTable     TEXT COLLATE NOCASE
 );
 
 CREATE TABLE T_KindsOfGames (
     KindOfGameID    INTEGER PRIMARY KEY,
-    KindOfGame      TEXT COLLATE QUMA
+    KindOfGame      TEXT COLLATE NOCASE
 );
 
 CREATE TABLE T_TournamentClasses (
     ClassID         INTEGER PRIMARY KEY,
-    ClassName       TEXT COLLATE QUMA
+    ClassName       TEXT COLLATE NOCASE
 );
 
 -- The lookup keys of games and tournaments carry no foreign key: 0 means "none chosen".
@@ -129,7 +132,7 @@ CREATE INDEX IX_T_GamePlay_GameID_Reception_PlayerID ON T_GamePlay (GameID, Rece
 CREATE TABLE T_Tournaments (
     TournamentID    TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
     LastModified    DATETIME,
-    TourName        TEXT COLLATE QUMA,
+    TourName        TEXT COLLATE NOCASE,
     StartTime       DATETIME,
     EndTime         DATETIME,
     ClassID         INTEGER NOT NULL DEFAULT 5,
@@ -172,8 +175,8 @@ CREATE TABLE T_Descriptions (
 CREATE TABLE T_Locations (
     LocationID      INTEGER PRIMARY KEY AUTOINCREMENT,
     LastModified    DATETIME,
-    Name            TEXT COLLATE QUMA,
-    ShortName       TEXT COLLATE QUMA,
+    Name            TEXT COLLATE NOCASE,
+    ShortName       TEXT COLLATE NOCASE,
     Contact         TEXT,
     Phone           TEXT,
     Address         TEXT
@@ -183,8 +186,8 @@ CREATE INDEX IX_T_Locations_ShortName ON T_Locations (ShortName);
 -- Clubs; LocationID is the club's seat.
 CREATE TABLE T_Associations (
     AssociationID   INTEGER PRIMARY KEY AUTOINCREMENT,
-    Name            TEXT COLLATE QUMA,
-    ShortName       TEXT COLLATE QUMA,
+    Name            TEXT COLLATE NOCASE,
+    ShortName       TEXT COLLATE NOCASE,
     LocationID      INTEGER REFERENCES T_Locations (LocationID) ON DELETE RESTRICT,
     LastModified    DATETIME
 );

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-charts-dev
   qt6-translations-l10n libgl-dev
   libsqlite3-dev libxlsxwriter-dev libglib2.0-dev
+  sqlite3
   libgtest-dev libgmock-dev
   libbenchmark-dev
   xdg-utils

@@ -1,8 +1,9 @@
 #include "core/programfolder.h"
 
+#include "runtime/privatefile.h"
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -18,15 +19,15 @@ const QString MasterName = QStringLiteral("quma.mdb");
 const QString FallbackSituationsName = QStringLiteral("quma_ss.mdb");
 
 // The fallback situation library is written to, so the state folder needs its own
-// copy; an installed original is read-only, the copy must not be.
+// copy; an installed original is read-only, the copy must not be. It comes to hold the
+// user's notes, so it is the user's alone.
 void seedStateDir(const QString& resourceDir, const QString& stateDir)
 {
     const QString target = stateDir + QLatin1Char('/') + FallbackSituationsName;
     const QString source = resourceDir + QLatin1Char('/') + FallbackSituationsName;
     if (QFileInfo::exists(target) || !QFileInfo::exists(source))
         return;
-    if (QFile::copy(source, target))
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::ReadOwner | QFile::WriteOwner);
+    runtime::copyToPrivateFile(source, target);
 }
 
 } // namespace

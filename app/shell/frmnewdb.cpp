@@ -9,6 +9,7 @@
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
+#include "runtime/privatefile.h"
 #include "runtime/vberror.h"
 #include "core/database.h"
 #include "shell/formroutines.h"
@@ -316,7 +317,8 @@ void NewDBForm::createDatabase(const QString& folder)
     }
 
     const QString master = resourcePath(QStringLiteral("quma.mdb"));
-    if (!QFile::copy(master, path)) {
+    // A player database holds birthdays, addresses and phone numbers: its owner's alone.
+    if (!runtime::copyToPrivateFile(master, path)) {
         int error = runtime::ErrPathFileAccess;
         if (QFileInfo::exists(path))
             error = runtime::ErrFileExists;
@@ -341,9 +343,6 @@ void NewDBForm::createDatabase(const QString& folder)
     };
     try {
         lastUsed.emplace();
-        // The master may be installed read-only; the copy is the owner's to write.
-        if (!QFile::setPermissions(path, QFile::permissions(path) | QFile::ReadOwner | QFile::WriteOwner))
-            runtime::raise(runtime::ErrPermissionDenied);
         if (QFileInfo(path).size() != QFileInfo(master).size())
             runtime::raise(ErrDiskFull);
         CloseDB(1);

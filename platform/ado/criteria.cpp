@@ -1,6 +1,7 @@
 #include "ado/criteria_p.h"
 
 #include "ado/error.h"
+#include "ado/sqlitefunctions.h"
 #include "ado/values.h"
 #include "runtime/datetext.h"
 
@@ -123,11 +124,7 @@ private:
 
 const QCollator& germanCollator()
 {
-    static const QCollator collator = [] {
-        QCollator c{QLocale(QLocale::German, QLocale::Germany)};
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
+    static thread_local const QCollator collator = nameCollator();
     return collator;
 }
 

@@ -240,7 +240,8 @@ void saveImage(const RecordsetImage& image, const QString& path)
     qToLittleEndian<quint64>(quint64(out.size() - kHeaderSize), out.data() + 12);
     out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
 
-    if (!runtime::writeFileAtomically(path, out))
+    // Saved rows are match records and names: a new file is its owner's alone.
+    if (!runtime::writeFileAtomically(path, out, nullptr, runtime::NewFile::Private))
         runtime::raise(runtime::ErrPathFileAccess);
 }
 

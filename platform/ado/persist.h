@@ -13,7 +13,8 @@
 // dates as year, month, day. Date-times are naive local values: a change of time zone
 // between saving and loading does not shift them.
 //
-// Saving replaces the file atomically; a failed save leaves the old file as it was.
+// Saving replaces the file atomically; a failed save leaves the old file as it was. A new
+// file is created readable and writable by its owner only (0600).
 // Loading takes a file whole or not at all.
 
 #include "ado/types.h"

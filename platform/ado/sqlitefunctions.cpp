@@ -154,10 +154,16 @@ void caseFunction(sqlite3_context* context, int, sqlite3_value** argv)
 
 } // namespace
 
+QCollator nameCollator()
+{
+    QCollator collator{QLocale(QLocale::German, QLocale::Germany)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}
+
 void registerFunctions(sqlite3* db)
 {
-    auto* collator = new QCollator(QLocale(QLocale::German));
-    collator->setCaseSensitivity(Qt::CaseInsensitive);
+    auto* collator = new QCollator(nameCollator());
     // One collator per connection: a connection is used by one thread at a time, a shared
     // collator would not be. SQLite frees it with the connection, but not when this fails.
     if (sqlite3_create_collation_v2(db, "QUMA", SQLITE_UTF8, collator, compareQuma, destroyCollator) != SQLITE_OK)

@@ -36,7 +36,7 @@ bool writeAll(int fd, const char* p, qint64 n)
 }
 } // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error, NewFile newFile)
 {
     // A symbolic link stays a link: the file it points to is the one replaced.
     QFileInfo info(path);
@@ -46,8 +46,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
     // Keep the permissions of the file being replaced; new files get the usual ones
-    // (0666 less the umask, which open() applies).
-    mode_t mode = 0666;
+    // (0666 less the umask, which open() applies), or exactly 0600 when private.
+    mode_t mode = newFile == NewFile::Private ? 0600 : 0666;
     bool exists = false;
     struct stat st {};
     if (::stat(target.constData(), &st) == 0) {
@@ -72,7 +72,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     }
     if (fd < 0)
         return fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
-    if (exists)
+    if (exists || newFile == NewFile::Private)
         ::fchmod(fd, mode);
     if (!writeAll(fd, content.constData(), content.size()) || ::fsync(fd) != 0) {
         const int saved = errno;

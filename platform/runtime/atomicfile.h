@@ -9,7 +9,11 @@
 
 namespace runtime {
 
+// Who may read a file that the write creates; a replaced file keeps its permissions.
+enum class NewFile { Shared, Private }; // 0666 less the umask, or 0600 (personal data)
+
 // False (with a reason in *error when given) when the file could not be replaced.
-bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr);
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr,
+                         NewFile newFile = NewFile::Shared);
 
 } // namespace runtime

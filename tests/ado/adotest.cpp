@@ -1,6 +1,5 @@
 #include "adotest.h"
 
-#include "ado/sqlitefunctions.h"
 #include "support/testenv.h"
 
 #include <QFile>
@@ -18,14 +17,14 @@ INSERT INTO T_dbInfo VALUES (1, 0, 2, 'MüllerHans01021970');
 CREATE TABLE T_Persons (
     PersonalID TEXT NOT NULL COLLATE NOCASE PRIMARY KEY,
     LastModified DATETIME,
-    FirstName TEXT COLLATE QUMA,
-    LastName TEXT COLLATE QUMA,
+    FirstName TEXT COLLATE NOCASE,
+    LastName TEXT COLLATE NOCASE,
     Birthday DATETIME);
 INSERT INTO T_Persons VALUES ('MüllerHans01021970', '2004-03-01 08:00:00', 'Hans', 'Müller', '1970-02-01 00:00:00');
 INSERT INTO T_Persons VALUES ('O''BrienSean05061980', '2004-03-02 09:30:00', 'Sean', 'O''Brien', '1980-06-05 00:00:00');
 INSERT INTO T_Persons VALUES ('ÄrgerÖmer12121990', NULL, 'Ömer', 'Ärger', '1990-12-12 00:00:00');
 
-CREATE TABLE T_KindOfGamePlay (KindOfGamePlayID INTEGER PRIMARY KEY, KindOfGamePlay TEXT COLLATE QUMA);
+CREATE TABLE T_KindOfGamePlay (KindOfGamePlayID INTEGER PRIMARY KEY, KindOfGamePlay TEXT COLLATE NOCASE);
 INSERT INTO T_KindOfGamePlay VALUES (1, 'Training'), (2, 'Turnier'), (3, 'Freundschaftsspiel');
 
 CREATE TABLE T_Games (
@@ -72,7 +71,7 @@ QString createDatabase(const QString& sql, const QString& fileName)
         sqlite3_close(db);
         return path;
     }
-    ado::registerFunctions(db);
+    // Plain SQLite, as any tool: the files need nothing of the program.
     char* error = nullptr;
     if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         ADD_FAILURE() << "schema: " << (error ? error : "?");
@@ -89,7 +88,6 @@ QStringList rows(const QString& path, const QString& sql)
     QStringList out;
     sqlite3* db = nullptr;
     sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    ado::registerFunctions(db);
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
         ADD_FAILURE() << "query: " << sqlite3_errmsg(db);

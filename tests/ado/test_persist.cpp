@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 #include <limits>
 #include <random>
+#include <sys/stat.h>
 
 using namespace ado;
 
@@ -406,6 +407,28 @@ TEST(Persist, AFailedSaveLeavesTheOldFile)
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("readonly.dat")});
     EXPECT_EQ(difference(persisttest::imageA(), loadImage(path)), QString());
+}
+
+TEST(Persist, ANewFileIsTheOwnersAlone)
+{
+    // The running match's backup holds names and scores: nobody else may read it, whatever
+    // the umask. Saving again keeps the file's mode.
+    const QString path = testsupport::freshDir() + QStringLiteral("/backup.dat");
+    const auto modeOf = [&] {
+        struct stat st {};
+        ::stat(QFile::encodeName(path).constData(), &st);
+        return st.st_mode & 07777;
+    };
+    {
+        const struct Umask {
+            mode_t old = ::umask(0);
+            ~Umask() { ::umask(old); }
+        } open;
+        saveImage(persisttest::imageA(), path);
+    }
+    EXPECT_EQ(modeOf(), 0600u);
+    saveImage(persisttest::imageB(), path);
+    EXPECT_EQ(modeOf(), 0600u);
 }
 
 // A writer killed at any moment leaves the previous or the new file, never a mix. Its

@@ -8,6 +8,7 @@
 #include "ado/sqltext.h"
 #include "runtime/datetext.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace ado;
@@ -269,6 +270,45 @@ TEST_F(RecordsetRead, FilterAndSortOnTheRowsInMemory)
         names.append(persons.Fields(QStringLiteral("LastName")).Value().toString());
     EXPECT_EQ(names, (QStringList{QStringLiteral("Abel"), QStringLiteral("älter"), QStringLiteral("Ärger"),
                                   QStringLiteral("Müller"), QStringLiteral("O'Brien"), QStringLiteral("zander")}));
+}
+
+TEST(RecordsetNameOrder, GermanWithoutRegardToCaseWhenTheProgramReads)
+{
+    // The file compares names with the built-in NOCASE; the order shown is applied on
+    // reading, by the collation named in the query or by the recordset's Sort.
+    const QString path = adotest::createDatabase(QStringLiteral(
+        "CREATE TABLE T_Persons (PersonalID TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, LastName TEXT COLLATE NOCASE);"
+        "INSERT INTO T_Persons VALUES ('1', 'zeller'), ('2', 'Öz'), ('3', 'Müller'), ('4', 'adam'), ('5', 'Zander'),"
+        " ('6', 'Oz'), ('7', 'Mueller'), ('8', 'Ägidius');"));
+    const QStringList german{QStringLiteral("adam"), QStringLiteral("Ägidius"), QStringLiteral("Mueller"),
+                             QStringLiteral("Müller"), QStringLiteral("Oz"), QStringLiteral("Öz"),
+                             QStringLiteral("Zander"), QStringLiteral("zeller")};
+    QStringList reversed = german;
+    std::reverse(reversed.begin(), reversed.end());
+    Connection connection;
+    connection.Open(path);
+    const auto names = [](Recordset& rs) {
+        QStringList out;
+        for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
+            out.append(rs.Fields(QStringLiteral("LastName")).Value().toString());
+        return out;
+    };
+    struct Case {
+        const char* source;
+        const char* sort;
+        const QStringList& expected;
+    };
+    for (const Case& c : {Case{"SELECT * FROM T_Persons ORDER BY LastName COLLATE QUMA", "", german},
+                          Case{"SELECT * FROM T_Persons ORDER BY LastName COLLATE QUMA DESC", "", reversed},
+                          Case{"SELECT * FROM T_Persons", "LastName", german},
+                          Case{"SELECT * FROM T_Persons ORDER BY PersonalID", "LastName DESC", reversed}}) {
+        SCOPED_TRACE(std::string(c.source) + " / " + c.sort);
+        Recordset rs;
+        rs.Open(QString::fromUtf8(c.source), &connection, adOpenStatic, adLockReadOnly);
+        if (*c.sort)
+            rs.SetSort(QString::fromUtf8(c.sort));
+        EXPECT_EQ(names(rs), c.expected);
+    }
 }
 
 TEST_F(RecordsetRead, CloneSharesRowsWithItsOwnCursor)

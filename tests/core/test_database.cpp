@@ -10,7 +10,6 @@
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
-#include "ado/sqlitefunctions.h"
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "runtime/errorpolicy.h"
@@ -39,7 +38,6 @@ public:
     {
         if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             ADD_FAILURE() << "cannot open " << path.toStdString();
-        ado::registerFunctions(m_db); // the schema's name columns use the German collation
     }
     ~RawDb() { sqlite3_close_v2(m_db); }
 

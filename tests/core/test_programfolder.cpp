@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using shell::resolveProgramFolders;
@@ -69,7 +70,7 @@ TEST_F(ProgramFolder, AReadOnlyExecutableFolderIsAnInstall)
     EXPECT_EQ(folders.stateDir, xdgState);
 }
 
-TEST_F(ProgramFolder, TheFallbackSituationLibraryIsCopiedOnceAndWritable)
+TEST_F(ProgramFolder, TheFallbackSituationLibraryIsCopiedOnceAndTheUsersAlone)
 {
     const QString shipped = installDir + QStringLiteral("/quma_ss.mdb");
     writeFile(shipped, "shipped");
@@ -78,7 +79,10 @@ TEST_F(ProgramFolder, TheFallbackSituationLibraryIsCopiedOnceAndWritable)
     resolveProgramFolders(appDir, installDir);
     const QString copy = xdgState + QStringLiteral("/quma_ss.mdb");
     EXPECT_EQ(readFile(copy), "shipped");
-    EXPECT_TRUE(QFile::permissions(copy) & QFile::WriteOwner);
+    // Writable, and private: it comes to hold the user's notes.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(copy).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 
     // The program's rows are never replaced by the shipped file.
     writeFile(copy, "with rows of the user");

@@ -1,6 +1,6 @@
 #pragma once
-// Plain SQLite access for the model tests: a connection with the program's SQL functions,
-// and statements that bind their values and return all rows.
+// Plain SQLite access for the model tests: a connection with or without the program's SQL
+// functions, and statements that bind their values and return all rows.
 
 #include "ado/sqlitefunctions.h"
 
@@ -19,14 +19,20 @@ namespace datatest {
 
 using Row = QVariantList;
 
+// Program: the connection has the program's collation and functions; Plain: SQLite as
+// any other tool has it.
+enum class Engine { Program, Plain };
+
 class Db {
 public:
-    // Opens an existing file (or ":memory:") and registers the SQL functions.
-    explicit Db(const QString& path, int flags = SQLITE_OPEN_READWRITE, bool foreignKeys = true)
+    // Opens an existing file (or ":memory:").
+    explicit Db(const QString& path, int flags = SQLITE_OPEN_READWRITE, bool foreignKeys = true,
+                Engine engine = Engine::Program)
     {
         m_open = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) == SQLITE_OK;
         if (m_open) {
-            ado::registerFunctions(m_db);
+            if (engine == Engine::Program)
+                ado::registerFunctions(m_db);
             if (foreignKeys)
                 exec("PRAGMA foreign_keys = ON");
         }

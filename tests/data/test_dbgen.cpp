@@ -51,16 +51,16 @@ TEST(DbGen, ReplacesAnExistingFileWhole)
               (QStringList{"T_Situation", "sqlite_sequence"}));
 }
 
-TEST(DbGen, RunsScriptsInOrderWithTheProgramsCollation)
+TEST(DbGen, RunsScriptsInOrder)
 {
     const QString dir = testsupport::freshDir();
-    const QString a = script(dir, "a.sql", "CREATE TABLE t (name TEXT COLLATE QUMA);\n-- a comment\n");
-    const QString b = script(dir, "b.sql", "INSERT INTO t VALUES ('Zebra'), ('Ärger'), ('apfel');");
+    const QString a = script(dir, "a.sql", "CREATE TABLE t (name TEXT COLLATE NOCASE);\n-- a comment\n");
+    const QString b = script(dir, "b.sql", "INSERT INTO t VALUES ('Zebra'), ('apfel'), ('Ärger');");
     const GenResult run = generate(dir + "/out.db", {a, b});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    Db db(dir + "/out.db", SQLITE_OPEN_READONLY);
+    Db db(dir + "/out.db", SQLITE_OPEN_READONLY, true, datatest::Engine::Plain);
     EXPECT_EQ(datatest::column(db.rows("SELECT name FROM t ORDER BY name")),
-              (QStringList{"apfel", "Ärger", "Zebra"}));
+              (QStringList{"apfel", "Zebra", "Ärger"}));
 }
 
 struct FailCase {
@@ -94,6 +94,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, DbGenFailure, ::testing::Values(
     FailCase{"ConstraintError", "CREATE TABLE c (p INTEGER REFERENCES p (id));\nINSERT INTO c VALUES (7);\n",
              "bad.sql:2: FOREIGN KEY constraint failed"},
     FailCase{"UnknownCollation", "CREATE TABLE d (x TEXT COLLATE KLINGON);", "no such collation sequence"},
+    // A file that needs the program's collation could not be checked by any other tool.
+    FailCase{"ProgramCollation", "CREATE TABLE d (x TEXT);\nCREATE INDEX i ON d (x COLLATE QUMA);",
+             "bad.sql:2: no such collation sequence: QUMA"},
     FailCase{"OwnTransaction", "BEGIN;", "bad.sql:1: "},
     FailCase{"MissingScript", QByteArray(), "cannot read"}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,7 @@
 // The generated quma.mdb and quma_ss.mdb against the database model: tables, columns in
 // their order, keys, foreign keys, indexes, seed rows, and the behaviour the program relies
-// on (defaults, numbers never reused, refused deletes, German name order).
+// on (defaults, numbers never reused, refused deletes, German name order when the program
+// reads). The files are read as any SQLite tool reads them, without the program's functions.
 
 #include "sqlitetest.h"
 
@@ -13,10 +14,17 @@
 
 #include <map>
 
-using datatest::Db;
 using datatest::Row;
 
 namespace {
+
+class Db : public datatest::Db {
+public:
+    explicit Db(const QString& path, int flags = SQLITE_OPEN_READWRITE)
+        : datatest::Db(path, flags, true, datatest::Engine::Plain)
+    {
+    }
+};
 
 const QString MasterDb = QStringLiteral(QUMA_MASTER_DB);
 const QString SituationDb = QStringLiteral(QUMA_SITUATION_DB);
@@ -50,7 +58,7 @@ Column integer(const QString& name, bool notNull = false, const QString& dflt = 
     return {name, "INTEGER", notNull, dflt, 0, "BINARY"};
 }
 Column text(const QString& name, const QString& collation = "BINARY") { return {name, "TEXT", false, N, 0, collation}; }
-Column name(const QString& name) { return text(name, "QUMA"); }
+Column name(const QString& name) { return text(name, "NOCASE"); }
 Column dateTime(const QString& name) { return {name, "DATETIME", false, N, 0, "BINARY"}; }
 Column textKey(const QString& name) { return {name, "TEXT", true, N, 1, "NOCASE"}; }
 Column autoNumber(const QString& name) { return {name, "INTEGER", false, N, 1, "BINARY", true}; }
@@ -237,6 +245,34 @@ TEST(Model, MasterHasExactlyTheModelsTables)
     EXPECT_EQ(userTables(db), expected);
     // Nothing that runs code of its own in a file that becomes every player's database.
     EXPECT_EQ(db.value("SELECT count(*) FROM sqlite_schema WHERE type NOT IN ('table', 'index')").toInt(), 0);
+}
+
+TEST(Model, SchemaNeedsNothingOfTheProgram)
+{
+    // Any SQLite tool must be able to check, repair and read the files: no collation but the
+    // built-in ones, none of the functions the program replaces, no virtual table.
+    static const QRegularExpression collation(QStringLiteral("COLLATE\\s+\"?(\\w+)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression replaced(QStringLiteral("\\b(like|glob|upper|lower)\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    for (const QString& file : {MasterDb, SituationDb}) {
+        SCOPED_TRACE(file.toStdString());
+        Db db(file, ReadOnly);
+        ASSERT_TRUE(db.isOpen());
+        const QList<Row> objects = db.rows("SELECT name, sql FROM sqlite_schema WHERE sql IS NOT NULL");
+        ASSERT_FALSE(objects.isEmpty());
+        for (const Row& object : objects) {
+            const QString sql = object[1].toString();
+            SCOPED_TRACE(object[0].toString().toStdString());
+            for (auto it = collation.globalMatch(sql); it.hasNext();) {
+                const QString name = it.next().captured(1).toUpper();
+                EXPECT_TRUE(name == "NOCASE" || name == "BINARY" || name == "RTRIM") << name.toStdString();
+            }
+            EXPECT_FALSE(sql.contains(replaced)) << sql.toStdString();
+            EXPECT_FALSE(sql.startsWith("CREATE VIRTUAL", Qt::CaseInsensitive)) << sql.toStdString();
+        }
+        EXPECT_EQ(db.value("PRAGMA integrity_check").toString(), "ok");
+    }
 }
 
 void PrintTo(const Table& t, std::ostream* os) { *os << t.name.toStdString(); }
@@ -466,28 +502,44 @@ TEST(Behaviour, TextKeysIgnoreCase)
     EXPECT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('MUSTERMANNMAX01011970')")) << db.error().toStdString();
     EXPECT_FALSE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('Nobody01011970')"));
     EXPECT_EQ(db.lastCode(), SQLITE_CONSTRAINT_FOREIGNKEY);
+    // The built-in NOCASE folds ASCII letters only, in the program as in any other tool: keys
+    // that differ in the case of an umlaut are two keys. The program builds keys from names
+    // in one form (first letter capital, the rest small), so it never makes such a pair.
+    ASSERT_TRUE(db.exec("INSERT INTO T_Persons (PersonalID) VALUES ('ÖzAdam01011990')"));
+    EXPECT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('ÖZADAM01011990')")) << db.error().toStdString();
+    EXPECT_TRUE(db.exec("INSERT INTO T_Persons (PersonalID) VALUES ('özAdam01011990')")) << db.error().toStdString();
 }
 
-TEST(Behaviour, NamesSortInGermanOrderAndMatchWithoutCase)
+TEST(Behaviour, NamesShowInGermanOrderWhenTheProgramReads)
 {
-    Db db(copyOf(MasterDb));
+    const QString file = copyOf(MasterDb);
+    Db db(file);
     struct P { const char* first; const char* last; };
-    for (const P& p : {P{"Anna", "Zebra"}, P{"Bernd", "Ahnung"}, P{"Clara", "Ähnlich"}, P{"Dieter", "zeta"},
-                       P{"Emil", "Özdemir"}, P{"Frida", "Ott"}, P{"Sean", "O'Brien"}}) {
+    for (const P& p : {P{"Zoe", "zeller"}, P{"Ute", "Öz"}, P{"Max", "Müller"}, P{"Sean", "O'Brien"},
+                       P{"Eva", "adam"}, P{"Tom", "Zander"}, P{"Pia", "Oz"}, P{"Udo", "Mueller"},
+                       P{"Kai", "Ägidius"}}) {
         ASSERT_TRUE(db.exec("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)",
                             {QString::fromUtf8(p.last) + p.first + "01011980", QString::fromUtf8(p.first),
                              QString::fromUtf8(p.last)}));
     }
-    EXPECT_EQ(datatest::column(db.rows("SELECT LastName FROM T_Persons ORDER BY LastName")),
-              (QStringList{"Ähnlich", "Ahnung", "Mustermann", "O'Brien", "Ott", "Özdemir", "Zebra", "zeta"}));
-    EXPECT_EQ(datatest::column(db.rows("SELECT FirstName FROM T_Persons WHERE LastName = ?", {"ÄHNLICH"})),
-              QStringList{"Clara"});
-    EXPECT_TRUE(db.rows("SELECT FirstName FROM T_Persons WHERE LastName = ?", {"Ahnlich"}).isEmpty());
+    // The order is the program's, named in its query: the file does not hold it.
+    datatest::Db program(file);
+    EXPECT_EQ(datatest::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID <> ? "
+                                            "ORDER BY LastName COLLATE QUMA",
+                                            {Placeholder})),
+              (QStringList{"adam", "Ägidius", "Mueller", "Müller", "O'Brien", "Oz", "Öz", "Zander", "zeller"}));
+
+    // Names compare without regard to case: NOCASE for ASCII letters in every tool, the
+    // program's LIKE for umlauts too.
+    EXPECT_EQ(datatest::column(db.rows("SELECT FirstName FROM T_Persons WHERE LastName = ?", {"ZANDER"})),
+              QStringList{"Tom"});
+    EXPECT_EQ(datatest::column(program.rows("SELECT FirstName FROM T_Persons WHERE LastName LIKE ?", {"öZ"})),
+              QStringList{"Ute"});
     // A name with an apostrophe, bound rather than pasted into the statement.
-    EXPECT_EQ(datatest::column(db.rows("SELECT PersonalID FROM T_Persons WHERE LastName LIKE ?", {"o'brien"})),
+    EXPECT_EQ(datatest::column(program.rows("SELECT PersonalID FROM T_Persons WHERE LastName LIKE ?", {"o'brien"})),
               QStringList{"O'BrienSean01011980"});
-    EXPECT_EQ(datatest::column(db.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?",
-                                       {"o'briensean01011980"})),
+    EXPECT_EQ(datatest::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?",
+                                            {"o'briensean01011980"})),
               QStringList{"O'Brien"});
     EXPECT_EQ(db.value("PRAGMA integrity_check").toString(), "ok");
 }

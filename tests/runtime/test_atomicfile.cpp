@@ -109,4 +109,25 @@ TEST(AtomicFile, SymbolicLinkStaysALink)
     EXPECT_EQ(readFile(target), QByteArray("new"));
 }
 
+TEST(AtomicFile, PrivateNewFileIsTheOwnersAlone)
+{
+    const QString dir = freshDir(QStringLiteral("atomic"));
+    const QString fresh = dir + QStringLiteral("/new.bak");
+    const QString kept = dir + QStringLiteral("/kept.bak");
+    writeFile(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    for (const mode_t mask : {mode_t(0), mode_t(0277)}) {
+        SCOPED_TRACE(mask);
+        QFile::remove(fresh);
+        const mode_t old = ::umask(mask);
+        const bool ok = writeFileAtomically(fresh, "rows", nullptr, NewFile::Private)
+                        && writeFileAtomically(kept, "rows", nullptr, NewFile::Private);
+        ::umask(old);
+        ASSERT_TRUE(ok);
+        EXPECT_EQ(modeOf(fresh), mode_t(0600));
+        // A file that exists keeps the mode its owner gave it.
+        EXPECT_EQ(modeOf(kept), mode_t(0640));
+    }
+}
+
 } // namespace

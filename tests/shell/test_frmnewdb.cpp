@@ -1,12 +1,14 @@
 // The new-database dialog: name boxes, the enabling rule, creation of a player database
-// with its owner, and the refusals: existing file, unsuitable drive, cancelled folder
-// dialog, and a copy that cannot be completed.
+// with its owner (the owner's alone, and readable by any SQLite tool), and the refusals:
+// existing file, unsuitable drive, cancelled folder dialog, and a copy that cannot be
+// completed.
 
 #include "core/database.h"
 #include "shell/frmnewdb.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "support/modal.h"
+#include "support/sqliteshell.h"
 #include "support/testenv.h"
 
 #include "ado/connection.h"
@@ -26,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 using namespace shell;
 using forms::ScopedUi;
@@ -387,6 +390,28 @@ TEST_F(NewDB, CreatesTheDatabaseWithItsOwner)
     EXPECT_EQ(f.txtAddInfo->text(), QStringLiteral("Saison2026"));
     EXPECT_EQ(f.txtEmail->text(), QStringLiteral("hans.mueller@example.org"));
     EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(NewDB, TheNewDatabaseIsTheOwnersAloneAndReadableByAnyTool)
+{
+    // Whatever the master's mode, the copy is never readable by others, not for a moment.
+    const QString master = home + QStringLiteral("/quma.mdb");
+    int n = 0;
+    for (const mode_t mode : {mode_t(0444), mode_t(0644), mode_t(0666)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_EQ(::chmod(QFile::encodeName(master).constData(), mode), 0);
+        const QString target = folder(QStringLiteral("mode%1").arg(++n));
+        fillIn(QStringLiteral("hans"), QStringLiteral("müller"), QDate(1970, 3, 5));
+        pressCreate({target});
+        const QString path = target + QStringLiteral("/Müller_Hans_05031970_Saison2026.quma");
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(readDatabase(path).dbOwnerID, QStringLiteral("MüllerHans05031970"));
+        if (n == 1)
+            testsupport::expectStockShellMaintains(path);
+    }
+    EXPECT_EQ(ui->calls(UiCall::MsgBox).size(), 0) << ui->messages().join(u'|').toStdString();
 }
 
 TEST_F(NewDB, NamesTheFileAfterThePerson)

@@ -4,8 +4,9 @@
 // the result must pass the foreign-key and integrity checks. The file appears under its
 // name only when everything succeeded; on any error the tool says why and exits non-zero,
 // leaving no output, so the build cannot go on with a half-made database.
-
-#include "ado/sqlitefunctions.h"
+//
+// The tool is plain SQLite, without the program's collation and functions, as any other
+// SQLite tool: a script that names the program's collation fails here.
 
 #include <sqlite3.h>
 
@@ -137,8 +138,6 @@ void generate(const fs::path& file, const std::vector<fs::path>& scripts)
     try {
         if (rc != SQLITE_OK)
             throw Failure("cannot create " + file.string() + ": " + (db ? errorOf(db) : sqlite3_errstr(rc)));
-        // The schema declares the program's collation, so the file can only be built with it.
-        ado::registerFunctions(db);
         exec(db, "PRAGMA foreign_keys = ON");
         exec(db, "BEGIN");
         for (const fs::path& script : scripts)
