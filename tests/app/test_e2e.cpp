@@ -78,7 +78,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), QStringLiteral(QUMA_BUILD_REGISTRY));
+        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), qEnvironmentVariable("QUMA_REGISTRY_DIR"));
         env.insert(QStringLiteral("QUMA_UI_SCRIPT"), record);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -22,6 +22,16 @@ int main(int argc, char** argv)
         QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         qputenv(var, QFile::encodeName(dir));
     }
+    // The build's registry, where the modules are registered, copied: the programs and
+    // tests that run at the same time write their values into registries of their own.
+    const QString sharedRegistry = qEnvironmentVariable("QUMA_REGISTRY_DIR");
+    if (!sharedRegistry.isEmpty()) {
+        const QString registry = root + QStringLiteral("/registry");
+        QDir().mkpath(registry);
+        for (const QString& hive : QDir(sharedRegistry).entryList(QDir::Files))
+            QFile::copy(sharedRegistry + QLatin1Char('/') + hive, registry + QLatin1Char('/') + hive);
+        qputenv("QUMA_REGISTRY_DIR", QFile::encodeName(registry));
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
