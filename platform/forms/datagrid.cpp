@@ -268,15 +268,15 @@ bool DataGrid::commitText(const QModelIndex& index, const QString& text)
         return true;
     }
 
+    if (const RecordsetModel::Validator validator = m_model->columnValidator(column); validator && !validator(text)) {
+        ui().msgBox(InvalidValue, vbExclamation);
+        return false;
+    }
     QVariant value;
     try {
         value = m_model->convert(column, text);
     } catch (const runtime::VbError& e) {
         dataError(e.number, e.description, InvalidValue, vbExclamation);
-        return false;
-    }
-    if (const RecordsetModel::Validator validator = m_model->columnValidator(column); validator && !validator(value)) {
-        ui().msgBox(InvalidValue, vbExclamation);
         return false;
     }
     int cancel = 0;

@@ -10,8 +10,8 @@
 //   Alignment are kept by position and applied again after every ReBind and Refresh (of
 //   the grid or of its data control), so a caller sets them once.
 // - Editing a cell: Change fires at each keystroke of the user. Committing it (Enter, Tab,
-//   another cell, or commitPendingEdit()) converts the text to the field's type and runs
-//   the column's validator; then BeforeColUpdate (cancel keeps the old value), the value is
+//   another cell, or commitPendingEdit()) runs the column's validator on the text and
+//   converts it to the field's type; then BeforeColUpdate (cancel keeps the old value), the value is
 //   assigned to the recordset's field, AfterColUpdate, AfterColEdit, and with
 //   moveDownAfterCommit the cursor goes to the next row (it stays on the last).
 //   A text that does not convert, a value the layer refuses, or one the validator refuses
@@ -53,7 +53,7 @@ public:
     void SetCaption(const QString& caption) const;
     ColumnAlignment Alignment() const;
     void SetAlignment(ColumnAlignment alignment) const;
-    // Values entered into the column, converted to the field's type, must pass this check.
+    // Texts entered into the column must pass this check (RecordsetModel::Validator).
     void SetValidator(RecordsetModel::Validator validator) const;
     // The current row's text; during BeforeColUpdate the text being committed.
     QString Text() const;

@@ -33,7 +33,8 @@ enum ColumnAlignment : int {
 class RecordsetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // A check of a value entered into a column, given converted to the field's type.
+    // A check of what a user enters into a column: the text as typed, before it is
+    // converted to the field's type (so that "1,5" can be refused for a whole number).
     using Validator = std::function<bool(const QVariant&)>;
 
     explicit RecordsetModel(QObject* parent = nullptr);
