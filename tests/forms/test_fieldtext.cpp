@@ -38,10 +38,18 @@ TEST(FieldText, ShowsEachKindOfValueOneWay)
 
 TEST(FieldText, DatesMatchTheGeneralDateAndReadBack)
 {
-    QDateTime t = runtime::naiveDateTime(QDate(1999, 12, 31), QTime(23, 59, 59));
-    for (int i = 0; i < 400; ++i, t = t.addSecs(86400 * 7 + 3607)) {
-        ASSERT_EQ(fieldText(t), runtime::generalDate(t));
-        ASSERT_EQ(ado::coerceValue(fieldText(t), ado::adDate), QVariant(t));
+    QList<QDateTime> times;
+    for (QDateTime t = runtime::naiveDateTime(QDate(1000, 1, 1)); t.date().year() < 10000; t = t.addSecs(86400 * 997 + 3607))
+        times << t;
+    for (QDateTime t = runtime::naiveDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)); t.date().year() < 2002;
+         t = t.addSecs(86400 + 1))
+        times << t;
+    for (const QDate leap : {QDate(1600, 2, 29), QDate(1900, 2, 28), QDate(1900, 3, 1), QDate(2000, 2, 29),
+                             QDate(2100, 3, 1), QDate(1969, 12, 31), QDate(9999, 12, 31)})
+        times << runtime::naiveDateTime(leap, QTime(23, 59, 59)) << runtime::naiveDateTime(leap);
+    for (const QDateTime& t : std::as_const(times)) {
+        ASSERT_EQ(fieldText(t), runtime::generalDate(t)) << t.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(ado::coerceValue(fieldText(t), ado::adDate), QVariant(t)) << t.toString(Qt::ISODate).toStdString();
     }
     for (const double d : {2.5, -0.125, 1e-7, 123456789.5})
         EXPECT_EQ(ado::coerceValue(fieldText(d), ado::adDouble), QVariant(d)) << d;
