@@ -30,20 +30,21 @@ void fill(const QString& path)
     ado::Connection connection;
     connection.Open(path);
     connection.BeginTrans();
-    connection.Execute(QStringLiteral(
-        "INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES "
-        "('MüllerAnna01011990', 'Anna', 'Müller'), ('SchmidtBernd02021980', 'Bernd', 'Schmidt');"
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < (%1 - 1) / 120) "
-        "INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, StartTime, Statistic) "
-        "SELECT i + 1, 1, 1, 2, 'MüllerAnna01011990', strftime('%Y-%m-%d 19:00:00', '2004-01-01', '+' || i || ' days'), 1 "
-        "FROM n;"
-        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1) "
-        "INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
-        "SELECT i / 120 + 1, CASE WHEN i % 2 THEN 'SchmidtBernd02021980' ELSE 'MüllerAnna01011990' END, "
-        "(i % 120) / 2 + 1, (i * 7) % 11, "
-        "strftime('%Y-%m-%d %H:%M:%S', '2004-01-01 19:00:00', '+' || (i / 120) || ' days', "
-        "'+' || ((i % 120) * 40) || ' seconds') FROM n;")
-                           .arg(kRows));
+    connection.Execute(
+        QStringLiteral(
+            "INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES "
+            "('MüllerAnna01011990', 'Anna', 'Müller'), ('SchmidtBernd02021980', 'Bernd', 'Schmidt');"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < (%1 - 1) / 120) "
+            "INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, StartTime, Statistic) "
+            "SELECT i + 1, 1, 1, 2, 'MüllerAnna01011990', "
+            "strftime('%Y-%m-%d 19:00:00', '2004-01-01', '+' || i || ' days'), 1 FROM n;"
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1 - 1) "
+            "INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
+            "SELECT i / 120 + 1, CASE WHEN i % 2 THEN 'SchmidtBernd02021980' ELSE 'MüllerAnna01011990' END, "
+            "(i % 120) / 2 + 1, (i * 7) % 11, "
+            "strftime('%Y-%m-%d %H:%M:%S', '2004-01-01 19:00:00', '+' || (i / 120) || ' days', "
+            "'+' || ((i % 120) * 40) || ' seconds') FROM n;")
+            .arg(kRows));
     connection.CommitTrans();
 }
 

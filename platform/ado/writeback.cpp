@@ -275,8 +275,9 @@ Writer::StoredValues Writer::reread(const RowData& row)
         found = true;
     }
     if (!found)
-        raiseError(ErrNotUpdatable, QStringLiteral("Der Datensatz kann nicht neu gelesen werden, da seine Tabelle keinen "
-                                                   "Schlüssel hat."));
+        raiseError(ErrNotUpdatable,
+                   QStringLiteral("Der Datensatz kann nicht neu gelesen werden, da seine Tabelle keinen "
+                                  "Schlüssel hat."));
     return stored;
 }
 

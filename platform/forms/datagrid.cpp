@@ -98,7 +98,8 @@ QVariant GridColumn::Value() const { return m_grid->m_model->value(m_grid->m_mod
 
 // ---- DataGrid ----
 
-DataGrid::DataGrid(QWidget* parent) : QTableView(parent), m_model(new RecordsetModel(this)), m_delegate(new GridDelegate(this))
+DataGrid::DataGrid(QWidget* parent)
+    : QTableView(parent), m_model(new RecordsetModel(this)), m_delegate(new GridDelegate(this))
 {
     setModel(m_model);
     setItemDelegate(m_delegate);

@@ -23,10 +23,11 @@ void FieldBinding::setDataSource(DataControl* source)
         m_connections << connect(source, &DataControl::MoveComplete, this, push);
         m_connections << connect(source, &DataControl::refreshed, this, push);
         m_connections << connect(source, &DataControl::RecordsetChangeComplete, this, push);
-        m_connections << connect(source, &DataControl::RecordChangeComplete, this, [this, push](ado::EventReason reason) {
-            if (reason != ado::adRsnFirstChange)
-                push();
-        });
+        m_connections << connect(source, &DataControl::RecordChangeComplete, this,
+                                 [this, push](ado::EventReason reason) {
+                                     if (reason != ado::adRsnFirstChange)
+                                         push();
+                                 });
         m_connections << connect(source, &DataControl::FieldChangeComplete, this, [this](int field) {
             if (field != fieldIndex())
                 return;

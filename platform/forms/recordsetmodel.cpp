@@ -23,7 +23,8 @@ void RecordsetModel::setRecordset(ado::Recordset* recordset)
             if (row >= 0 && row < m_records && field < m_columns)
                 emit dataChanged(index(row, field), index(row, field));
         });
-        m_connections << connect(recordset, &ado::Recordset::RecordChangeComplete, this, &RecordsetModel::recordChanged);
+        m_connections << connect(recordset, &ado::Recordset::RecordChangeComplete, this,
+                                 &RecordsetModel::recordChanged);
         m_connections << connect(recordset, &ado::Recordset::RecordsetChangeComplete, this,
                                  [this](ado::EventReason) { rowsMayHaveChanged(); });
         m_connections << connect(recordset, &QObject::destroyed, this, [this] {

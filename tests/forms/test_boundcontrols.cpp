@@ -68,7 +68,8 @@ TEST_F(BoundControlsTest, ALineEditShowsTheRowAndWritesEachKeyAtOnce)
     txtName.SetDataField(QStringLiteral("FirstName"));
     EXPECT_EQ(txtName.text(), QStringLiteral("Max"));
     rs.Update();
-    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE FirstName = 'Max'"), QStringList{QStringLiteral("Mustermannovaxy")});
+    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE FirstName = 'Max'"),
+              QStringList{QStringLiteral("Mustermannovaxy")});
 }
 
 TEST_F(BoundControlsTest, ALineEditTellsOfATextTheFieldCannotTakeWhenTheUserLeaves)

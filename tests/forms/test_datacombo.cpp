@@ -79,7 +79,8 @@ TEST_F(DataComboTest, AUsersChoiceWritesTheBoundValue)
     // The list follows its source.
     ado::Connection other;
     other.Open(path);
-    other.Execute(QStringLiteral("INSERT INTO T_TournamentClasses (ClassID, ClassName) VALUES (6, 'Aufstiegsturnier')"));
+    other.Execute(
+        QStringLiteral("INSERT INTO T_TournamentClasses (ClassID, ClassName) VALUES (6, 'Aufstiegsturnier')"));
     classes->Recordset()->Requery();
     EXPECT_EQ(cboClass.count(), 6);
     EXPECT_EQ(cboClass.itemText(0), QStringLiteral("Aufstiegsturnier"));

@@ -117,7 +117,8 @@ TEST_F(DataControlTest, TheButtonsMoveAndStayAtEitherEnd)
         click(*control, step.button);
         EXPECT_EQ(control->Recordset()->AbsolutePosition(), step.position) << step.button;
     }
-    EXPECT_EQ(reasons, (QList<int>{ado::adRsnMoveNext, ado::adRsnMoveLast, ado::adRsnMovePrevious, ado::adRsnMoveFirst}));
+    EXPECT_EQ(reasons,
+              (QList<int>{ado::adRsnMoveNext, ado::adRsnMoveLast, ado::adRsnMovePrevious, ado::adRsnMoveFirst}));
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
@@ -174,8 +175,9 @@ TEST_F(DataControlTest, GoingAwayWritesAPendingRowDropsABatchAndCloses)
         control->Recordset()->MoveNext();
         control->Recordset()->Delete();
     }
-    EXPECT_EQ(db("SELECT FirstName FROM T_Persons ORDER BY rowid"),
-              (QStringList{QStringLiteral("Max"), QStringLiteral("Johann"), QStringLiteral("Sean"), QStringLiteral("Ömer")}));
+    EXPECT_EQ(
+        db("SELECT FirstName FROM T_Persons ORDER BY rowid"),
+        (QStringList{QStringLiteral("Max"), QStringLiteral("Johann"), QStringLiteral("Sean"), QStringLiteral("Ömer")}));
     EXPECT_TRUE(ui->calls().isEmpty());
 
     // A pending row that cannot be written is told, not lost in silence.

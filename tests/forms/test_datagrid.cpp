@@ -151,8 +151,9 @@ TEST_F(DataGridTest, TheCurrentRowIsTheRecordsetsBothWays)
         EXPECT_EQ(errors, QList<int>{ado::ErrCancelled});
         const QList<UiCall> boxes = ui->calls(UiCall::MsgBox);
         ASSERT_EQ(boxes.size(), response);
-        if (response)
+        if (response) {
             EXPECT_EQ(boxes[0].style, vbExclamation);
+        }
         QObject::disconnect(connection);
     }
 }
@@ -165,8 +166,10 @@ TEST_F(DataGridTest, EditingFiresChangePerKeyAndTheUpdateEventsInOrder)
     QObject::connect(grid.get(), &DataGrid::BeforeColUpdate, [&](int col, const QVariant& old, int*) {
         events << QStringLiteral("Before %1 %2 -> %3").arg(col).arg(old.toString(), grid->Columns(col).Text());
     });
-    QObject::connect(grid.get(), &DataGrid::AfterColUpdate, [&](int col) { events << QStringLiteral("AfterUpdate %1").arg(col); });
-    QObject::connect(grid.get(), &DataGrid::AfterColEdit, [&](int col) { events << QStringLiteral("AfterEdit %1").arg(col); });
+    QObject::connect(grid.get(), &DataGrid::AfterColUpdate,
+                     [&](int col) { events << QStringLiteral("AfterUpdate %1").arg(col); });
+    QObject::connect(grid.get(), &DataGrid::AfterColEdit,
+                     [&](int col) { events << QStringLiteral("AfterEdit %1").arg(col); });
     QObject::connect(control.get(), &DataControl::RecordChangeComplete, [&](ado::EventReason r) {
         if (r == ado::adRsnFirstChange)
             events << QStringLiteral("FirstChange");
@@ -230,10 +233,11 @@ TEST_F(DataGridTest, AValueThatCannotBeStoredIsRefusedWithTheExclamation)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (response ? "" : ", suppressed"));
             QList<int> errors;
-            const auto connection = QObject::connect(grid.get(), &DataGrid::Error, [&](int number, const QString&, int* r) {
-                errors << number;
-                *r = response;
-            });
+            const auto connection
+                = QObject::connect(grid.get(), &DataGrid::Error, [&](int number, const QString&, int* r) {
+                      errors << number;
+                      *r = response;
+                  });
             ui->clearCalls();
             enter(0, c.column, QString::fromUtf8(c.text));
             EXPECT_EQ(errors, QList<int>{c.error});
@@ -256,7 +260,8 @@ TEST_F(DataGridTest, AValueThatCannotBeStoredIsRefusedWithTheExclamation)
     EXPECT_EQ(cell(1, 3), QStringLiteral("Wahr"));
     EXPECT_EQ(cell(1, 2), QStringLiteral("08.03.2004 09:30:00"));
     rs().UpdateBatch();
-    EXPECT_EQ(db("SELECT Statistic, StartTime FROM T_Games WHERE GameID = 2"), QStringList{QStringLiteral("1|2004-03-08 09:30:00")});
+    EXPECT_EQ(db("SELECT Statistic, StartTime FROM T_Games WHERE GameID = 2"),
+              QStringList{QStringLiteral("1|2004-03-08 09:30:00")});
 }
 
 TEST_F(DataGridTest, AValidatorRefusesAndAValidEntryMovesDownOnARecordsetInMemory)
@@ -312,7 +317,8 @@ TEST_F(DataGridTest, AValidatorRefusesAndAValidEntryMovesDownOnARecordsetInMemor
         const QString before = direct.model()->index(step.row, 1).data().toString();
         const int editsBefore = edits;
         enterHere(step.row, QString::fromUtf8(step.text));
-        EXPECT_EQ(direct.model()->index(step.row, 1).data().toString(), step.valid ? QString::fromUtf8(step.text) : before);
+        EXPECT_EQ(direct.model()->index(step.row, 1).data().toString(),
+                  step.valid ? QString::fromUtf8(step.text) : before);
         EXPECT_EQ(ui->messages(), step.valid ? QStringList() : QStringList{InvalidValue});
         EXPECT_EQ(edits - editsBefore, step.valid ? 1 : 0);
         EXPECT_EQ(direct.currentIndex().row(), step.rowAfter);

@@ -39,7 +39,8 @@ TEST(FieldText, ShowsEachKindOfValueOneWay)
 TEST(FieldText, DatesMatchTheGeneralDateAndReadBack)
 {
     QList<QDateTime> times;
-    for (QDateTime t = runtime::naiveDateTime(QDate(1000, 1, 1)); t.date().year() < 10000; t = t.addSecs(86400 * 997 + 3607))
+    for (QDateTime t = runtime::naiveDateTime(QDate(1000, 1, 1)); t.date().year() < 10000;
+         t = t.addSecs(86400 * 997 + 3607))
         times << t;
     for (QDateTime t = runtime::naiveDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)); t.date().year() < 2002;
          t = t.addSecs(86400 + 1))

@@ -25,7 +25,8 @@ public:
     {
         s_messages.clear();
         m_previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& context, const QString& text) {
-            if (type != QtDebugMsg && QLatin1StringView(context.category ? context.category : "") == QLatin1StringView("qt.modeltest"))
+            if (type != QtDebugMsg
+                && QLatin1StringView(context.category ? context.category : "") == QLatin1StringView("qt.modeltest"))
                 s_messages << text;
         });
     }
@@ -82,7 +83,8 @@ TEST_F(RecordsetModelTest, StaysConsistentThroughEveryKindOfChange)
                                QStringLiteral("Adam"), QString()}));
         rs.SetSort(QStringLiteral("LastName DESC"));
         rs.SetFilter(QStringLiteral("LastName LIKE 'M*'"));
-        EXPECT_EQ(column(model, lastName), (QStringList{QStringLiteral("Musterfrau"), QStringLiteral("Müller"), QString()}));
+        EXPECT_EQ(column(model, lastName),
+                  (QStringList{QStringLiteral("Musterfrau"), QStringLiteral("Müller"), QString()}));
         rs.SetFilter(QString());
         rs.SetSort(QString());
         if (mode.lockType == ado::adLockBatchOptimistic) {
@@ -116,7 +118,8 @@ TEST_F(RecordsetModelTest, ShowsTextsAndHeadersAndReadsWithoutMoving)
     model.setRecordset(&rs);
 
     EXPECT_EQ(column(model, 0), (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
-    EXPECT_EQ(column(model, 1), (QStringList{QStringLiteral("06.03.2004 19:00:00"), QStringLiteral("07.03.2004 10:00:00")}));
+    EXPECT_EQ(column(model, 1),
+              (QStringList{QStringLiteral("06.03.2004 19:00:00"), QStringLiteral("07.03.2004 10:00:00")}));
     EXPECT_EQ(column(model, 2), (QStringList{QStringLiteral("06.03.2004 20:10:00"), QString()}));
     EXPECT_EQ(column(model, 3), (QStringList{QStringLiteral("Wahr"), QStringLiteral("Falsch")}));
     EXPECT_EQ(column(model, 4), (QStringList{QStringLiteral("1,5"), QStringLiteral("3")}));
@@ -127,7 +130,8 @@ TEST_F(RecordsetModelTest, ShowsTextsAndHeadersAndReadsWithoutMoving)
     model.setColumnCaption(1, QStringLiteral("Beginn"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Beginn"));
 
-    const auto alignment = [&](int c) { return Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()); };
+    const auto alignment
+        = [&](int c) { return Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()); };
     EXPECT_EQ(alignment(0), Qt::AlignRight | Qt::AlignVCenter); // numbers
     EXPECT_EQ(alignment(1), Qt::AlignLeft | Qt::AlignVCenter);
     model.setColumnAlignment(1, dbgCenter);
