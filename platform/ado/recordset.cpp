@@ -174,6 +174,7 @@ void Recordset::attachStore(std::shared_ptr<Store> store)
 {
     m_store = std::move(store);
     m_view.reset();
+    ++m_viewVersion;
     m_filter = int(adFilterNone);
     m_sort.clear();
     m_criteria.reset();
@@ -189,6 +190,7 @@ void Recordset::Close()
     restoreEdit();
     m_store.reset();
     m_view.reset();
+    ++m_viewVersion;
     m_pos = -1;
     m_filter = int(adFilterNone);
     m_sort.clear();
@@ -610,6 +612,7 @@ void Recordset::Find(const QString& criteria, int skipRecords, ado::SearchDirect
 
 void Recordset::rebuildView()
 {
+    ++m_viewVersion;
     if (!m_criteria && !m_sortKeys) {
         m_view.reset();
         return;
@@ -738,6 +741,57 @@ void Recordset::Requery()
     emit MoveComplete(adRsnRequery);
 }
 
+void Recordset::Resync(ado::AffectEnum affect, ado::ResyncEnum resyncValues)
+{
+    RowData& row = requireCurrent();
+    if (affect != adAffectCurrent || resyncValues != adResyncAllValues)
+        raiseError(ErrInvalidArgument);
+    if (!m_queryBacked || row.status == RowStatus::New)
+        raiseError(ErrNotAllowed);
+    if (!m_connection || m_connection->State() != adStateOpen)
+        raiseError(ErrNoConnection);
+    EventStatus status = adStatusOK;
+    emit WillChangeRecord(adRsnResynch, 1, &status);
+    checkStatus(status);
+    if (!m_store || currentRow() != &row || row.hidden())
+        raiseError(ErrCancelled);
+    // Read first: a row that is gone leaves everything as it was.
+    const detail::Writer::StoredValues stored = detail::Writer(*m_connection, *m_store).reread(row);
+    if (m_editRow == &row)
+        restoreEdit();
+    if (const QVariantList original = row.original(); !original.isEmpty())
+        row.values.assign(original); // what the database no longer sends stays as it was read
+    detail::Writer::apply(row, stored);
+    Store::settle(row);
+    m_store->setStatus(row, RowStatus::Unchanged);
+    emit RecordChangeComplete(adRsnResynch, 1);
+}
+
+int Recordset::viewIndexAt(int position) const
+{
+    ensureLoaded();
+    if (!m_view && m_store->hiddenCount == 0)
+        return position >= 1 && size_t(position) <= m_store->rows.size() ? position - 1 : -1;
+    if (m_shownViewVersion != m_viewVersion || m_shownStoreVersion != m_store->layoutVersion) {
+        m_shown.clear();
+        const int n = viewSize();
+        for (int i = 0; i < n; ++i)
+            if (!rowAt(i)->hidden())
+                m_shown.push_back(i);
+        m_shownViewVersion = m_viewVersion;
+        m_shownStoreVersion = m_store->layoutVersion;
+    }
+    return position >= 1 && size_t(position) <= m_shown.size() ? m_shown[size_t(position) - 1] : -1;
+}
+
+QVariant Recordset::ValueAt(int position, int field) const
+{
+    const int index = viewIndexAt(position);
+    if (index < 0)
+        raiseError(ErrInvalidArgument);
+    return rowAt(index)->values.at(fieldColumn(field));
+}
+
 // ---- editing ----
 
 ado::EditMode Recordset::EditMode() const
@@ -858,8 +912,10 @@ void Recordset::AddNew()
     const int before = m_pos;
     RowData& row = m_store->appendRow();
     m_store->setStatus(row, RowStatus::New);
-    if (m_view)
+    if (m_view) {
         m_view->push_back(&row);
+        ++m_viewVersion;
+    }
     m_pos = viewSize() - 1;
     m_editRow = &row;
     m_editMode = adEditAdd;

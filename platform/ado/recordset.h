@@ -185,6 +185,18 @@ public:
     std::unique_ptr<Recordset> Clone(ado::LockType lockType = adLockUnspecified);
     // Runs the source again; pending changes are dropped; the cursor goes to the first row.
     void Requery();
+    // Reads the current row again from the database, found by its original key as an update
+    // finds it (only adAffectCurrent with adResyncAllValues); the row's pending changes are
+    // dropped. Events: WillChangeRecord(adRsnResynch, 1), RecordChangeComplete(adRsnResynch, 1).
+    // A row deleted meanwhile raises ErrConflict and changes nothing; a new row not yet
+    // written, or a recordset without a connection, raises ErrNotAllowed.
+    void Resync(ado::AffectEnum affect = adAffectCurrent, ado::ResyncEnum resyncValues = adResyncAllValues);
+
+    // The value of field `field` in the row at `position` (1-based, numbered as
+    // AbsolutePosition numbers the rows shown), read without moving the cursor or raising
+    // events: for views that show many rows at once. ErrInvalidArgument for a position
+    // outside 1..RecordCount.
+    QVariant ValueAt(int position, int field) const;
 
     // ---- editing ----
     ado::EditMode EditMode() const;
@@ -251,6 +263,7 @@ private:
     void attachStore(std::shared_ptr<detail::Store> store);
     void openFile(const QString& path);
     QList<detail::RowData*> pendingRows(ado::AffectEnum affect) const;
+    int viewIndexAt(int position) const; // -1 outside 1..RecordCount
 
     // settings
     ado::CursorLocation m_cursorLocation = adUseServer;
@@ -276,6 +289,12 @@ private:
     QString m_sort;
     std::shared_ptr<const detail::Criteria> m_criteria;
     std::shared_ptr<const QList<detail::SortKey>> m_sortKeys;
+    // ValueAt's numbering of the rows shown (view indexes), valid while neither the view
+    // (m_viewVersion) nor the store's rows (Store::layoutVersion) have changed.
+    quint64 m_viewVersion = 0;
+    mutable std::vector<int> m_shown;
+    mutable quint64 m_shownViewVersion = ~quint64(0);
+    mutable quint64 m_shownStoreVersion = 0;
 
     // Moves, assignments and new rows are the most frequent operations: their events are
     // only sent once someone has connected to them.

@@ -165,6 +165,9 @@ struct Store : Shape {
 
     std::deque<RowData> rows; // a deque: rows never move, views point into it
     int hiddenCount = 0;
+    // Changes whenever a row is added or is hidden or shown again: readers that number the
+    // rows shown (Recordset::ValueAt) renumber them then.
+    quint64 layoutVersion = 0;
     int nextId = 1;
     // Names fields were last looked up by. Callers pass the same string for every row, so
     // its characters (kept alive and unchanged by the copy held here) identify it.
@@ -186,12 +189,14 @@ struct Store : Shape {
         const bool before = row.hidden();
         row.status = status;
         hiddenCount += int(row.hidden()) - int(before);
+        layoutVersion += before != row.hidden();
     }
     void setRemoved(RowData& row)
     {
         const bool before = row.hidden();
         row.removed = true;
         hiddenCount += int(row.hidden()) - int(before);
+        layoutVersion += before != row.hidden();
     }
     static void settle(RowData& row) { row.settle(); }
 
@@ -199,6 +204,7 @@ private:
     RowData& initRow(RowData& row)
     {
         row.id = nextId++;
+        ++layoutVersion;
         const qsizetype n = columns.size();
         if (n > m_cellsLeft) {
             // Small recordsets stay small: blocks grow with the rows, to 4096 cells.

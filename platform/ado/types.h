@@ -35,6 +35,8 @@ enum ConnectMode : int { adModeUnknown = 0, adModeRead = 1, adModeWrite = 2, adM
 
 enum AffectEnum : int { adAffectCurrent = 1, adAffectGroup = 2, adAffectAll = 3, adAffectAllChapters = 4 };
 
+enum ResyncEnum : int { adResyncUnderlyingValues = 1, adResyncAllValues = 2 };
+
 enum SearchDirection : int { adSearchBackward = -1, adSearchForward = 1 };
 
 enum PositionEnum : int { adPosUnknown = -1, adPosBOF = -2, adPosEOF = -3 };

@@ -244,4 +244,41 @@ void Writer::remove(const RowData& row)
         raiseError(ErrConflict);
 }
 
+Writer::StoredValues Writer::reread(const RowData& row)
+{
+    StoredValues stored;
+    bool found = false;
+    for (int b = 0; b < m_store.baseTables.size(); ++b) {
+        const BaseTable& table = m_store.baseTables.at(b);
+        if (!table.updatable())
+            continue;
+        QList<int> columns;
+        for (int c = 0; c < m_store.columns.size(); ++c)
+            if (m_store.columns.at(c).baseTable == b)
+                columns.append(c);
+        QVariantList binds;
+        const QString key = keyCondition(table, row, &binds);
+        sqlite3_stmt* const sql = statement('R', b, columns, [&] {
+            QStringList names;
+            for (int c : columns)
+                names.append(quoteIdentifier(m_store.columns.at(c).baseColumn));
+            return QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
+                + quoteIdentifier(table.name) + QStringLiteral(" WHERE ") + key;
+        });
+        Lease lease(sql);
+        for (int i = 0; i < binds.size(); ++i)
+            bind(sql, i + 1, binds.at(i));
+        if (step(sql) != SQLITE_ROW)
+            raiseError(ErrConflict);
+        for (int k = 0; k < columns.size(); ++k)
+            stored.append({columns.at(k), read(sql, k, m_store.columns.at(columns.at(k)).def.type)});
+        found = true;
+    }
+    if (!found)
+        raiseError(ErrNotUpdatable,
+                   QStringLiteral("Der Datensatz kann nicht neu gelesen werden, da seine Tabelle keinen "
+                                  "Schlüssel hat."));
+    return stored;
+}
+
 } // namespace ado::detail

@@ -32,6 +32,10 @@ public:
     void update(const RowData& row, bool checkOriginals);
     // DELETEs the row by its original key. No row matched: ErrConflict.
     void remove(const RowData& row);
+    // The row's values as the database holds them now, found by its original key as
+    // update() finds it: the columns of every base table that has a key, by column (those
+    // of expressions and of tables without a key are not read). A row gone: ErrConflict.
+    StoredValues reread(const RowData& row);
 
 private:
     // The column `c` when it is assigned in `row` (raises when it cannot be written), else null.

@@ -1,0 +1,110 @@
+#include "forms/fieldtext.h"
+
+#include "runtime/datetext.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace forms {
+
+namespace {
+
+// General date text built by hand: grids show thousands of dates, and Qt's calendar and
+// format string cost far more than the digits.
+struct Civil {
+    qint64 year;
+    int month, day, hour, minute, second;
+};
+
+// Naive values are kept in Qt::UTC: their count of milliseconds is the wall-clock time.
+Civil civilTime(qint64 msecs)
+{
+    qint64 days = msecs / 86400000, rest = msecs % 86400000;
+    if (rest < 0) {
+        rest += 86400000;
+        --days;
+    }
+    // Days since 1970-01-01 to a Gregorian date (H. Hinnant's civil_from_days).
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const int seconds = int(rest / 1000);
+    return Civil{yoe + era * 400 + (month <= 2), month, int(doy - (153 * mp + 2) / 5 + 1), seconds / 3600,
+                 seconds / 60 % 60, seconds % 60};
+}
+
+QString dateTimeText(const QDateTime& value)
+{
+    if (!value.isValid())
+        return QString();
+    if (value.timeSpec() != Qt::UTC)
+        return runtime::generalDate(value);
+    const Civil t = civilTime(value.toMSecsSinceEpoch());
+    if (t.year < 1000 || t.year > 9999)
+        return runtime::generalDate(value);
+    const bool withTime = t.hour != 0 || t.minute != 0 || t.second != 0;
+    QString text(withTime ? 19 : 10, Qt::Uninitialized);
+    QChar* out = text.data();
+    const auto two = [&out](int n) {
+        *out++ = QLatin1Char(char('0' + n / 10));
+        *out++ = QLatin1Char(char('0' + n % 10));
+    };
+    two(t.day);
+    *out++ = QLatin1Char('.');
+    two(t.month);
+    *out++ = QLatin1Char('.');
+    two(int(t.year / 100));
+    two(int(t.year % 100));
+    if (withTime) {
+        *out++ = QLatin1Char(' ');
+        two(t.hour);
+        *out++ = QLatin1Char(':');
+        two(t.minute);
+        *out++ = QLatin1Char(':');
+        two(t.second);
+    }
+    return text;
+}
+
+} // namespace
+
+QString fieldText(const QVariant& value)
+{
+    switch (value.typeId()) {
+    case QMetaType::UnknownType:
+        return QString();
+    case QMetaType::QString:
+        return *static_cast<const QString*>(value.constData());
+    case QMetaType::Int:
+        return QString::number(*static_cast<const int*>(value.constData()));
+    case QMetaType::LongLong:
+        return QString::number(*static_cast<const qlonglong*>(value.constData()));
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::SChar:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return value.toString();
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        QLocale locale;
+        locale.setNumberOptions(QLocale::OmitGroupSeparator);
+        return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+    case QMetaType::QDateTime:
+        return dateTimeText(*static_cast<const QDateTime*>(value.constData()));
+    case QMetaType::QDate:
+        return runtime::generalDate(value.toDate());
+    default:
+        return value.isNull() ? QString() : value.toString();
+    }
+}
+
+} // namespace forms
