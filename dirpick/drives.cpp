@@ -18,14 +18,14 @@ const QString Root = QStringLiteral("/");
 
 bool holdsFiles(const QStorageInfo& v)
 {
-    static const QStringList pseudo = {
+    static const QList<QByteArray> pseudo = {
         "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "cgroup", "cgroup2", "securityfs",
         "debugfs", "tracefs", "configfs", "fusectl", "pstore", "bpf", "mqueue", "hugetlbfs",
         "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "squashfs", "overlay"};
-    static const QStringList disk = {
+    static const QList<QByteArray> disk = {
         "ext2", "ext3", "ext4", "xfs", "btrfs", "vfat", "exfat", "ntfs", "ntfs3", "fuseblk",
         "iso9660", "udf", "f2fs", "zfs", "jfs", "reiserfs", "hfsplus", "nfs", "nfs4", "cifs", "smb3"};
-    const QString type = QString::fromLatin1(v.fileSystemType());
+    const QByteArray type = v.fileSystemType();
     if (pseudo.contains(type))
         return false;
     return v.device().startsWith("/dev/") || disk.contains(type);
@@ -67,7 +67,7 @@ QString volumeOf(const QString& path, const QStringList& roots)
     for (const QString& r : roots) {
         const QString root = QDir::cleanPath(r);
         const bool inside = p == root
-                            || (p.startsWith(root) && (root.endsWith('/') || p.at(root.size()) == '/'));
+                            || (p.startsWith(root) && (root.endsWith(QLatin1Char('/')) || p.at(root.size()) == QLatin1Char('/')));
         if (inside && root.size() > bestLength) {
             best = r;
             bestLength = root.size();

@@ -62,59 +62,6 @@ CREATE TABLE T_Tournaments_Games (
 INSERT INTO T_Tournaments_Games VALUES ('07.03.2004 10:00:0042', 12);
 )sql";
 
-QString createDatabase(const QString& sql, const QString& fileName)
-{
-    const QString path = testsupport::freshDir(QStringLiteral("ado")) + QLatin1Char('/') + fileName;
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "cannot create " << path.toStdString();
-        sqlite3_close(db);
-        return path;
-    }
-    // Plain SQLite, as any tool: the files need nothing of the program.
-    char* error = nullptr;
-    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        ADD_FAILURE() << "schema: " << (error ? error : "?");
-        sqlite3_free(error);
-    }
-    sqlite3_close(db);
-    return path;
-}
-
 QString modelDatabase() { return createDatabase(QString::fromUtf8(ModelSchema)); }
-
-QStringList rows(const QString& path, const QString& sql)
-{
-    QStringList out;
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr);
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.toUtf8().constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-        ADD_FAILURE() << "query: " << sqlite3_errmsg(db);
-    } else {
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList cells;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
-                cells.append(text ? QString::fromUtf8(text) : QStringLiteral("<null>"));
-            }
-            out.append(cells.join(QLatin1Char('|')));
-        }
-    }
-    sqlite3_finalize(stmt);
-    sqlite3_close(db);
-    return out;
-}
-
-QStringList dump(const QString& path)
-{
-    QStringList out;
-    const QStringList tables = rows(path, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
-    for (const QString& table : tables) {
-        out.append(QStringLiteral("== ") + table);
-        out += rows(path, QStringLiteral("SELECT * FROM \"%1\" ORDER BY rowid").arg(table));
-    }
-    return out;
-}
 
 } // namespace adotest

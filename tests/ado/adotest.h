@@ -2,7 +2,9 @@
 // Small databases for the layer's tests, made with SQLite directly (the layer itself
 // never creates a file).
 
-#include "runtime/vberror.h"
+#include "support/errors.h"
+#include "support/printers.h"
+#include "support/sqlitedb.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,14 +12,6 @@
 #include <QVariant>
 #include <ostream>
 #include <utility>
-
-// Readable values in test failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']'; }
-inline void PrintTo(const QVariant& v, std::ostream* os)
-{
-    *os << v.typeName() << '(' << v.toString().toStdString() << ')';
-}
 
 namespace adotest {
 
@@ -27,32 +21,13 @@ namespace adotest {
 // T_dbInfo (no key).
 extern const char* const ModelSchema;
 
-// A new file in a fresh folder holding the result of `sql`.
-QString createDatabase(const QString& sql, const QString& fileName = QStringLiteral("test.quma"));
 // createDatabase(ModelSchema).
 QString modelDatabase();
 
-// The rows of a query, read with SQLite directly, each as "a|b|c" (NULL as "<null>").
-QStringList rows(const QString& path, const QString& sql);
-// Every row of every table, for comparing a file before and after.
-QStringList dump(const QString& path);
-
-// The runtime error f raises; number 0 when it raises none.
-template <class F>
-runtime::VbError errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        return e;
-    }
-    return runtime::VbError{0, QString()};
-}
-
-template <class F>
-int errorNumber(F&& f)
-{
-    return errorOf(std::forward<F>(f)).number;
-}
+using testsupport::createDatabase;
+using testsupport::dump;
+using testsupport::errorNumber;
+using testsupport::errorOf;
+using testsupport::rows;
 
 } // namespace adotest

@@ -2,6 +2,7 @@
 
 #include "persist_images.h"
 #include "runtime/vberror.h"
+#include "support/errors.h"
 #include "support/testenv.h"
 #include "runtime/datetext.h"
 
@@ -65,26 +66,12 @@ QString difference(const RecordsetImage& a, const RecordsetImage& b)
     return QString();
 }
 
-// The number of the error a call raises, or 0 when it returns normally.
-template <typename F> int errorOf(F&& f, QString* description = nullptr)
-{
-    try {
-        f();
-    } catch (const runtime::VbError& e) {
-        if (description)
-            *description = e.description;
-        return e.number;
-    }
-    return 0;
-}
-
 ::testing::AssertionResult refused(const QString& path)
 {
-    QString text;
-    const int n = errorOf([&] { loadImage(path); }, &text);
-    if (n == ErrBadImageFile && text == kBadFileText)
+    const runtime::VbError error = testsupport::errorOf([&] { loadImage(path); });
+    if (error.number == ErrBadImageFile && error.description == kBadFileText)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "error " << n << " " << text.toStdString();
+    return ::testing::AssertionFailure() << "error " << error.number << " " << error.description.toStdString();
 }
 
 QByteArray savedBytes(const RecordsetImage& image)
@@ -254,14 +241,14 @@ TEST(Persist, UnsupportedValuesAreRefusedAndTheOldFileStays)
     for (const auto& c : values) {
         RecordsetImage image = persisttest::imageB();
         image.rows[30][2] = c.value;
-        EXPECT_EQ(errorOf([&] { saveImage(image, path); }), runtime::ErrTypeMismatch) << c.name;
+        EXPECT_EQ(testsupport::errorNumber([&] { saveImage(image, path); }), runtime::ErrTypeMismatch) << c.name;
     }
     RecordsetImage shortRow = persisttest::imageB();
     shortRow.rows[5].removeLast();
-    EXPECT_EQ(errorOf([&] { saveImage(shortRow, path); }), runtime::ErrInvalidCall);
+    EXPECT_EQ(testsupport::errorNumber([&] { saveImage(shortRow, path); }), runtime::ErrInvalidCall);
     RecordsetImage rowsWithoutFields;
     rowsWithoutFields.rows = {{}, {}};
-    EXPECT_EQ(errorOf([&] { saveImage(rowsWithoutFields, path); }), runtime::ErrInvalidCall);
+    EXPECT_EQ(testsupport::errorNumber([&] { saveImage(rowsWithoutFields, path); }), runtime::ErrInvalidCall);
 
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.dat")});
@@ -326,8 +313,8 @@ TEST(Persist, ForeignFilesAreRefused)
         testsupport::writeFile(dir + QStringLiteral("/f.dat"), f.bytes);
         EXPECT_TRUE(refused(dir + QStringLiteral("/f.dat"))) << f.name;
     }
-    EXPECT_EQ(errorOf([&] { loadImage(dir + QStringLiteral("/missing.dat")); }), runtime::ErrFileNotFound);
-    EXPECT_EQ(errorOf([&] { loadImage(dir); }), runtime::ErrPathFileAccess);
+    EXPECT_EQ(testsupport::errorNumber([&] { loadImage(dir + QStringLiteral("/missing.dat")); }), runtime::ErrFileNotFound);
+    EXPECT_EQ(testsupport::errorNumber([&] { loadImage(dir); }), runtime::ErrPathFileAccess);
 }
 
 // Damage behind an intact checksum (a file written by something else): every length is
@@ -395,7 +382,7 @@ TEST(Persist, DamagedContentBehindAValidChecksumIsRefused)
 TEST(Persist, AFailedSaveLeavesTheOldFile)
 {
     const QString dir = testsupport::freshDir();
-    EXPECT_EQ(errorOf([&] { saveImage(persisttest::imageA(), dir + QStringLiteral("/missing/x.dat")); }),
+    EXPECT_EQ(testsupport::errorNumber([&] { saveImage(persisttest::imageA(), dir + QStringLiteral("/missing/x.dat")); }),
               runtime::ErrPathFileAccess);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/missing")));
 
@@ -403,7 +390,7 @@ TEST(Persist, AFailedSaveLeavesTheOldFile)
     saveImage(persisttest::imageA(), path);
     const QByteArray before = testsupport::readFile(path);
     QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_EQ(errorOf([&] { saveImage(persisttest::imageB(), path); }), runtime::ErrPathFileAccess);
+    EXPECT_EQ(testsupport::errorNumber([&] { saveImage(persisttest::imageB(), path); }), runtime::ErrPathFileAccess);
     EXPECT_EQ(testsupport::readFile(path), before);
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("readonly.dat")});
     EXPECT_EQ(difference(persisttest::imageA(), loadImage(path)), QString());
@@ -457,7 +444,7 @@ TEST(Persist, AKilledWriterLeavesTheOldOrTheNewFile)
         ASSERT_EQ(writer.exitStatus(), QProcess::CrashExit) << writer.readAllStandardError().toStdString();
 
         RecordsetImage loaded;
-        ASSERT_EQ(errorOf([&] { loaded = loadImage(path); }), 0) << "cycle " << cycle;
+        ASSERT_EQ(testsupport::errorNumber([&] { loaded = loadImage(path); }), 0) << "cycle " << cycle;
         const bool isA = difference(a, loaded).isEmpty();
         const bool isB = difference(b, loaded).isEmpty();
         EXPECT_TRUE(isA || isB) << "cycle " << cycle;

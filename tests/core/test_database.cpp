@@ -5,7 +5,8 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "support/testenv.h"
+#include "support/sqlitedb.h"
+#include "support/programfolder.h"
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
@@ -31,61 +32,13 @@ namespace {
 
 const QString NotOpened = QStringLiteral("\r\nDatenbank wurde nicht geöffnet!");
 
-// Statements and queries on a database file with SQLite itself, outside the layer.
-class RawDb {
-public:
-    explicit RawDb(const QString& path)
-    {
-        if (sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-            ADD_FAILURE() << "cannot open " << path.toStdString();
-    }
-    ~RawDb() { sqlite3_close_v2(m_db); }
+// The file as any SQLite tool sees it: without the program's functions or foreign keys.
+testsupport::SqliteDb rawDb(const QString& path)
+{
+    return testsupport::SqliteDb(path, SQLITE_OPEN_READWRITE, false, testsupport::Engine::Plain);
+}
 
-    void exec(const QString& sql, const QVariantList& binds = {})
-    {
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray text = sql.toUtf8();
-        ASSERT_EQ(sqlite3_prepare_v2(m_db, text.constData(), -1, &stmt, nullptr), SQLITE_OK) << sqlite3_errmsg(m_db);
-        for (int i = 0; i < binds.size(); ++i) {
-            if (binds.at(i).typeId() == QMetaType::Int) {
-                sqlite3_bind_int(stmt, i + 1, binds.at(i).toInt());
-            } else {
-                const QByteArray value = binds.at(i).toString().toUtf8();
-                sqlite3_bind_text(stmt, i + 1, value.constData(), int(value.size()), SQLITE_TRANSIENT);
-            }
-        }
-        const int rc = sqlite3_step(stmt);
-        EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(m_db);
-        sqlite3_finalize(stmt);
-    }
-
-    // Each row as "a|b|c".
-    QStringList rows(const QString& sql)
-    {
-        QStringList result;
-        sqlite3_stmt* stmt = nullptr;
-        const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(m_db, text.constData(), -1, &stmt, nullptr) != SQLITE_OK) {
-            ADD_FAILURE() << sqlite3_errmsg(m_db);
-            return result;
-        }
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            QStringList values;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i)
-                values.append(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i))));
-            result.append(values.join(u'|'));
-        }
-        sqlite3_finalize(stmt);
-        return result;
-    }
-
-private:
-    sqlite3* m_db = nullptr;
-};
-
-struct Version {
-    int major, minor, revision;
-};
+using Version = testsupport::DbVersion;
 
 struct Person {
     QString id, firstName, lastName;
@@ -103,12 +56,11 @@ Person personSean()
 
 // A program folder of its own with a copy of the generated master, its own quma.ini and
 // per-user store, and scripted message boxes and dialogs.
-class Database : public ::testing::Test {
+class Database : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master()));
-        QFile::setPermissions(master(), QFile::ReadOwner | QFile::WriteOwner);
+        installMaster();
         gIniFile = statePath(QStringLiteral("quma.ini"));
         setMasterVersion({1, 0, 2});
         gDb1Name.clear();
@@ -141,25 +93,18 @@ protected:
                      const QString& owner = QStringLiteral("MüllerAnna01011990"),
                      const QList<Person>& persons = {personAnna()})
     {
-        const QString path = freshDir(QStringLiteral("player")) + u'/' + name;
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        RawDb db(path);
-        db.exec(QStringLiteral("UPDATE T_dbInfo SET dbver_major = ?, dbver_minor = ?, dbver_revision = ?, "
-                               "dbOwnerID = ?"),
-                {v.major, v.minor, v.revision, owner});
-        db.exec(QStringLiteral("DELETE FROM T_Persons"));
+        const QString path = playerDatabase(name, v);
+        testsupport::SqliteDb db = rawDb(path);
+        db.mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {owner});
+        db.mustExec(QStringLiteral("DELETE FROM T_Persons"));
         for (const Person& p : persons)
-            db.exec(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)"),
+            db.mustExec(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)"),
                     {p.id, p.firstName, p.lastName});
         return path;
     }
 
     QList<forms::UiCall> boxes() const { return ui->calls(forms::UiCall::MsgBox); }
 
-    ScopedEnv home{"QUMA_HOME", freshDir(QStringLiteral("home"))};
-    ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
-    forms::ScopedUi<forms::ScriptedUi> ui;
 };
 
 } // namespace
@@ -383,7 +328,7 @@ TEST_F(Database, TheMasterOpensReadOnly)
     EXPECT_TRUE(gConnMain().IsReadOnly());
     EXPECT_THROW(gConnMain().Execute(QStringLiteral("DELETE FROM T_KindsOfGames")), runtime::VbError);
     gConnMain().Close();
-    EXPECT_EQ(RawDb(master()).rows(QStringLiteral("SELECT count(*) FROM T_KindsOfGames")), QStringList{"8"});
+    EXPECT_EQ(testsupport::rows(master(), QStringLiteral("SELECT count(*) FROM T_KindsOfGames")), QStringList{"8"});
 
     // An error while opening reaches the caller.
     QFile::remove(master());
@@ -547,38 +492,38 @@ namespace {
 
 QStringList kindsOfGames(const QString& path)
 {
-    return RawDb(path).rows(QStringLiteral("SELECT KindOfGameID, KindOfGame FROM T_KindsOfGames ORDER BY rowid"));
+    return testsupport::rows(path, QStringLiteral("SELECT KindOfGameID, KindOfGame FROM T_KindsOfGames ORDER BY rowid"));
 }
 
 } // namespace
 
 TEST_F(Database, MasterRowsBeyondThePlayersAreAppendedByPosition)
 {
-    RawDb(master()).exec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 5"));
+    rawDb(master()).mustExec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 5"));
     const QByteArray masterBytes = readFile(master());
     const QString path = playerDb(QStringLiteral("Anna.quma"));
     {
-        RawDb player(path);
-        player.exec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
+        testsupport::SqliteDb player = rawDb(path);
+        player.mustExec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
         // Rows are matched by position only: existing rows are never rewritten.
-        player.exec(QStringLiteral("UPDATE T_KindsOfGames SET KindOfGame = 'Eigene ' || KindOfGameID"));
-        player.exec(QStringLiteral("DELETE FROM T_KindOfTables"));
+        player.mustExec(QStringLiteral("UPDATE T_KindsOfGames SET KindOfGame = 'Eigene ' || KindOfGameID"));
+        player.mustExec(QStringLiteral("DELETE FROM T_KindOfTables"));
     }
-    const QStringList classes = RawDb(path).rows(QStringLiteral("SELECT * FROM T_TournamentClasses"));
+    const QStringList classes = testsupport::rows(path, QStringLiteral("SELECT * FROM T_TournamentClasses"));
     ASSERT_TRUE(DBConnect(1, path));
 
     UpdateLookupTables(gConn1());
     EXPECT_TRUE(ui->calls().isEmpty());
     EXPECT_EQ(kindsOfGames(path),
               (QStringList{"1|Eigene 1", "2|Eigene 2", "3|Eigene 3", "4|Cadre 47/2", "5|Cadre 52/2"}));
-    EXPECT_EQ(RawDb(path).rows(QStringLiteral("SELECT * FROM T_KindOfTables")),
+    EXPECT_EQ(testsupport::rows(path, QStringLiteral("SELECT * FROM T_KindOfTables")),
               (QStringList{"1|Kleinbrett", "2|Matchbillard"}));
-    EXPECT_EQ(RawDb(path).rows(QStringLiteral("SELECT * FROM T_TournamentClasses")), classes);
+    EXPECT_EQ(testsupport::rows(path, QStringLiteral("SELECT * FROM T_TournamentClasses")), classes);
     EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
     EXPECT_EQ(readFile(master()), masterBytes);
 
     // A player table with more rows than the master keeps them all.
-    RawDb(path).exec(QStringLiteral("INSERT INTO T_KindsOfGames (KindOfGame) VALUES ('Eigene 6')"));
+    rawDb(path).mustExec(QStringLiteral("INSERT INTO T_KindsOfGames (KindOfGame) VALUES ('Eigene 6')"));
     const QStringList six = kindsOfGames(path);
     UpdateLookupTables(gConn1());
     EXPECT_EQ(kindsOfGames(path), six);
@@ -588,7 +533,7 @@ TEST_F(Database, MasterRowsBeyondThePlayersAreAppendedByPosition)
 TEST_F(Database, AnUnopenableMasterStopsTheLookupUpdate)
 {
     const QString path = playerDb(QStringLiteral("Anna.quma"));
-    RawDb(path).exec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
+    rawDb(path).mustExec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
     ASSERT_TRUE(DBConnect(1, path));
 
     for (const QByteArray& content : {QByteArray(), QByteArray("keine Datenbank")}) {
@@ -606,16 +551,16 @@ TEST_F(Database, AnUnopenableMasterStopsTheLookupUpdate)
 
 TEST_F(Database, ALookupTableThatFailsIsSkippedUnlessInDebugMode)
 {
-    RawDb(master()).exec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 5"));
+    rawDb(master()).mustExec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 5"));
     QList<runtime::VbError> reported;
     runtime::setErrorReporter([&](const runtime::VbError& e) { reported.append(e); });
     for (bool debug : {false, true}) {
         SCOPED_TRACE(debug);
         const QString path = playerDb(QStringLiteral("Anna.quma"));
         {
-            RawDb player(path);
-            player.exec(QStringLiteral("DROP TABLE T_KindOfTables"));
-            player.exec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
+            testsupport::SqliteDb player = rawDb(path);
+            player.mustExec(QStringLiteral("DROP TABLE T_KindOfTables"));
+            player.mustExec(QStringLiteral("DELETE FROM T_KindsOfGames WHERE KindOfGameID > 3"));
         }
         ASSERT_TRUE(DBConnect(1, path));
         reported.clear();

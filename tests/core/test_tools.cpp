@@ -1,6 +1,7 @@
 // gTools: the utility class as the program holds it.
 
 #include "core/tools.h"
+#include "support/errors.h"
 #include "support/testenv.h"
 
 #include "com/hresult.h"
@@ -19,12 +20,7 @@ namespace {
 
 int errorOf(com::HRESULT h)
 {
-    try {
-        shell::throwIfFailed(h);
-    } catch (const VbError& e) {
-        return e.number;
-    }
-    return 0;
+    return testsupport::errorNumber([&] { shell::throwIfFailed(h); });
 }
 
 } // namespace

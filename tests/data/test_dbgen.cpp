@@ -1,6 +1,6 @@
 // The database generator: a file appears only when every script ran and the checks passed.
 
-#include "sqlitetest.h"
+#include "support/sqlitedb.h"
 
 #include "support/testenv.h"
 
@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QProcess>
 
-using datatest::Db;
+using Db = testsupport::SqliteDb;
 
 namespace {
 
@@ -47,7 +47,7 @@ TEST(DbGen, ReplacesAnExistingFileWhole)
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(filesIn(dir), QStringList{"quma_ss.mdb"});
     Db db(output, SQLITE_OPEN_READONLY);
-    EXPECT_EQ(datatest::column(db.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")),
+    EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM sqlite_schema WHERE type = 'table' ORDER BY name")),
               (QStringList{"T_Situation", "sqlite_sequence"}));
 }
 
@@ -58,8 +58,8 @@ TEST(DbGen, RunsScriptsInOrder)
     const QString b = script(dir, "b.sql", "INSERT INTO t VALUES ('Zebra'), ('apfel'), ('Ärger');");
     const GenResult run = generate(dir + "/out.db", {a, b});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    Db db(dir + "/out.db", SQLITE_OPEN_READONLY, true, datatest::Engine::Plain);
-    EXPECT_EQ(datatest::column(db.rows("SELECT name FROM t ORDER BY name")),
+    Db db(dir + "/out.db", SQLITE_OPEN_READONLY, true, testsupport::Engine::Plain);
+    EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM t ORDER BY name")),
               (QStringList{"apfel", "Zebra", "Ärger"}));
 }
 

@@ -3,7 +3,7 @@
 // on (defaults, numbers never reused, refused deletes, German name order when the program
 // reads). The files are read as any SQLite tool reads them, without the program's functions.
 
-#include "sqlitetest.h"
+#include "support/sqlitedb.h"
 
 #include "support/testenv.h"
 
@@ -14,14 +14,14 @@
 
 #include <map>
 
-using datatest::Row;
+using testsupport::Row;
 
 namespace {
 
-class Db : public datatest::Db {
+class Db : public testsupport::SqliteDb {
 public:
     explicit Db(const QString& path, int flags = SQLITE_OPEN_READWRITE)
-        : datatest::Db(path, flags, true, datatest::Engine::Plain)
+        : testsupport::SqliteDb(path, flags, true, testsupport::Engine::Plain)
     {
     }
 };
@@ -150,7 +150,7 @@ QList<Table> masterModel()
 
 QStringList userTables(Db& db)
 {
-    return datatest::column(db.rows("SELECT name FROM sqlite_schema WHERE type = 'table' "
+    return testsupport::column(db.rows("SELECT name FROM sqlite_schema WHERE type = 'table' "
                                     "AND name <> 'sqlite_sequence' ORDER BY name"));
 }
 
@@ -188,7 +188,7 @@ QStringList indexesOf(Db& db, const QString& table)
     QStringList out;
     for (const Row& index : db.rows("SELECT name FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq DESC",
                                     {table}))
-        out.append(datatest::column(db.rows("SELECT name FROM pragma_index_info(?) ORDER BY seqno",
+        out.append(testsupport::column(db.rows("SELECT name FROM pragma_index_info(?) ORDER BY seqno",
                                             {index[0]})).join(','));
     return out;
 }
@@ -523,22 +523,22 @@ TEST(Behaviour, NamesShowInGermanOrderWhenTheProgramReads)
                              QString::fromUtf8(p.last)}));
     }
     // The order is the program's, named in its query: the file does not hold it.
-    datatest::Db program(file);
-    EXPECT_EQ(datatest::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID <> ? "
+    testsupport::SqliteDb program(file);
+    EXPECT_EQ(testsupport::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID <> ? "
                                             "ORDER BY LastName COLLATE QUMA",
                                             {Placeholder})),
               (QStringList{"adam", "Ägidius", "Mueller", "Müller", "O'Brien", "Oz", "Öz", "Zander", "zeller"}));
 
     // Names compare without regard to case: NOCASE for ASCII letters in every tool, the
     // program's LIKE for umlauts too.
-    EXPECT_EQ(datatest::column(db.rows("SELECT FirstName FROM T_Persons WHERE LastName = ?", {"ZANDER"})),
+    EXPECT_EQ(testsupport::column(db.rows("SELECT FirstName FROM T_Persons WHERE LastName = ?", {"ZANDER"})),
               QStringList{"Tom"});
-    EXPECT_EQ(datatest::column(program.rows("SELECT FirstName FROM T_Persons WHERE LastName LIKE ?", {"öZ"})),
+    EXPECT_EQ(testsupport::column(program.rows("SELECT FirstName FROM T_Persons WHERE LastName LIKE ?", {"öZ"})),
               QStringList{"Ute"});
     // A name with an apostrophe, bound rather than pasted into the statement.
-    EXPECT_EQ(datatest::column(program.rows("SELECT PersonalID FROM T_Persons WHERE LastName LIKE ?", {"o'brien"})),
+    EXPECT_EQ(testsupport::column(program.rows("SELECT PersonalID FROM T_Persons WHERE LastName LIKE ?", {"o'brien"})),
               QStringList{"O'BrienSean01011980"});
-    EXPECT_EQ(datatest::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?",
+    EXPECT_EQ(testsupport::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?",
                                             {"o'briensean01011980"})),
               QStringList{"O'Brien"});
     EXPECT_EQ(db.value("PRAGMA integrity_check").toString(), "ok");

@@ -1,13 +1,13 @@
 // The SQL functions every connection registers: German name order, LIKE with umlauts,
 // upper()/lower() one character at a time.
 
-#include "sqlitetest.h"
+#include "support/sqlitedb.h"
 
 #include <QStringList>
 
 #include <memory>
 
-using datatest::Db;
+using Db = testsupport::SqliteDb;
 
 namespace {
 
@@ -122,8 +122,8 @@ TEST(LikeFunction, FindsRowsThroughCaseInsensitiveKeys)
     Db db(":memory:");
     ASSERT_TRUE(db.exec("CREATE TABLE t (k TEXT NOT NULL COLLATE NOCASE PRIMARY KEY)"));
     ASSERT_TRUE(db.exec("INSERT INTO t VALUES ('Ärger'), ('Ahnung'), ('O''Brien')"));
-    EXPECT_EQ(datatest::column(db.rows("SELECT k FROM t WHERE k LIKE 'är%'")), QStringList{"Ärger"});
-    EXPECT_EQ(datatest::column(db.rows("SELECT k FROM t WHERE k LIKE ?", {"o'BRIEN"})), QStringList{"O'Brien"});
+    EXPECT_EQ(testsupport::column(db.rows("SELECT k FROM t WHERE k LIKE 'är%'")), QStringList{"Ärger"});
+    EXPECT_EQ(testsupport::column(db.rows("SELECT k FROM t WHERE k LIKE ?", {"o'BRIEN"})), QStringList{"O'Brien"});
 }
 
 TEST(CaseFunctions, ConvertOneCharacterAtATime)
@@ -148,8 +148,8 @@ TEST(QumaCollation, SortsNamesInGermanOrder)
     // Umlauts beside their base letters, "ß" as "ss", small and capital letters mixed.
     const QStringList expected{"Affe", "Ähnlich", "Ahnung", "Ärger", "Bär", "Baum", "öl", "Oma",
                                "Ozean", "Strasse", "Straße", "Strassen", "Zebra", "zeta"};
-    EXPECT_EQ(datatest::column(db.rows("SELECT name FROM t ORDER BY name COLLATE QUMA")), expected);
-    EXPECT_EQ(datatest::column(db.rows("SELECT name FROM t ORDER BY name COLLATE quma")), expected);
+    EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM t ORDER BY name COLLATE QUMA")), expected);
+    EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM t ORDER BY name COLLATE quma")), expected);
 }
 
 TEST(QumaCollation, ComparesWithoutRegardToCaseOnly)
@@ -178,7 +178,7 @@ TEST(Registration, UsableInUntrustedSchemaAndIndexes)
                         "like('ä!%', x, '!') AS e FROM t"))
         << db.error().toStdString();
     EXPECT_EQ(db.rows("SELECT u, l, k, e FROM v").value(0),
-              (datatest::Row{"ÄRGER", "ärger", qlonglong(1), qlonglong(0)}))
+              (testsupport::Row{"ÄRGER", "ärger", qlonglong(1), qlonglong(0)}))
         << db.error().toStdString();
     EXPECT_TRUE(db.exec("CREATE INDEX ix ON t (lower(x))")) << db.error().toStdString();
     EXPECT_TRUE(db.exec("CREATE INDEX ix2 ON t (x COLLATE QUMA)")) << db.error().toStdString();

@@ -1,7 +1,7 @@
 // The generated files in the hands of the stock sqlite3 shell: checkable, repairable and
 // readable without the program.
 
-#include "sqlitetest.h"
+#include "support/sqlitedb.h"
 
 #include "support/sqliteshell.h"
 #include "support/testenv.h"
@@ -26,7 +26,7 @@ TEST(StockShell, AFileThatNeedsTheProgramFailsTheChecks)
     // As the files of older builds were: a name column with the program's collation.
     const QString path = testsupport::freshDir() + QStringLiteral("/old.quma");
     {
-        datatest::Db db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+        testsupport::SqliteDb db(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         ASSERT_TRUE(db.exec("CREATE TABLE T_Persons (PersonalID TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, "
                             "LastName TEXT COLLATE QUMA)"));
         ASSERT_TRUE(db.exec("CREATE INDEX IX_T_Persons_LastName ON T_Persons (LastName)"));

@@ -2,7 +2,9 @@
 // What the tests of the data-bound widgets share: a player database made from the
 // generated master with a few rows, the scripted UI, and data controls on the file.
 
-#include "ado/adotest.h" // rows(), errorNumber(), readable values in failures
+#include "support/errors.h"
+#include "support/printers.h"
+#include "support/sqlitedb.h"
 
 #include "forms/datacontrol.h"
 #include "forms/scriptedui.h"
@@ -27,7 +29,7 @@ protected:
     std::unique_ptr<forms::DataControl> openControl(const QString& source,
                                                     ado::LockType lockType = ado::adLockOptimistic,
                                                     ado::CommandType commandType = ado::adCmdUnknown);
-    QStringList db(const char* sql) const { return adotest::rows(path, QString::fromUtf8(sql)); }
+    QStringList db(const char* sql) const { return testsupport::rows(path, QString::fromUtf8(sql)); }
     QStringList messages() const { return ui->messages(); }
 
     QString path = playerDatabase();

@@ -13,7 +13,7 @@
 #include <QToolButton>
 
 using namespace forms;
-using adotest::errorNumber;
+using testsupport::errorNumber;
 using databoundtest::DataboundTest;
 
 namespace {
@@ -72,7 +72,7 @@ TEST_F(DataControlTest, RefreshReopensTheSameRecordsetWithTheSettingsGiven)
     EXPECT_EQ(rs->LockType(), ado::adLockOptimistic);
     rs->MoveLast();
 
-    control->SetRecordSource(QStringLiteral("SELECT LastName FROM T_Persons ORDER BY LastName"));
+    control->SetRecordSource(QStringLiteral("SELECT LastName FROM T_Persons ORDER BY LastName COLLATE QUMA"));
     control->SetLockType(ado::adLockReadOnly);
     control->Refresh();
     EXPECT_EQ(control->Recordset(), rs);

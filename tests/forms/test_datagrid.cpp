@@ -114,8 +114,8 @@ TEST_F(DataGridTest, ColumnSettingsOutliveRefreshAndReBind)
         EXPECT_TRUE(grid->model()->flags(grid->model()->index(0, 6)) & Qt::ItemIsEditable);
     }
     EXPECT_EQ(grid->ColumnCount(), 10);
-    EXPECT_EQ(adotest::errorNumber([&] { grid->Columns(10); }), runtime::ErrSubscript);
-    EXPECT_EQ(adotest::errorNumber([&] { grid->Columns(-1); }), runtime::ErrSubscript);
+    EXPECT_EQ(testsupport::errorNumber([&] { grid->Columns(10); }), runtime::ErrSubscript);
+    EXPECT_EQ(testsupport::errorNumber([&] { grid->Columns(-1); }), runtime::ErrSubscript);
 }
 
 TEST_F(DataGridTest, TheCurrentRowIsTheRecordsetsBothWays)

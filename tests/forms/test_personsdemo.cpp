@@ -44,7 +44,7 @@ protected:
     {
         Adodc1->setVisible(false);
         Adodc1->SetConnectionString(DBPath);
-        Adodc1->SetRecordSource(QStringLiteral("SELECT * FROM T_Persons ORDER BY LastName"));
+        Adodc1->SetRecordSource(QStringLiteral("SELECT * FROM T_Persons ORDER BY LastName COLLATE QUMA"));
         Adodc1->SetCommandType(ado::adCmdText);
         Adodc1->SetCursorLocation(ado::adUseClient);
         Adodc1->SetLockType(ado::adLockBatchOptimistic);

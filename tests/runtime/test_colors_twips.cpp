@@ -1,6 +1,7 @@
 #include "runtime/colors.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
+#include "support/errors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -9,16 +10,6 @@
 using namespace runtime;
 
 namespace {
-
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number;
-    }
-    return 0;
-}
 
 TEST(OleColor, PlainColoursAreBgr)
 {
@@ -113,9 +104,9 @@ TEST(Twips, ExactFactorIsSinglePrecision)
 
 TEST(Twips, ZeroDpiIsDivisionByZero)
 {
-    EXPECT_EQ(errorOf([] { twipsPerPixel(0.0); }), ErrDivisionByZero);
-    EXPECT_EQ(errorOf([] { twipsPerPixelExact(0.0); }), ErrDivisionByZero);
-    EXPECT_EQ(errorOf([] { twipsToPixels(500, 0.0); }), ErrDivisionByZero);
+    EXPECT_EQ(testsupport::errorNumber([] { twipsPerPixel(0.0); }), ErrDivisionByZero);
+    EXPECT_EQ(testsupport::errorNumber([] { twipsPerPixelExact(0.0); }), ErrDivisionByZero);
+    EXPECT_EQ(testsupport::errorNumber([] { twipsToPixels(500, 0.0); }), ErrDivisionByZero);
 }
 
 TEST(Twips, Conversions)
@@ -127,7 +118,7 @@ TEST(Twips, Conversions)
     EXPECT_EQ(twipsToPixels(4500 + 7, 96), 300); // 300.47
     EXPECT_EQ(pixelsToTwips(33, 96), 495);
     EXPECT_EQ(pixelsToTwips(100, 120), 1200);
-    EXPECT_EQ(errorOf([] { pixelsToTwips(200000000, 96); }), ErrOverflow);
+    EXPECT_EQ(testsupport::errorNumber([] { pixelsToTwips(200000000, 96); }), ErrOverflow);
 }
 
 TEST(Twips, PrimaryScreen)

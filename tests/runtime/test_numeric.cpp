@@ -1,5 +1,6 @@
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "support/errors.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -45,24 +46,14 @@ INSTANTIATE_TEST_SUITE_P(Table, RoundHalfEvenTest,
                                            RoundCase{1.5, 2}, RoundCase{-1.5, -2}, RoundCase{2.4999, 2},
                                            RoundCase{2.5001, 3}, RoundCase{-0.4, 0}));
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const VbError& e) {
-        return e.number;
-    }
-    return 0;
-}
-
 TEST(WholeNumberConversion, IntegerOverflowRaisesError6)
 {
     EXPECT_EQ(toInteger(32767.4), 32767);
     EXPECT_EQ(toInteger(-32768.0), -32768);
     EXPECT_EQ(toInteger(2.5), 2);
-    EXPECT_EQ(errorOf([] { toInteger(32768.0); }), ErrOverflow);
-    EXPECT_EQ(errorOf([] { toInteger(32767.5); }), ErrOverflow); // rounds to 32768
-    EXPECT_EQ(errorOf([] { toInteger(-32769.0); }), ErrOverflow);
+    EXPECT_EQ(testsupport::errorNumber([] { toInteger(32768.0); }), ErrOverflow);
+    EXPECT_EQ(testsupport::errorNumber([] { toInteger(32767.5); }), ErrOverflow); // rounds to 32768
+    EXPECT_EQ(testsupport::errorNumber([] { toInteger(-32769.0); }), ErrOverflow);
 }
 
 TEST(WholeNumberConversion, LongOverflowRaisesError6)
@@ -70,8 +61,8 @@ TEST(WholeNumberConversion, LongOverflowRaisesError6)
     EXPECT_EQ(toLong(2147483647.0), 2147483647);
     EXPECT_EQ(toLong(-2147483648.0), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(toLong(-3.5), -4);
-    EXPECT_EQ(errorOf([] { toLong(2147483648.0); }), ErrOverflow);
-    EXPECT_EQ(errorOf([] { toLong(std::numeric_limits<double>::quiet_NaN()); }), ErrOverflow);
+    EXPECT_EQ(testsupport::errorNumber([] { toLong(2147483648.0); }), ErrOverflow);
+    EXPECT_EQ(testsupport::errorNumber([] { toLong(std::numeric_limits<double>::quiet_NaN()); }), ErrOverflow);
 }
 
 TEST(WholeNumberConversion, IntFloors)

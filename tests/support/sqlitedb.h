@@ -1,21 +1,21 @@
 #pragma once
-// Plain SQLite access for the model tests: a connection with or without the program's SQL
-// functions, and statements that bind their values and return all rows.
+// Plain SQLite for tests: a connection that binds its values and returns all rows, with or
+// without the program's collation and functions, and small databases made from SQL.
 
 #include "ado/sqlitefunctions.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
-// Readable failure output for texts and lists of texts.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "support/printers.h"
 
-namespace datatest {
+namespace testsupport {
 
 using Row = QVariantList;
 
@@ -23,10 +23,10 @@ using Row = QVariantList;
 // any other tool has it.
 enum class Engine { Program, Plain };
 
-class Db {
+class SqliteDb {
 public:
     // Opens an existing file (or ":memory:").
-    explicit Db(const QString& path, int flags = SQLITE_OPEN_READWRITE, bool foreignKeys = true,
+    explicit SqliteDb(const QString& path, int flags = SQLITE_OPEN_READWRITE, bool foreignKeys = true,
                 Engine engine = Engine::Program)
     {
         m_open = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) == SQLITE_OK;
@@ -37,9 +37,9 @@ public:
                 exec("PRAGMA foreign_keys = ON");
         }
     }
-    ~Db() { sqlite3_close_v2(m_db); }
-    Db(const Db&) = delete;
-    Db& operator=(const Db&) = delete;
+    ~SqliteDb() { sqlite3_close_v2(m_db); }
+    SqliteDb(const SqliteDb&) = delete;
+    SqliteDb& operator=(const SqliteDb&) = delete;
 
     bool isOpen() const { return m_open; }
     sqlite3* handle() const { return m_db; }
@@ -49,6 +49,11 @@ public:
 
     // Runs one statement with bound values; true when it ran to the end.
     bool exec(const QString& sql, const QVariantList& values = {}) { return run(sql, values, nullptr); }
+    // The same, failing the test when the statement does not run to the end.
+    void mustExec(const QString& sql, const QVariantList& values = {})
+    {
+        EXPECT_TRUE(exec(sql, values)) << sql.toStdString() << ": " << error().toStdString();
+    }
 
     QList<Row> rows(const QString& sql, const QVariantList& values = {})
     {
@@ -120,4 +125,12 @@ inline QStringList column(const QList<Row>& rows, int index = 0)
     return out;
 }
 
-} // namespace datatest
+// A new file in a fresh folder holding the result of the SQL script, made by plain SQLite.
+QString createDatabase(const QString& sql, const QString& fileName = QStringLiteral("test.quma"));
+
+// The rows of a query on a file, read with plain SQLite, each as "a|b|c" (NULL as "<null>").
+QStringList rows(const QString& path, const QString& sql);
+// Every row of every table, for comparing a file before and after.
+QStringList dump(const QString& path);
+
+} // namespace testsupport
