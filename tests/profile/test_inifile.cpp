@@ -343,7 +343,7 @@ TEST(IniRead, EveryLineEndingEndsALine)
         const QString path = iniWith(c.content);
         IniFile ini(path);
         EXPECT_EQ(ini.read(QStringLiteral("Database"), QStringLiteral("TimeOut")), QStringLiteral("9"));
-        EXPECT_EQ(ini.keys(QStringLiteral("Database")).first(), QStringLiteral("TimeOut"));
+        EXPECT_EQ(ini.keys(QStringLiteral("Database")).value(0), QStringLiteral("TimeOut"));
         ASSERT_TRUE(ini.write(QStringLiteral("Database"), QStringLiteral("TimeOut"), QStringLiteral("7")));
         ASSERT_TRUE(ini.write(QStringLiteral("Database"), QStringLiteral("New"), QStringLiteral("1")));
         EXPECT_EQ(readFile(path), c.written);
