@@ -5,6 +5,8 @@
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 
+#include <algorithm>
+
 namespace utilix::inireg {
 
 namespace {
@@ -13,6 +15,29 @@ constexpr int MaxValues = 51;
 constexpr int NameBuffer = 256; // characters, the terminating NUL included
 
 uint32_t hive(Hkeys k) { return uint32_t(k); }
+
+// The setting as a Long the way the old runtime converts a Variant: Empty and "" are 0,
+// True is -1; a text that is no number raises error 13, a value beyond 32 bits error 6.
+int32_t toLong(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::UnknownType:
+        return 0;
+    case QMetaType::Bool:
+        return v.toBool() ? -1 : 0;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QChar:
+        return runtime::toLong(v.toString());
+    default:
+        break;
+    }
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok)
+        runtime::raise(runtime::ErrTypeMismatch);
+    return runtime::toLong(d);
+}
 
 // Text cut at its first NUL, as the old fixed buffers handed it back.
 QString cutAtNul(const QString& s)
@@ -59,18 +84,10 @@ void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, cons
     registry::Registry r;
     if (r.createKey(hive(mainKey), key) != registry::ERROR_SUCCESS)
         return;
-    if (type == REG_SZ) {
+    if (type == REG_SZ)
         r.setValue(hive(mainKey), key, valueName, registry::REG_SZ, registry::szData(setting.toString()));
-    } else if (type == REG_DWORD) {
-        bool ok = false;
-        const double d = setting.typeId() == QMetaType::Bool ? (setting.toBool() ? -1 : 0) : setting.toDouble(&ok);
-        if (setting.typeId() != QMetaType::Bool && !ok)
-            return; // not a number: nothing is written
-        try {
-            r.setValue(hive(mainKey), key, valueName, registry::REG_DWORD, registry::dwordData(runtime::toLong(d)));
-        } catch (const runtime::VbError&) {
-        }
-    }
+    else if (type == REG_DWORD)
+        r.setValue(hive(mainKey), key, valueName, registry::REG_DWORD, registry::dwordData(toLong(setting)));
 }
 
 int32_t createNewRegKey(Hkeys mainKey, const QString& key)
@@ -81,15 +98,12 @@ int32_t createNewRegKey(Hkeys mainKey, const QString& key)
 QVariantList getRegAllSubKeys(Hkeys mainKey, const QString& key)
 {
     QVariantList names{QString()};
-    registry::Registry r;
-    if (!r.keyExists(hive(mainKey), key))
+    QStringList subKeys;
+    if (registry::Registry().subKeys(hive(mainKey), key, &subKeys) != registry::ERROR_SUCCESS)
         return names;
-    for (int i = 0; i < MaxSubKeys; ++i) {
-        QString name;
-        const auto s = r.enumKey(hive(mainKey), key, i, &name);
-        if (s == registry::ERROR_NO_MORE_ITEMS || s != registry::ERROR_SUCCESS)
-            break;
-        name = cutAtNul(name).left(NameBuffer - 1).trimmed();
+    const int count = int(std::min<qsizetype>(subKeys.size(), MaxSubKeys));
+    for (int i = 0; i < count; ++i) {
+        const QString name = cutAtNul(subKeys[i]).left(NameBuffer - 1).trimmed();
         if (name.isEmpty())
             continue;
         while (names.size() <= i)
@@ -103,14 +117,12 @@ QVariantList getRegKeyValues(Hkeys mainKey, const QString& key)
 {
     QVariantList names{QString(), QString()};
     QVariantList data{QString(), QString()};
-    registry::Registry r;
-    if (r.keyExists(hive(mainKey), key)) {
-        for (int i = 0; i < MaxValues; ++i) {
-            QString name;
-            registry::Value v;
-            if (r.enumValue(hive(mainKey), key, i, &name, &v) != registry::ERROR_SUCCESS)
-                break;
-            name = cutAtNul(name);
+    QList<QPair<QString, registry::Value>> values;
+    if (registry::Registry().values(hive(mainKey), key, &values) == registry::ERROR_SUCCESS) {
+        const int count = int(std::min<qsizetype>(values.size(), MaxValues));
+        for (int i = 0; i < count; ++i) {
+            const QString name = cutAtNul(values[i].first);
+            const registry::Value& v = values[i].second;
             if (name.trimmed().isEmpty())
                 continue; // the default value has no name
             QString text;

@@ -1,7 +1,7 @@
 #pragma once
 // INI and registry access of the class: the old profile and registry calls with their
-// fixed arguments, over the emulated registry and the INI engine. Failures are never
-// reported: reads give Empty or "", writes leave the store as it was.
+// fixed arguments, over the emulated registry and the INI engine. Failures of the stores
+// are never reported: reads give Empty or "", writes leave the store as it was.
 
 #include "utilix/utilix.h"
 
@@ -16,6 +16,8 @@ void letINIval(const QString& file, const QString& section, const QString& key, 
 
 // REG_SZ: the text without its final character; REG_DWORD: the number; else Empty.
 QVariant getRegVal(Hkeys mainKey, const QString& key, const QString& valueName);
+// REG_DWORD converts the setting as the runtime converts to Long: a text that is no number
+// raises error 13 and one beyond 32 bits error 6 (the key is created before).
 void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting,
                RegValueType type);
 int32_t createNewRegKey(Hkeys mainKey, const QString& key);

@@ -1,10 +1,10 @@
 #include "profile/inifile.h"
 
 #include "runtime/atomicfile.h"
+#include "runtime/textlines.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QList>
+#include <QSet>
 
 namespace profile {
 
@@ -39,13 +39,21 @@ bool sameName(const QString& a, const QString& b) { return a.compare(b, Qt::Case
 
 bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
+// True the first time a name is met, in whatever case it is spelled.
+bool addFirst(QSet<QString>& seen, const QString& name)
+{
+    const qsizetype before = seen.size();
+    seen.insert(name.toCaseFolded());
+    return seen.size() != before;
+}
+
 // The structure characters are ASCII, which never occurs inside a UTF-8 sequence, so
 // lines are parsed as bytes and only names and values are decoded. Lines the parser
 // does not understand (garbage, invalid UTF-8) are written back byte for byte.
 struct Line {
     enum Kind { Other, Comment, Section, Key };
     QByteArray text;   // without its line ending
-    QByteArray ending; // "\n", "\r\n", or "" on a last line without one
+    QByteArray ending; // "\n", "\r\n", "\r", or "" on a last line without one
     Kind kind = Other;
     QString name;            // section or key name, trimmed
     qsizetype valueFrom = 0; // keys: where the value starts in text
@@ -109,33 +117,27 @@ public:
     // False when the file exists but cannot be read; a missing file is an empty one.
     bool load(const QString& path)
     {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            return !QFileInfo::exists(path);
-        }
-        m_original = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        switch (runtime::readWholeFile(path, &m_original)) {
+        case runtime::ReadResult::Missing:
+            return true;
+        case runtime::ReadResult::Unreadable:
             return false;
-        qsizetype from = 0;
+        case runtime::ReadResult::Read:
+            break;
+        }
+        const QList<runtime::TextLine> split = runtime::splitLines(m_original);
+        m_lines.reserve(split.size());
         bool newlineKnown = false;
-        while (from < m_original.size()) {
-            const qsizetype nl = m_original.indexOf('\n', from);
+        for (const runtime::TextLine& t : split) {
             Line line;
-            if (nl < 0) {
-                line.text = m_original.sliced(from);
-                from = m_original.size();
-            } else {
-                const bool crlf = nl > from && m_original[nl - 1] == '\r';
-                line.text = m_original.sliced(from, nl - from - (crlf ? 1 : 0));
-                line.ending = crlf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
-                from = nl + 1;
-                if (!newlineKnown) {
-                    m_newline = line.ending;
-                    newlineKnown = true;
-                }
+            line.text = t.text.toByteArray();
+            line.ending = t.ending.toByteArray();
+            if (!newlineKnown && !line.ending.isEmpty()) {
+                m_newline = line.ending;
+                newlineKnown = true;
             }
             parse(line, m_lines.isEmpty());
-            m_lines.append(line);
+            m_lines.append(std::move(line));
         }
         return true;
     }
@@ -212,6 +214,19 @@ bool save(const QString& path, const Document& doc)
     return runtime::writeFileAtomically(path, doc.bytes());
 }
 
+// Loads the file, lets edit() change it and writes it back, under the file's lock, so
+// that two processes writing the same file lose none of each other's changes.
+template <class F>
+bool modify(const QString& path, F&& edit)
+{
+    const runtime::FileLock lock(path);
+    Document doc;
+    if (!doc.load(path))
+        return false;
+    edit(doc);
+    return save(path, doc);
+}
+
 } // namespace
 
 IniFile::IniFile(const QString& path)
@@ -243,64 +258,57 @@ bool IniFile::write(const QString& section, const QString& key, const QString& v
     const QString k = trimBlanks(key);
     if (k.isEmpty() || hasLineBreak(sec) || hasLineBreak(k) || hasLineBreak(value))
         return false;
-    Document doc;
-    if (!doc.load(m_path))
-        return false;
-    auto& lines = doc.lines();
-    const qsizetype header = doc.findSection(sec);
-    if (header < 0) {
-        doc.insert(lines.size(), QByteArray("[" + sec.toUtf8() + "]"));
-        doc.insert(lines.size(), k.toUtf8() + '=' + value.toUtf8());
-        return save(m_path, doc);
-    }
-    const qsizetype at = doc.findKey(header, k);
-    if (at >= 0) {
-        // The line is written anew with the key's spelling as it stands in the file; a
-        // line that already holds this value stays as it is.
-        Line& line = lines[at];
-        if (trimBlanks(QByteArrayView(line.text).sliced(line.valueFrom)) != value.toUtf8())
-            line.text = line.name.toUtf8() + '=' + value.toUtf8();
-        return save(m_path, doc);
-    }
-    qsizetype after = header;
-    const qsizetype end = doc.sectionEnd(header);
-    for (qsizetype i = header + 1; i < end; ++i)
-        if (lines[i].kind == Line::Key)
-            after = i;
-    doc.insert(after + 1, k.toUtf8() + '=' + value.toUtf8());
-    return save(m_path, doc);
+    return modify(m_path, [&](Document& doc) {
+        auto& lines = doc.lines();
+        const qsizetype header = doc.findSection(sec);
+        if (header < 0) {
+            doc.insert(lines.size(), QByteArray("[" + sec.toUtf8() + "]"));
+            doc.insert(lines.size(), k.toUtf8() + '=' + value.toUtf8());
+            return;
+        }
+        const qsizetype at = doc.findKey(header, k);
+        if (at >= 0) {
+            // The line is written anew with the key's spelling as it stands in the file; a
+            // line that already holds this value stays as it is.
+            Line& line = lines[at];
+            if (trimBlanks(QByteArrayView(line.text).sliced(line.valueFrom)) != value.toUtf8())
+                line.text = line.name.toUtf8() + '=' + value.toUtf8();
+            return;
+        }
+        qsizetype after = header;
+        const qsizetype end = doc.sectionEnd(header);
+        for (qsizetype i = header + 1; i < end; ++i)
+            if (lines[i].kind == Line::Key)
+                after = i;
+        doc.insert(after + 1, k.toUtf8() + '=' + value.toUtf8());
+    });
 }
 
 bool IniFile::removeKey(const QString& section, const QString& key)
 {
-    Document doc;
-    if (!doc.load(m_path))
-        return false;
-    const qsizetype at = doc.findKey(doc.findSection(trimBlanks(section)), trimBlanks(key));
-    if (at < 0)
-        return true;
-    doc.lines().removeAt(at);
-    return save(m_path, doc);
+    return modify(m_path, [&](Document& doc) {
+        const qsizetype at = doc.findKey(doc.findSection(trimBlanks(section)), trimBlanks(key));
+        if (at >= 0)
+            doc.lines().removeAt(at);
+    });
 }
 
 bool IniFile::removeSection(const QString& section)
 {
-    Document doc;
-    if (!doc.load(m_path))
-        return false;
-    const qsizetype header = doc.findSection(trimBlanks(section));
-    if (header < 0)
-        return true;
-    auto& lines = doc.lines();
-    const QByteArray bom("\xEF\xBB\xBF");
-    const bool keepBom = header == 0 && lines[0].text.startsWith(bom);
-    lines.remove(header, doc.sectionEnd(header) - header);
-    if (keepBom) {
-        if (lines.isEmpty())
-            lines.append(Line{});
-        lines[0].text.prepend(bom);
-    }
-    return save(m_path, doc);
+    return modify(m_path, [&](Document& doc) {
+        const qsizetype header = doc.findSection(trimBlanks(section));
+        if (header < 0)
+            return;
+        auto& lines = doc.lines();
+        const QByteArray bom("\xEF\xBB\xBF");
+        const bool keepBom = header == 0 && lines[0].text.startsWith(bom);
+        lines.remove(header, doc.sectionEnd(header) - header);
+        if (keepBom) {
+            if (lines.isEmpty())
+                lines.append(Line{});
+            lines[0].text.prepend(bom);
+        }
+    });
 }
 
 QStringList IniFile::sections() const
@@ -309,28 +317,38 @@ QStringList IniFile::sections() const
     QStringList names;
     if (!doc.load(m_path))
         return names;
+    QSet<QString> seen;
     for (const Line& line : doc.lines())
-        if (line.kind == Line::Section && !names.contains(line.name, Qt::CaseInsensitive))
+        if (line.kind == Line::Section && addFirst(seen, line.name))
             names.append(line.name);
     return names;
 }
 
 QStringList IniFile::keys(const QString& section) const
 {
-    Document doc;
     QStringList names;
+    for (const auto& [name, value] : entries(section))
+        names.append(name);
+    return names;
+}
+
+QList<QPair<QString, QString>> IniFile::entries(const QString& section) const
+{
+    Document doc;
+    QList<QPair<QString, QString>> out;
     if (!doc.load(m_path))
-        return names;
+        return out;
     const qsizetype header = doc.findSection(trimBlanks(section));
     if (header < 0)
-        return names;
+        return out;
     const qsizetype end = doc.sectionEnd(header);
+    QSet<QString> seen;
     for (qsizetype i = header + 1; i < end; ++i) {
         const Line& line = doc.lines()[i];
-        if (line.kind == Line::Key && !names.contains(line.name, Qt::CaseInsensitive))
-            names.append(line.name);
+        if (line.kind == Line::Key && addFirst(seen, line.name))
+            out.append({line.name, valueOf(line)});
     }
-    return names;
+    return out;
 }
 
 } // namespace profile

@@ -6,8 +6,12 @@
 // of one pair of matching quotes; reads are cut at 511 characters. A write replaces the
 // first matching line in place, adds a new key after the last key of its section and a
 // new section at the end; every other line, comment, order and line ending stays. A
-// missing file reads as empty. Writes are atomic; a failure leaves the file as it was.
+// missing file reads as empty, as does anything that is not a regular file. Writes are
+// atomic and hold the file's lock from reading to replacing; a failure leaves the file
+// as it was.
 
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -36,6 +40,8 @@ public:
 
     QStringList sections() const;
     QStringList keys(const QString& section) const;
+    // The keys of the section with their values as value() gives them, read at once.
+    QList<QPair<QString, QString>> entries(const QString& section) const;
 
 private:
     QString m_path;

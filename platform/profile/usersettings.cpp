@@ -56,11 +56,7 @@ void UserSettings::remove(const QString& section, const QString& key)
 
 QList<QPair<QString, QString>> UserSettings::all(const QString& section) const
 {
-    const IniFile ini(filePath());
-    QList<QPair<QString, QString>> out;
-    for (const QString& key : ini.keys(section))
-        out.append({key, ini.value(section, key).value_or(QString())});
-    return out;
+    return IniFile(filePath()).entries(section);
 }
 
 } // namespace profile

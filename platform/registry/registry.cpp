@@ -5,11 +5,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtEndian>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace registry {
 
@@ -55,69 +55,52 @@ QString hiveName(uint32_t hive)
     }
 }
 
-std::unique_ptr<hive::Key> load(const QString& file)
+// A hive that cannot be read reads as empty.
+std::unique_ptr<hive::Document> load(const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return std::make_unique<hive::Key>();
-    return hive::parse(f.readAll());
+    QByteArray bytes;
+    if (runtime::readWholeFile(file, &bytes) != runtime::ReadResult::Read)
+        bytes.clear();
+    return std::make_unique<hive::Document>(bytes);
 }
 
-const hive::Key* find(const hive::Key& root, const QString& path)
+// The registry folder; one that is made here is the user's own (0700), one that exists
+// keeps its mode.
+bool ensureFolder(const QString& dir)
 {
-    const hive::Key* k = &root;
-    for (const QString& name : hive::splitPath(path)) {
-        k = k->child(name);
-        if (!k)
-            return nullptr;
-    }
-    return k;
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// Serialises read-modify-write cycles of one hive between processes.
-class HiveLock {
-public:
-    explicit HiveLock(const QString& file)
-    {
-        m_fd = ::open(QFile::encodeName(file + QStringLiteral(".lock")).constData(),
-                      O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0)
-            ::flock(m_fd, LOCK_EX);
-    }
-    ~HiveLock()
-    {
-        if (m_fd >= 0) {
-            ::flock(m_fd, LOCK_UN);
-            ::close(m_fd);
-        }
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-
-private:
-    int m_fd = -1;
-};
-
-// Loads the hive, lets change() edit it, and writes it back when change() says so.
+// Loads the hive, lets change() edit it, and writes it back when change() says so. A hive
+// that exists but cannot be read is never replaced: its keys would be lost.
 template <class F>
 Status modify(const QString& dir, uint32_t hiveId, F&& change)
 {
     if (!isHive(hiveId))
         return ERROR_INVALID_HANDLE;
-    if (!QDir().mkpath(dir))
+    if (!ensureFolder(dir))
         return ERROR_ACCESS_DENIED;
-    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QString file = dir + QLatin1Char('/') + hiveName(hiveId) + QStringLiteral(".reg");
-    HiveLock lock(file);
-    auto root = load(file);
+    const runtime::FileLock lock(file);
+    QByteArray bytes;
+    if (runtime::readWholeFile(file, &bytes) == runtime::ReadResult::Unreadable)
+        return ERROR_ACCESS_DENIED;
+    hive::Document doc(bytes);
     bool changed = false;
-    const Status s = change(*root, changed);
+    const Status s = change(doc, changed);
     if (s != ERROR_SUCCESS || !changed)
         return s;
-    if (!runtime::writeFileAtomically(file, hive::serialize(*root, hiveName(hiveId))))
+    if (!runtime::writeFileAtomically(file, doc.bytes(hiveName(hiveId))))
         return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
 }
+
+bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
 } // namespace
 
@@ -142,22 +125,16 @@ bool Registry::keyExists(uint32_t hiveId, const QString& path) const
 {
     if (!isHive(hiveId))
         return false;
-    const auto root = load(hiveFile(hiveId));
-    return find(*root, path) != nullptr;
+    return load(hiveFile(hiveId))->find(path) != nullptr;
 }
 
 Status Registry::createKey(uint32_t hiveId, const QString& path)
 {
-    return modify(m_dir, hiveId, [&](hive::Key& root, bool& changed) {
-        hive::Key* k = &root;
-        for (const QString& name : hive::splitPath(path)) {
-            if (hive::Key* c = k->child(name)) {
-                k = c;
-            } else {
-                k = k->ensureChild(name);
-                changed = true;
-            }
-        }
+    // A line break in a key name would end its key line: the key could never be read back.
+    if (hasLineBreak(path))
+        return isHive(hiveId) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
+        doc.ensureKey(hive::splitPath(path), &changed);
         return ERROR_SUCCESS;
     });
 }
@@ -167,14 +144,9 @@ Status Registry::deleteKey(uint32_t hiveId, const QString& path)
     const QStringList names = hive::splitPath(path);
     if (names.isEmpty())
         return isHive(hiveId) ? ERROR_ACCESS_DENIED : ERROR_INVALID_HANDLE;
-    return modify(m_dir, hiveId, [&](hive::Key& root, bool& changed) {
-        hive::Key* parent = &root;
-        for (int i = 0; i + 1 < names.size(); ++i) {
-            parent = parent->child(names[i]);
-            if (!parent)
-                return ERROR_FILE_NOT_FOUND;
-        }
-        if (parent->children.erase(hive::fold(names.last())) == 0)
+    return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
+        hive::Key* parent = doc.find(names.mid(0, names.size() - 1).join(QLatin1Char('\\')));
+        if (!parent || !doc.removeKey(parent, names.last()))
             return ERROR_FILE_NOT_FOUND;
         changed = true;
         return ERROR_SUCCESS;
@@ -185,8 +157,8 @@ Status Registry::queryValue(uint32_t hiveId, const QString& path, const QString&
 {
     if (!isHive(hiveId))
         return ERROR_INVALID_HANDLE;
-    const auto root = load(hiveFile(hiveId));
-    const hive::Key* k = find(*root, path);
+    const auto doc = load(hiveFile(hiveId));
+    const hive::Key* k = doc->find(path);
     if (!k)
         return ERROR_FILE_NOT_FOUND;
     const Value* v = k->value(name);
@@ -200,14 +172,14 @@ Status Registry::queryValue(uint32_t hiveId, const QString& path, const QString&
 Status Registry::setValue(uint32_t hiveId, const QString& path, const QString& name, ValueType type,
                           const QByteArray& data)
 {
-    return modify(m_dir, hiveId, [&](hive::Key& root, bool& changed) {
-        hive::Key* k = const_cast<hive::Key*>(find(root, path));
+    return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
+        hive::Key* k = doc.find(path);
         if (!k)
             return ERROR_FILE_NOT_FOUND;
         const Value* old = k->value(name);
         if (old && old->type == type && old->data == data)
             return ERROR_SUCCESS;
-        k->setValue(name, Value{type, data});
+        doc.setValue(k, name, Value{type, data});
         changed = true;
         return ERROR_SUCCESS;
     });
@@ -215,9 +187,9 @@ Status Registry::setValue(uint32_t hiveId, const QString& path, const QString& n
 
 Status Registry::deleteValue(uint32_t hiveId, const QString& path, const QString& name)
 {
-    return modify(m_dir, hiveId, [&](hive::Key& root, bool& changed) {
-        hive::Key* k = const_cast<hive::Key*>(find(root, path));
-        if (!k || !k->removeValue(name))
+    return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
+        hive::Key* k = doc.find(path);
+        if (!k || !doc.removeValue(k, name))
             return ERROR_FILE_NOT_FOUND;
         changed = true;
         return ERROR_SUCCESS;
@@ -228,8 +200,8 @@ Status Registry::enumKey(uint32_t hiveId, const QString& path, int index, QStrin
 {
     if (!isHive(hiveId))
         return ERROR_INVALID_HANDLE;
-    const auto root = load(hiveFile(hiveId));
-    const hive::Key* k = find(*root, path);
+    const auto doc = load(hiveFile(hiveId));
+    const hive::Key* k = doc->find(path);
     if (!k)
         return ERROR_FILE_NOT_FOUND;
     if (index < 0 || size_t(index) >= k->children.size())
@@ -245,8 +217,8 @@ Status Registry::enumValue(uint32_t hiveId, const QString& path, int index, QStr
 {
     if (!isHive(hiveId))
         return ERROR_INVALID_HANDLE;
-    const auto root = load(hiveFile(hiveId));
-    const hive::Key* k = find(*root, path);
+    const auto doc = load(hiveFile(hiveId));
+    const hive::Key* k = doc->find(path);
     if (!k)
         return ERROR_FILE_NOT_FOUND;
     if (index < 0 || size_t(index) >= k->values.size())
@@ -255,6 +227,36 @@ Status Registry::enumValue(uint32_t hiveId, const QString& path, int index, QStr
         *name = k->values[size_t(index)].first;
     if (out)
         *out = k->values[size_t(index)].second;
+    return ERROR_SUCCESS;
+}
+
+Status Registry::subKeys(uint32_t hiveId, const QString& path, QStringList* names) const
+{
+    if (!isHive(hiveId))
+        return ERROR_INVALID_HANDLE;
+    const auto doc = load(hiveFile(hiveId));
+    const hive::Key* k = doc->find(path);
+    if (!k)
+        return ERROR_FILE_NOT_FOUND;
+    names->clear();
+    names->reserve(qsizetype(k->children.size()));
+    for (const auto& [folded, child] : k->children)
+        names->append(child->name);
+    return ERROR_SUCCESS;
+}
+
+Status Registry::values(uint32_t hiveId, const QString& path, QList<QPair<QString, Value>>* out) const
+{
+    if (!isHive(hiveId))
+        return ERROR_INVALID_HANDLE;
+    const auto doc = load(hiveFile(hiveId));
+    const hive::Key* k = doc->find(path);
+    if (!k)
+        return ERROR_FILE_NOT_FOUND;
+    out->clear();
+    out->reserve(qsizetype(k->values.size()));
+    for (const auto& [name, v] : k->values)
+        out->append({name, v});
     return ERROR_SUCCESS;
 }
 

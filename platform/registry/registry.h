@@ -4,9 +4,13 @@
 // Key paths and value names match without regard to case and keep the spelling they
 // were created with; a leading or trailing backslash is ignored. Every change is a
 // read-modify-write of the hive file under an advisory lock, written atomically, so a
-// failed write leaves the old file. Results are the Win32 return codes.
+// failed write leaves the old file; a hive that exists but cannot be read refuses every
+// change (ERROR_ACCESS_DENIED). A key name holding a line break is refused
+// (ERROR_INVALID_PARAMETER). Results are the Win32 return codes.
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -82,6 +86,9 @@ public:
     // they were first written. Past the end: ERROR_NO_MORE_ITEMS.
     Status enumKey(uint32_t hive, const QString& path, int index, QString* name) const;
     Status enumValue(uint32_t hive, const QString& path, int index, QString* name, Value* out) const;
+    // All sub-keys or all values of a key in the orders above, from one reading of the hive.
+    Status subKeys(uint32_t hive, const QString& path, QStringList* names) const;
+    Status values(uint32_t hive, const QString& path, QList<QPair<QString, Value>>* out) const;
 
     // Convenience over queryValue for REG_SZ; empty when missing or of another type.
     QString stringValue(uint32_t hive, const QString& path, const QString& name = QString()) const;

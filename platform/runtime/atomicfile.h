@@ -2,7 +2,13 @@
 // Replacing a whole file safely: the new content goes to a temporary file in the same
 // folder, is flushed and synced, renamed over the old file, and the folder is synced.
 // On any failure the old file is left untouched and the temporary file removed. A file
-// without write permission is not replaced.
+// without write permission is not replaced, nor is anything that is not a regular file
+// (a device, a pipe, a folder); a symbolic link stays a link and the file it points to
+// is replaced. Temporary files that a writer killed midway left behind are removed at
+// the next write of the same file.
+//
+// Reading goes with it for read-modify-write cycles: it never blocks on a pipe and never
+// opens a device, and a lock serialises the cycles of one file between processes.
 
 #include <QByteArray>
 #include <QString>
@@ -15,5 +21,31 @@ enum class NewFile { Shared, Private }; // 0666 less the umask, or 0600 (persona
 // False (with a reason in *error when given) when the file could not be replaced.
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr,
                          NewFile newFile = NewFile::Shared);
+
+enum class ReadResult {
+    Read,       // *content holds the whole file
+    Missing,    // no file at all (a dangling link counts as missing)
+    Unreadable, // not a regular file, no read permission, or a read error
+};
+
+// Reads the whole file. A file without its owner's read bit is unreadable even to a
+// user who could read it anyway, as a file without its write bit is not replaced.
+ReadResult readWholeFile(const QString& path, QByteArray* content);
+
+// An exclusive advisory lock for the read-modify-write of one file, held while the object
+// lives. It is taken on a hidden file beside the file a link points to (the file itself
+// is replaced by every write), which is removed again when the lock is released. In a
+// folder without write permission nothing is locked: the write that follows fails anyway.
+class FileLock {
+public:
+    explicit FileLock(const QString& path);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+};
 
 } // namespace runtime

@@ -11,14 +11,14 @@ namespace {
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v'; }
 } // namespace
 
-double val(QStringView text)
+namespace {
+// The number at the start of s (no blanks inside): its value, and in *end where it stops
+// (0 when there is none). *wide tells a hex or octal literal of more than 32 bits, whose
+// value is then its low 32 bits.
+double leadingNumber(const QString& s, qsizetype* end, bool* wide)
 {
-    // Blanks inside the number are skipped, as the old function did ("1 2" -> 12).
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (!isBlank(c))
-            s += c;
+    *end = 0;
+    *wide = false;
     if (s.size() >= 2 && s[0] == u'&') {
         const QChar kind = s[1].toUpper();
         int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
@@ -31,7 +31,8 @@ double val(QStringView text)
             return 0;
         qint64 v = 0;
         int digits = 0;
-        for (int i = from; i < s.size(); ++i) {
+        int i = from;
+        for (; i < s.size(); ++i) {
             const int d = s[i].isDigit() ? s[i].unicode() - '0'
                         : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F') ? s[i].toUpper().unicode() - 'A' + 10
                                                                                            : -1;
@@ -41,6 +42,10 @@ double val(QStringView text)
             if (++digits > 16)
                 break;
         }
+        if (digits == 0)
+            return 0;
+        *end = i;
+        *wide = v > 0xFFFFFFFFll;
         // Hex and octal literals of up to 16 bits are Integers, up to 32 bits Longs: both signed.
         if (v <= 0xFFFF && digits <= (base == 16 ? 4 : 6))
             return double(int16_t(uint16_t(v)));
@@ -75,12 +80,56 @@ double val(QStringView text)
             exp += s[j++];
             expDigits = true;
         }
-        if (expDigits)
+        if (expDigits) {
             number += exp;
+            i = j;
+        }
     }
     bool ok = false;
     const double v = number.toDouble(&ok);
-    return ok ? v : 0;
+    if (!ok)
+        return 0;
+    *end = i;
+    return v;
+}
+} // namespace
+
+double val(QStringView text)
+{
+    // Blanks inside the number are skipped, as the old function did ("1 2" -> 12).
+    QString s;
+    s.reserve(text.size());
+    for (QChar c : text)
+        if (!isBlank(c))
+            s += c;
+    qsizetype end = 0;
+    bool wide = false;
+    return leadingNumber(s, &end, &wide);
+}
+
+bool textToNumber(QStringView text, double* out)
+{
+    const QString s = text.trimmed().toString();
+    if (s.isEmpty()) {
+        *out = 0;
+        return true;
+    }
+    qsizetype end = 0;
+    bool wide = false;
+    const double v = leadingNumber(s, &end, &wide);
+    if (end != s.size())
+        return false;
+    // A literal too wide for 32 bits does not fit a Long.
+    *out = wide ? std::numeric_limits<double>::infinity() : v;
+    return true;
+}
+
+int32_t toLong(QStringView text)
+{
+    double v = 0;
+    if (!textToNumber(text, &v))
+        raise(ErrTypeMismatch);
+    return toLong(v);
 }
 
 double roundHalfEven(double v)

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using profile::IniFile;
 using testsupport::freshDir;
@@ -304,7 +306,6 @@ TEST(IniMalformed, ReadsWhatItCan)
         {"missing bracket", "[Settings\nBrowse4Folder=0\n[Database]\nTimeOut=5\n"},
         {"100 kB line", QByteArray(100 * 1024, 'z') + "\n[Database]\nTimeOut=5\nBig=" + QByteArray(100 * 1024, 'b')
                             + "\n[" + QByteArray(100 * 1024, 's') + "\n"},
-        {"only CRs", "[Database]\rTimeOut=9\r[Database]\nTimeOut=5\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -325,6 +326,90 @@ TEST(IniMalformed, ReadsWhatItCan)
     EXPECT_EQ(bracket.read(QStringLiteral("Settings"), QStringLiteral("Browse4Folder")), QStringLiteral("0"));
     const IniFile big(iniWith("[Database]\nBig=" + QByteArray(100 * 1024, 'b') + "\n"));
     EXPECT_EQ(big.read(QStringLiteral("Database"), QStringLiteral("Big")), QString(511, u'b'));
+}
+
+TEST(IniRead, EveryLineEndingEndsALine)
+{
+    struct Case { const char* what; QByteArray content; QByteArray written; };
+    const Case cases[] = {
+        {"carriage returns only", "; old\r[Database]\rTimeOut=9\rPath=/x\r",
+         "; old\r[Database]\rTimeOut=7\rPath=/x\rNew=1\r"},
+        {"carriage return, no ending at the end", "[Database]\rTimeOut=9",
+         "[Database]\rTimeOut=7\rNew=1\r"},
+        {"mixed", "[Database]\rTimeOut=9\r\n[Other]\nk=v\n", "[Database]\rTimeOut=7\r\nNew=1\r[Other]\nk=v\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = iniWith(c.content);
+        IniFile ini(path);
+        EXPECT_EQ(ini.read(QStringLiteral("Database"), QStringLiteral("TimeOut")), QStringLiteral("9"));
+        EXPECT_EQ(ini.keys(QStringLiteral("Database")).value(0), QStringLiteral("TimeOut"));
+        ASSERT_TRUE(ini.write(QStringLiteral("Database"), QStringLiteral("TimeOut"), QStringLiteral("7")));
+        ASSERT_TRUE(ini.write(QStringLiteral("Database"), QStringLiteral("New"), QStringLiteral("1")));
+        EXPECT_EQ(readFile(path), c.written);
+    }
+}
+
+TEST(IniMalformed, PipesAndDevicesAreNeitherReadNorReplaced)
+{
+    // A link to a pipe, too: the link is followed and what it points to is refused.
+    struct Case { const char* what; bool viaLink; };
+    for (const Case c : {Case{"pipe", false}, Case{"link to a pipe", true}}) {
+        SCOPED_TRACE(c.what);
+        const QString dir = freshDir(QStringLiteral("ini"));
+        const QString path = dir + QStringLiteral("/quma.ini");
+        const QString fifo = c.viaLink ? dir + QStringLiteral("/pipe") : path;
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+        if (c.viaLink) {
+            ASSERT_TRUE(QFile::link(fifo, path));
+        }
+        IniFile ini(path);
+        // Reading a pipe nobody writes to would never return.
+        EXPECT_EQ(ini.read(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        EXPECT_TRUE(ini.sections().isEmpty());
+        EXPECT_FALSE(ini.write(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v")));
+        EXPECT_FALSE(ini.removeSection(QStringLiteral("A")));
+        EXPECT_EQ(QFileInfo(fifo).isFile(), false);
+        EXPECT_TRUE(QFileInfo(path).exists());
+        EXPECT_EQ(QFileInfo(path).isSymLink(), c.viaLink);
+    }
+}
+
+TEST(IniWrite, TwoProcessesWritingAtOnceLoseNothing)
+{
+    const QString path = iniWith("[Keys]\n");
+    constexpr int perProcess = 200;
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = ::fork();
+        if (writers[w] == 0) {
+            ::close(gate[1]);
+            char c;
+            while (::read(gate[0], &c, 1) > 0) {
+            } // both start when the gate closes
+            IniFile ini(path);
+            bool ok = true;
+            for (int i = 0; i < perProcess; ++i)
+                ok = ini.write(QStringLiteral("Keys"), QStringLiteral("w%1k%2").arg(w).arg(i), QString::number(i)) && ok;
+            ::_exit(ok ? 0 : 1);
+        }
+        ASSERT_GT(writers[w], 0);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]);
+    for (pid_t pid : writers) {
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.keys(QStringLiteral("Keys")).size(), 2 * perProcess);
+    for (int w = 0; w < 2; ++w)
+        for (int i = 0; i < perProcess; i += 37)
+            EXPECT_EQ(ini.read(QStringLiteral("Keys"), QStringLiteral("w%1k%2").arg(w).arg(i)), QString::number(i));
+    EXPECT_EQ(dirEntries(path), QStringList{QStringLiteral("quma.ini")}); // no lock or temporary file left
 }
 
 TEST(IniMalformed, FolderInsteadOfFile)

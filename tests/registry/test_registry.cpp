@@ -1,8 +1,12 @@
 #include "registry/registry.h"
 #include "support/testenv.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace registry;
 using testsupport::freshDir;
@@ -160,4 +164,163 @@ TEST(Registry, DefaultFolderComesFromTheEnvironment)
     qunsetenv("QUMA_REGISTRY_DIR");
     EXPECT_TRUE(Registry().dir().endsWith(QStringLiteral("/quma-registry")));
     qputenv("QUMA_REGISTRY_DIR", saved);
+}
+
+namespace {
+QByteArray bytesOf(const QString& path) { return readFile(path); }
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_mode & 07777;
+}
+} // namespace
+
+TEST(Registry, AHiveThatCannotBeReadRefusesEveryWriteAndStaysAsItWas)
+{
+    struct Write { const char* what; std::function<Status(Registry&)> call; };
+    const Write writes[] = {
+        {"create key", [](Registry& r) { return r.createKey(HKEY_CURRENT_USER, QStringLiteral("New")); }},
+        {"set value", [](Registry& r) {
+             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("d"), REG_SZ, szData(QStringLiteral("x")));
+         }},
+        {"delete value", [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("a")); }},
+        {"delete key", [](Registry& r) { return r.deleteKey(HKEY_CURRENT_USER, QStringLiteral("Keep")); }},
+    };
+    struct Hive { const char* what; bool fifo; };
+    for (const Hive h : {Hive{"write-only file", false}, Hive{"named pipe", true}}) {
+        for (const Write& w : writes) {
+            SCOPED_TRACE(std::string(h.what) + ", " + w.what);
+            Registry r = fresh();
+            const QString file = r.hiveFile(HKEY_CURRENT_USER);
+            QByteArray before;
+            if (h.fifo) {
+                ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+            } else {
+                r.createKey(HKEY_CURRENT_USER, QStringLiteral("Keep"));
+                for (const char* name : {"a", "b", "c"})
+                    r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QString::fromLatin1(name), REG_DWORD, dwordData(1));
+                before = bytesOf(file);
+                ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0200), 0);
+            }
+            EXPECT_EQ(w.call(r), ERROR_ACCESS_DENIED);
+            if (h.fifo) {
+                EXPECT_FALSE(QFileInfo(file).isFile());
+            } else {
+                ::chmod(QFile::encodeName(file).constData(), 0600);
+                EXPECT_EQ(bytesOf(file), before);
+            }
+        }
+    }
+}
+
+TEST(Registry, LinesAndBytesNobodyChangedAreWrittenBackAsTheyWere)
+{
+    // Comments, lines of no known form, invalid UTF-8, a broken key line with its lines,
+    // two line-ending styles and an open last line.
+    const QByteArray head = "; Quma registry, hive HKEY_CURRENT_USER\n"
+                            "; edited by hand\r\n"
+                            "\n"
+                            "[Software\\Caf\xE9]\n"
+                            "\"Name\"=\"M\xFCller\"\n"
+                            "garbage line \xC3\x28\n"
+                            "\"Bad\"=dword:zz\n"
+                            "\"Count\"=dword:00000002\n"
+                            "\n"
+                            "[Broken\n"
+                            "\"lost\"=\"x\"\n"
+                            "[Other]\r\n"
+                            "\"v\"=\"ok\"\r\n"
+                            "\"w\"=\"two\"";
+    struct Case { const char* what; std::function<Status(Registry&)> change; QByteArray expected; };
+    const Case cases[] = {
+        {"new key", [](Registry& r) { return r.createKey(HKEY_CURRENT_USER, QStringLiteral("Software\\New")); },
+         head + "\n[Software\\New]\n\n"},
+        {"new value in another key",
+         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("n"), REG_DWORD, dwordData(3)); },
+         head + "\n\"n\"=dword:00000003\n"}, // after the key's last value
+        {"value changed in place",
+         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Caf\uFFFD"), QStringLiteral("count"), REG_DWORD, dwordData(3)); },
+         QByteArray(head).replace("dword:00000002", "dword:00000003")},
+        {"value on the open last line",
+         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("W"), REG_SZ, szData(QStringLiteral("2"))); },
+         QByteArray(head).replace("\"w\"=\"two\"", "\"w\"=\"2\"")},
+        {"value removed", [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("v")); },
+         QByteArray(head).replace("\"v\"=\"ok\"\r\n", "")},
+        {"key removed", [](Registry& r) { return r.deleteKey(HKEY_CURRENT_USER, QStringLiteral("Other")); },
+         QByteArray(head).left(head.indexOf("[Other]"))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Registry r = fresh();
+        writeFile(r.hiveFile(HKEY_CURRENT_USER), head);
+        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("v")), QStringLiteral("ok"));
+        ASSERT_EQ(c.change(r), ERROR_SUCCESS);
+        EXPECT_EQ(bytesOf(r.hiveFile(HKEY_CURRENT_USER)), c.expected);
+    }
+}
+
+TEST(Registry, KeysNamedOnlyByTheirSubKeysSurviveTheRemovalOfThoseSubKeys)
+{
+    Registry r = fresh();
+    writeFile(r.hiveFile(HKEY_CURRENT_USER), "[A\\B\\C]\n\"v\"=\"1\"\n");
+    ASSERT_EQ(r.deleteKey(HKEY_CURRENT_USER, QStringLiteral("A\\B\\C")), ERROR_SUCCESS);
+    EXPECT_TRUE(r.keyExists(HKEY_CURRENT_USER, QStringLiteral("A\\B")));
+    EXPECT_FALSE(r.keyExists(HKEY_CURRENT_USER, QStringLiteral("A\\B\\C")));
+    // Values of a key named twice: the one read last is the one changed and read again.
+    writeFile(r.hiveFile(HKEY_CURRENT_USER), "[K]\n\"v\"=\"1\"\n[k]\n\"V\"=\"2\"\n");
+    EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("v")), QStringLiteral("2"));
+    r.setValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("v"), REG_SZ, szData(QStringLiteral("3")));
+    EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("v")), QStringLiteral("3"));
+    r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("v"));
+    EXPECT_EQ(r.queryValue(HKEY_CURRENT_USER, QStringLiteral("K"), QStringLiteral("v"), nullptr), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Registry, KeyNamesWithLineBreaksAreRefused)
+{
+    for (const QString& name : {QStringLiteral("Soft\nware"), QStringLiteral("Soft\rware"), QStringLiteral("A\\B\n]\\C")}) {
+        Registry r = fresh();
+        r.createKey(HKEY_CURRENT_USER, QStringLiteral("Before"));
+        const QByteArray before = bytesOf(r.hiveFile(HKEY_CURRENT_USER));
+        EXPECT_EQ(r.createKey(HKEY_CURRENT_USER, name), ERROR_INVALID_PARAMETER);
+        EXPECT_EQ(bytesOf(r.hiveFile(HKEY_CURRENT_USER)), before);
+    }
+}
+
+TEST(Registry, OnlyAFolderItMakesBecomesPrivate)
+{
+    // An existing folder keeps its mode; one the registry makes is the user's alone.
+    const QString shared = freshDir(QStringLiteral("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
+    const QString made = freshDir(QStringLiteral("parent")) + QStringLiteral("/deeper/registry");
+    struct Case { QString dir; mode_t mode; };
+    for (const Case& c : {Case{shared, 0755}, Case{made, 0700}}) {
+        Registry r(c.dir);
+        ASSERT_EQ(r.createKey(HKEY_CURRENT_USER, QStringLiteral("K")), ERROR_SUCCESS);
+        ASSERT_EQ(r.createKey(HKEY_CURRENT_USER, QStringLiteral("L")), ERROR_SUCCESS);
+        EXPECT_EQ(modeOf(c.dir), c.mode) << c.dir.toStdString();
+        // nothing beside the hive: no lock or temporary file
+        EXPECT_EQ(QDir(c.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("HKEY_CURRENT_USER.reg")});
+    }
+}
+
+TEST(Registry, AllSubKeysAndValuesAtOnceMatchTheEnumeration)
+{
+    Registry r = fresh();
+    for (const char* k : {"Top\\b", "Top\\A", "Top\\c\\deep"})
+        r.createKey(HKEY_CURRENT_USER, QString::fromLatin1(k));
+    r.setValue(HKEY_CURRENT_USER, QStringLiteral("Top"), QStringLiteral("z"), REG_DWORD, dwordData(1));
+    r.setValue(HKEY_CURRENT_USER, QStringLiteral("Top"), QStringLiteral("a"), REG_SZ, szData(QStringLiteral("x")));
+    QStringList names;
+    ASSERT_EQ(r.subKeys(HKEY_CURRENT_USER, QStringLiteral("top"), &names), ERROR_SUCCESS);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("b"), QStringLiteral("c")}));
+    QList<QPair<QString, Value>> values;
+    ASSERT_EQ(r.values(HKEY_CURRENT_USER, QStringLiteral("Top"), &values), ERROR_SUCCESS);
+    ASSERT_EQ(values.size(), 2);
+    EXPECT_EQ(values[0].first, QStringLiteral("z"));
+    EXPECT_EQ(values[1].second.data, szData(QStringLiteral("x")));
+    EXPECT_EQ(r.subKeys(HKEY_CURRENT_USER, QStringLiteral("Missing"), &names), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r.values(7, QStringLiteral("Top"), &values), ERROR_INVALID_HANDLE);
 }

@@ -5,8 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace runtime;
 using testsupport::freshDir;
@@ -128,6 +132,177 @@ TEST(AtomicFile, PrivateNewFileIsTheOwnersAlone)
         // A file that exists keeps the mode its owner gave it.
         EXPECT_EQ(modeOf(kept), mode_t(0640));
     }
+}
+
+// What a test puts in place of a file; false when this system does not allow it here.
+enum class Kind { Fifo, LinkToFifo, CharDevice, LinkToCharDevice, Folder };
+
+bool makeNode(Kind kind, const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const QByteArray other = QFile::encodeName(path + QStringLiteral(".node"));
+    switch (kind) {
+    case Kind::Fifo:
+        return ::mkfifo(p.constData(), 0644) == 0;
+    case Kind::LinkToFifo:
+        return ::mkfifo(other.constData(), 0644) == 0 && ::symlink(other.constData(), p.constData()) == 0;
+    case Kind::CharDevice: // the numbers of the null device, made privately: needs the right to make nodes
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    case Kind::LinkToCharDevice:
+        return ::mknod(other.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
+               && ::symlink(other.constData(), p.constData()) == 0;
+    case Kind::Folder:
+        return ::mkdir(p.constData(), 0755) == 0;
+    }
+    return false;
+}
+
+// The type of what a path names, links followed.
+mode_t typeOf(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & S_IFMT;
+}
+
+TEST(AtomicFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
+{
+    struct Case { const char* what; Kind kind; mode_t type; };
+    const Case cases[] = {
+        {"named pipe", Kind::Fifo, S_IFIFO},
+        {"link to a named pipe", Kind::LinkToFifo, S_IFIFO},
+        {"character device", Kind::CharDevice, S_IFCHR},
+        {"link to a character device", Kind::LinkToCharDevice, S_IFCHR},
+        {"folder", Kind::Folder, S_IFDIR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString dir = freshDir(QStringLiteral("atomic"));
+        const QString path = dir + QStringLiteral("/quma.ini");
+        if (!makeNode(c.kind, path)) {
+            ASSERT_TRUE(c.kind == Kind::CharDevice || c.kind == Kind::LinkToCharDevice) << "cannot make the node";
+            continue; // no right to make device nodes here
+        }
+        const QStringList before = entries(dir);
+        QByteArray content = "untouched";
+        // A pipe without a writer would block an open for reading: this must return.
+        EXPECT_EQ(readWholeFile(path, &content), ReadResult::Unreadable);
+        EXPECT_EQ(content, QByteArray("untouched"));
+        QString error;
+        EXPECT_FALSE(writeFileAtomically(path, "[S]\nk=v\n", &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(typeOf(path), c.type);
+        EXPECT_EQ(entries(dir), before); // no temporary file left
+    }
+}
+
+TEST(AtomicFile, ReadsWholeRegularFilesAndTellsMissingFromUnreadable)
+{
+    const QString dir = freshDir(QStringLiteral("atomic"));
+    const QByteArray big = QByteArray(300 * 1024, 'x') + QByteArray("\0end", 4);
+    writeFile(dir + QStringLiteral("/big"), big);
+    writeFile(dir + QStringLiteral("/writeonly"), "secret");
+    ASSERT_EQ(::chmod(QFile::encodeName(dir + QStringLiteral("/writeonly")).constData(), 0200), 0);
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/big"), dir + QStringLiteral("/link")));
+    ASSERT_TRUE(QFile::link(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/dangling")));
+    writeFile(dir + QStringLiteral("/file"), "x");
+    struct Case { const char* name; ReadResult result; QByteArray content; };
+    const Case cases[] = {
+        {"big", ReadResult::Read, big},
+        {"link", ReadResult::Read, big},
+        {"missing", ReadResult::Missing, {}},
+        {"dangling", ReadResult::Missing, {}},
+        {"file/below", ReadResult::Missing, {}},
+        // the owner's read bit decides, also for a user who could read the file anyway
+        {"writeonly", ReadResult::Unreadable, {}},
+    };
+    for (const Case& c : cases) {
+        QByteArray content;
+        EXPECT_EQ(readWholeFile(dir + QLatin1Char('/') + QLatin1String(c.name), &content), c.result) << c.name;
+        EXPECT_EQ(content, c.content) << c.name;
+    }
+}
+
+// Starts a process that runs f and then ends at once; the process id.
+template <class F>
+pid_t runChild(F&& f)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        f();
+        ::_exit(0);
+    }
+    return pid;
+}
+
+void reap(pid_t pid)
+{
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+}
+
+TEST(AtomicFile, TemporaryFilesOfWritersThatAreGoneAreRemovedAtTheNextWrite)
+{
+    const QString dir = freshDir(QStringLiteral("atomic"));
+    const QString path = dir + QStringLiteral("/a.ini");
+    writeFile(path, "old");
+    // A process that has ended, and one that still runs (it waits for its pipe to close).
+    const pid_t gone = runChild([] {});
+    reap(gone);
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    const pid_t running = runChild([&] {
+        ::close(gate[1]);
+        char c;
+        while (::read(gate[0], &c, 1) > 0) {
+        }
+    });
+    ::close(gate[0]);
+    const QString deadTemp = QStringLiteral(".a.ini.tmp-%1-k3x9").arg(gone);
+    const QStringList kept = {
+        QStringLiteral(".a.ini.tmp-%1-q7").arg(running), // its writer may still rename it
+        QStringLiteral(".a.ini.tmp-notapid"),            // not named the way this writer names
+        QStringLiteral(".b.ini.tmp-%1-k3x9").arg(gone),  // another file's, removed when that is written
+        QStringLiteral("a.ini.tmp-%1-k3x9").arg(gone),   // not hidden: not ours
+    };
+    for (const QString& name : kept + QStringList{deadTemp})
+        writeFile(dir + QLatin1Char('/') + name, "half");
+    ASSERT_TRUE(writeFileAtomically(path, "new"));
+    ::close(gate[1]);
+    reap(running);
+    EXPECT_FALSE(QFileInfo::exists(dir + QLatin1Char('/') + deadTemp));
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir + QLatin1Char('/') + name)) << name.toStdString();
+    EXPECT_EQ(readFile(path), QByteArray("new"));
+}
+
+TEST(AtomicFile, WritersKilledMidwayLeaveNothingAfterTheNextWrite)
+{
+    const QString dir = freshDir(QStringLiteral("atomic"));
+    const QString path = dir + QStringLiteral("/a.ini");
+    const QByteArray content(4 * 1024 * 1024, 'k');
+    for (int round = 0; round < 10; ++round) {
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
+        const pid_t writer = runChild([&] {
+            ::close(started[0]);
+            for (bool told = false;; told = true) {
+                writeFileAtomically(path, content);
+                if (!told)
+                    (void)!::write(started[1], "s", 1);
+            }
+        });
+        ::close(started[1]);
+        char c;
+        ASSERT_EQ(::read(started[0], &c, 1), 1); // it has written once and goes on writing
+        ::close(started[0]);
+        ::kill(writer, SIGKILL);
+        reap(writer);
+    }
+    ASSERT_TRUE(writeFileAtomically(path, "last"));
+    EXPECT_EQ(entries(dir), QStringList{QStringLiteral("a.ini")});
+    EXPECT_EQ(readFile(path), QByteArray("last"));
 }
 
 } // namespace

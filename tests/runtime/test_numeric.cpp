@@ -65,6 +65,40 @@ TEST(WholeNumberConversion, LongOverflowRaisesError6)
     EXPECT_EQ(testsupport::errorNumber([] { toLong(std::numeric_limits<double>::quiet_NaN()); }), ErrOverflow);
 }
 
+TEST(WholeNumberConversion, TextToLongTakesTheWholeText)
+{
+    struct Case { const char16_t* text; int32_t expected; int error; };
+    const Case cases[] = {
+        {u"", 0, 0},
+        {u"   ", 0, 0},
+        {u" 12 ", 12, 0},
+        {u"&H10", 16, 0},
+        {u"&hFFFF", -1, 0},          // a 16-bit literal is signed
+        {u"&H80000000", std::numeric_limits<int32_t>::min(), 0},
+        {u"&O17", 15, 0},
+        {u"2.5", 2, 0},
+        {u"-2147483648", std::numeric_limits<int32_t>::min(), 0},
+        {u"1e3", 1000, 0},
+        {u"abc", 0, ErrTypeMismatch},
+        {u"12abc", 0, ErrTypeMismatch},
+        {u"1 2", 0, ErrTypeMismatch},
+        {u"1e", 0, ErrTypeMismatch},
+        {u"&H", 0, ErrTypeMismatch},
+        {u"-", 0, ErrTypeMismatch},
+        {u"3e9", 0, ErrOverflow},
+        {u"2147483648", 0, ErrOverflow},
+        {u"&H1FFFFFFFF", 0, ErrOverflow},
+    };
+    for (const Case& c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        int32_t got = -12345;
+        EXPECT_EQ(testsupport::errorNumber([&] { got = toLong(QStringView(text)); }), c.error) << text.toStdString();
+        if (c.error == 0) {
+            EXPECT_EQ(got, c.expected) << text.toStdString();
+        }
+    }
+}
+
 TEST(WholeNumberConversion, IntFloors)
 {
     EXPECT_EQ(intFloor(-1.5), -2);

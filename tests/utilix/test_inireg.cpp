@@ -160,3 +160,67 @@ TEST(RegistryMethods, SubKeysAndValuesAsArrays)
     EXPECT_EQ(rows[0].toList(), (QVariantList{QStringLiteral("one"), QString(), QStringLiteral("five"), QStringLiteral("huge")}));
     EXPECT_EQ(rows[1].toList(), (QVariantList{QStringLiteral("1"), QString(), QStringLiteral("5"), QString()}));
 }
+
+TEST(RegistryMethods, LetRegValConvertsDwordSettingsAsTheRuntimeDoes)
+{
+    testsupport::ScopedRegistry scope;
+    auto t = make();
+    registry::Registry r;
+    const QString key = QStringLiteral("Software\\Dw");
+    struct Case { const char* what; QVariant setting; com::HRESULT result; QVariant stored; };
+    const Case cases[] = {
+        {"empty text", QStringLiteral(""), com::S_OK, 0},
+        {"Empty", QVariant(), com::S_OK, 0},
+        {"hex literal", QStringLiteral("&H10"), com::S_OK, 16},
+        {"blanks around", QStringLiteral(" 42 "), com::S_OK, 42},
+        {"half to even", 2.5, com::S_OK, 2},
+        {"True", true, com::S_OK, -1},
+        {"no number", QStringLiteral("abc"), com::fromRuntimeError(13), QVariant()},
+        {"number and text", QStringLiteral("12abc"), com::fromRuntimeError(13), QVariant()},
+        {"too big", QStringLiteral("3e9"), com::fromRuntimeError(6), QVariant()},
+        {"too big as a number", 3e9, com::fromRuntimeError(6), QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegValueType dw = REG_DWORD;
+        r.deleteValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("N"));
+        EXPECT_EQ(t->letRegVal(HKEY_CURRENT_USER, key, QStringLiteral("N"), c.setting, &dw), c.result);
+        QVariant v;
+        t->getRegVal(HKEY_CURRENT_USER, key, QStringLiteral("N"), &v);
+        EXPECT_EQ(v, c.stored);
+    }
+}
+
+TEST(RegistryMethods, AKeyNameWithALineBreakWritesNothing)
+{
+    testsupport::ScopedRegistry scope;
+    auto t = make();
+    RegValueType sz = REG_SZ;
+    EXPECT_EQ(t->letRegVal(HKEY_CURRENT_USER, QStringLiteral("Software\nInjected"), QStringLiteral("v"), QStringLiteral("x"), &sz),
+              com::S_OK);
+    QString name = QStringLiteral("Soft\rware");
+    int32_t rc = 0;
+    EXPECT_EQ(t->CreateNewRegKey(HKEY_CURRENT_USER, &name, &rc), com::S_OK);
+    EXPECT_EQ(rc, registry::ERROR_INVALID_PARAMETER);
+    QVariant v;
+    t->getRegAllSubKeys(HKEY_CURRENT_USER, QString(), &v);
+    EXPECT_EQ(v.toList(), QVariantList{QString()});
+}
+
+TEST(RegistryMethods, ManySubKeysComeBackInOrder)
+{
+    testsupport::ScopedRegistry scope;
+    auto t = make();
+    registry::Registry r;
+    // Written as a file at once: one key at a time would take as long as the test is about.
+    QByteArray hive = "[Many]\n\n";
+    for (int i = 0; i < 3000; ++i)
+        hive += QStringLiteral("[Many\\K%1]\n\n").arg(i, 5, 10, QLatin1Char('0')).toUtf8();
+    testsupport::writeFile(r.hiveFile(registry::HKEY_CURRENT_USER), hive);
+    QVariant v;
+    ASSERT_EQ(t->getRegAllSubKeys(HKEY_CURRENT_USER, QStringLiteral("Many"), &v), com::S_OK);
+    const QVariantList names = v.toList();
+    ASSERT_EQ(names.size(), 3000);
+    EXPECT_EQ(names.first(), QStringLiteral("K00000"));
+    EXPECT_EQ(names.last(), QStringLiteral("K02999"));
+}
