@@ -58,7 +58,8 @@ int validSequence(QByteArrayView name, qsizetype i)
 
 QString fileNameToText(QByteArrayView name)
 {
-    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder strict(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = strict.decode(name);
     if (!strict.hasError())
         return text;

@@ -304,7 +304,8 @@ TEST(FindFiles, NamesThatAreNotUtf8AreWalkedAndReportedAsPathsThatOpen)
     };
     const Case cases[] = {
         {root, QStringLiteral("*.txt"), {raw + "/top.txt", latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
-        {runtime::fileNameToText(latin1Dir), QStringLiteral("*"), {latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
+        {runtime::fileNameToText(latin1Dir), QStringLiteral("*"),
+         {latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
         {root, runtime::fileNameToText("L\xE4TIN1.TXT"), {latin1Dir + "/l\xE4tin1.txt"}},
     };
     for (const Case& c : cases) {

@@ -276,11 +276,14 @@ TEST(SoundBackend, WaveLengthFromTheHeader)
         QByteArray content;
         int ms;
     };
+    const auto silence = [](int bytes) { return QByteArray(bytes, 0); };
     const Case cases[] = {
-        {"mono 8 kHz, 1 s", wave({chunk("fmt ", format(1, 8000, 16)), chunk("data", QByteArray(16000, 0))}), 1000},
-        {"stereo 44.1 kHz, 0.5 s", wave({chunk("fmt ", format(2, 44100, 16)), chunk("data", QByteArray(88200, 0))}), 500},
-        {"odd chunk before", wave({chunk("LIST", "abc"), chunk("fmt ", format(1, 8000, 8)), chunk("data", QByteArray(4000, 0))}), 500},
-        {"stream declares more", wave({chunk("fmt ", format(1, 8000, 8)), chunk("data", QByteArray(2000, 0), 0xFFFFFFFF)}), 250},
+        {"mono 8 kHz, 1 s", wave({chunk("fmt ", format(1, 8000, 16)), chunk("data", silence(16000))}), 1000},
+        {"stereo 44.1 kHz, 0.5 s", wave({chunk("fmt ", format(2, 44100, 16)), chunk("data", silence(88200))}), 500},
+        {"odd chunk before",
+         wave({chunk("LIST", "abc"), chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(4000))}), 500},
+        {"stream declares more",
+         wave({chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(2000), 0xFFFFFFFF)}), 250},
         {"no format", wave({chunk("data", QByteArray(100, 0))}), 0},
         {"no data", wave({chunk("fmt ", format(1, 8000, 8))}), 0},
         {"not a wave file", QByteArray("ID3\x03 some other sound"), 0},
