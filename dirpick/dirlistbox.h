@@ -1,7 +1,8 @@
 #pragma once
 // A directory list in the old style: the current folder with its ancestors above it and
 // its sub-folders below. A click only highlights an entry; a double click or Enter opens
-// it, and only opening changes the path.
+// it, and only opening changes the path. Paths are file-name text (runtime/filenames.h):
+// a folder whose name is not UTF-8 shows with a stand-in character and opens all the same.
 
 #include <QListWidget>
 

@@ -2,14 +2,19 @@
 
 #include "dirpick/dirlistbox.h"
 #include "dirpick/drives.h"
+#include "runtime/filenames.h"
 #include "runtime/vberror.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <memory>
 
 namespace dirpick {
 
@@ -22,6 +27,17 @@ MessageBoxHook& hook()
 }
 
 constexpr int vbInformation = 64;
+
+// The folder's path without links, as file-name text; empty when it is no folder.
+QString canonicalFolder(const QString& path)
+{
+    const QByteArray raw = runtime::fileNameFromText(path);
+    struct stat st {};
+    if (::stat(raw.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QString();
+    const std::unique_ptr<char, void (*)(void*)> resolved(::realpath(raw.constData(), nullptr), ::free);
+    return resolved ? runtime::fileNameToText(resolved.get()) : QString();
+}
 
 } // namespace
 
@@ -75,8 +91,8 @@ frmDirPickDrive::frmDirPickDrive(QWidget* parent) : QDialog(parent)
     const QStringList roots = drives::volumes();
     for (const QString& root : roots)
         Drive1->addItem(root, root);
-    const QString cwd = QDir::currentPath();
-    const int drive = Drive1->findData(drives::volumeOf(QFileInfo(cwd).canonicalFilePath(), roots));
+    const QString cwd = runtime::currentFolderText();
+    const int drive = Drive1->findData(drives::volumeOf(canonicalFolder(cwd), roots));
     Drive1->setCurrentIndex(drive < 0 ? 0 : drive);
     try {
         Dir1->setPath(cwd);
@@ -93,13 +109,13 @@ frmDirPickDrive::frmDirPickDrive(QWidget* parent) : QDialog(parent)
 
 void frmDirPickDrive::setDrive(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isDir())
+    const QString canonical = path.isEmpty() ? QString() : canonicalFolder(path);
+    if (canonical.isEmpty())
         runtime::raise(runtime::ErrPathNotFound);
     QStringList roots;
     for (int i = 0; i < Drive1->count(); ++i)
         roots.append(Drive1->itemData(i).toString());
-    const int drive = Drive1->findData(drives::volumeOf(info.canonicalFilePath(), roots));
+    const int drive = Drive1->findData(drives::volumeOf(canonical, roots));
     if (drive < 0)
         runtime::raise(runtime::ErrDeviceUnavailable);
     Drive1->setCurrentIndex(drive);

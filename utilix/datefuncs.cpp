@@ -97,25 +97,22 @@ com::OleDate getDate(const QString& ddmmyy)
 QDate getEasterSunday(int32_t year)
 {
     const int y = runtime::toInteger(year);
+    // The date type holds the years 100 to 9999 only.
+    if (y < 100 || y > 9999)
+        runtime::raise(runtime::ErrOverflow);
     const int a = y % 19;
     const int b = y % 4;
     const int c = y % 7;
     const int d = (19 * a + 24) % 30;
     const int e = (2 * b + 4 * c + 6 * d + 5) % 7;
     const int s = 22 + d + e;
-    QDate easter;
     if (s <= 31)
-        easter = QDate(y, 3, s);
-    else if (s == 56 && d == 28 && a > 10)
-        easter = QDate(y, 4, 18);
-    else if (s == 57)
-        easter = QDate(y, 4, 19);
-    else
-        easter = QDate(y, 4, s - 31);
-    // There is no year 0 in the calendar.
-    if (!easter.isValid())
-        runtime::raise(runtime::ErrInvalidCall);
-    return easter;
+        return QDate(y, 3, s);
+    if (s == 56 && d == 28 && a > 10)
+        return QDate(y, 4, 18);
+    if (s == 57)
+        return QDate(y, 4, 19);
+    return QDate(y, 4, s - 31);
 }
 
 QString getMonthText(int32_t monthInd, bool english)

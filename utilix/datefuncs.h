@@ -22,8 +22,8 @@ bool IsLapYear(int32_t year);
 // else gives the zero date (30 December 1899).
 com::OleDate getDate(const QString& ddmmyy);
 
-// Easter Sunday by Gauss's rule (M = 24, N = 5). The year is a 16-bit integer: one
-// outside -32768..32767 raises runtime error 6.
+// Easter Sunday by Gauss's rule (M = 24, N = 5). A year the date type cannot hold (outside
+// 100..9999, negative ones included) raises runtime error 6.
 QDate getEasterSunday(int32_t year);
 
 // The English name when english is set (the number's absolute value modulo 12, 0 being

@@ -1,16 +1,18 @@
 #include "utilix/filesearch.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QStringList>
+#include "runtime/filenames.h"
 
-#include <filesystem>
-#include <system_error>
+#include <QCoreApplication>
+#include <QList>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <memory>
 
 namespace utilix::filesearch {
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -33,49 +35,75 @@ bool matches(const QString& pattern, const QString& lowerName)
     return lowerName == pattern;
 }
 
-QString joined(const QString& folder, const QString& name)
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
 {
-    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
 }
 
-// False when the folder or one below it cannot be read.
-bool walk(FileSearch& state, const QString& folder, const FoundFn& found)
+enum class Kind { File, Folder, LinkedFolder, Unknown };
+
+Kind kindOf(DIR* dir, const dirent* entry)
 {
-    state.currentFolder = folder;
+    unsigned char type = entry->d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat own {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &own, AT_SYMLINK_NOFOLLOW) != 0)
+            return Kind::Unknown;
+        type = S_ISDIR(own.st_mode) ? DT_DIR : S_ISLNK(own.st_mode) ? DT_LNK : DT_REG;
+    }
+    if (type == DT_DIR)
+        return Kind::Folder;
+    if (type == DT_LNK) {
+        struct stat target {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &target, 0) == 0 && S_ISDIR(target.st_mode))
+            return Kind::LinkedFolder;
+    }
+    return Kind::File;
+}
+
+// False when the folder or one below it cannot be read. Names are walked as the bytes they
+// are, so a name that is not UTF-8 is found and reported as a path that opens.
+bool walk(FileSearch& state, const QByteArray& folder, const FoundFn& found)
+{
+    state.currentFolder = runtime::fileNameToText(folder);
     // The caller's windows stay responsive during a long search.
     QCoreApplication::processEvents();
 
-    QStringList files;
-    QStringList subFolders;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(QFile::encodeName(folder).toStdString()), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        const QString name = QFile::decodeName(QByteArray::fromStdString(it->path().filename().native()));
-        const fs::file_status own = it->symlink_status(ec);
-        if (ec)
+    QList<QByteArray> files;
+    QList<QByteArray> subFolders;
+    {
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.constData()), ::closedir);
+        if (!dir)
             return false;
-        if (fs::is_directory(own)) {
-            subFolders.append(name);
-        } else if (fs::is_symlink(own)) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = ::readdir(dir.get());
+            if (!entry) {
+                if (errno != 0)
+                    return false;
+                break;
+            }
+            const QByteArray name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            switch (kindOf(dir.get(), entry)) {
+            case Kind::File: files.append(name); break;
+            case Kind::Folder: subFolders.append(name); break;
             // A linked folder could lead back up the tree: it is neither entered nor a file.
-            std::error_code ignored;
-            if (!fs::is_directory(it->status(ignored)))
-                files.append(name);
-        } else {
-            files.append(name);
+            case Kind::LinkedFolder: break;
+            case Kind::Unknown: return false;
+            }
         }
     }
-    if (ec)
-        return false;
 
-    for (const QString& name : std::as_const(files)) {
-        state.currentFile = name;
-        if (matches(state.pattern, name.toLower())) {
+    for (const QByteArray& name : std::as_const(files)) {
+        state.currentFile = runtime::fileNameToText(name);
+        if (matches(state.pattern, runtime::fileNameToLower(state.currentFile))) {
             ++state.hits;
-            found(joined(folder, name));
+            found(runtime::fileNameToText(joined(folder, name)));
         }
     }
-    for (const QString& name : std::as_const(subFolders))
+    for (const QByteArray& name : std::as_const(subFolders))
         if (!walk(state, joined(folder, name), found))
             return false;
     return true;
@@ -85,13 +113,13 @@ bool walk(FileSearch& state, const QString& folder, const FoundFn& found)
 
 int32_t findFiles(FileSearch& state, const QString& folder, const QString& fileToFind, const FoundFn& found)
 {
-    state.pattern = trimBlanks(fileToFind).toLower();
+    state.pattern = runtime::fileNameToLower(trimBlanks(fileToFind));
     state.hits = 0;
     state.currentFile.clear();
     state.currentFolder.clear();
     if (folder.isEmpty())
         return -1;
-    if (!walk(state, QDir(folder).absolutePath(), found))
+    if (!walk(state, runtime::fileNameFromText(runtime::absoluteFileNameText(folder)), found))
         return -1;
     return state.hits;
 }

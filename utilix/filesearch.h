@@ -23,8 +23,9 @@ using FoundFn = std::function<void(const QString& path)>;
 // fileToFind: "*rest" matches names ending in "rest", anything else the whole name; no
 // other character is a wildcard. A folder's own files come before its sub-folders, both
 // in the file system's order; hidden files count, folders reached through a symbolic link
-// are not entered. Returns the number of hits, or -1 when a folder cannot be read (also
-// after hits were reported).
+// are not entered. Paths are file-name text (runtime/filenames.h): a name that is not UTF-8
+// is found too, and its reported path opens. Returns the number of hits, or -1 when a
+// folder cannot be read (also after hits were reported).
 int32_t findFiles(FileSearch& state, const QString& folder, const QString& fileToFind, const FoundFn& found);
 
 } // namespace filesearch

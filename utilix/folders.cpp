@@ -2,11 +2,11 @@
 
 #include "forms/folderdialog.h"
 
+#include "runtime/filenames.h"
 #include "runtime/vberror.h"
 #include "utilix/handles.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -105,10 +105,12 @@ int32_t createPath(const QString& folder)
     // Every level is tried; one that exists already or cannot be made is no reason to stop.
     for (qsizetype slash = path.indexOf(QLatin1Char('/')); slash >= 0;
          slash = path.indexOf(QLatin1Char('/'), slash + 1))
-        ::mkdir(QFile::encodeName(path.left(slash + 1)).constData(), 0777);
+        ::mkdir(runtime::fileNameFromText(path.left(slash + 1)).constData(), 0777);
 
-    if (::chdir(QFile::encodeName(path).constData()) != 0)
-        return errno == ENOENT ? runtime::ErrPathNotFound : runtime::ErrPathFileAccess;
+    if (::chdir(runtime::fileNameFromText(path).constData()) != 0) {
+        // A level that is missing or is a file: the path is not there.
+        return errno == ENOENT || errno == ENOTDIR ? runtime::ErrPathNotFound : runtime::ErrPathFileAccess;
+    }
     return 0;
 }
 

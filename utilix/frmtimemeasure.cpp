@@ -4,6 +4,7 @@
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QGuiApplication>
@@ -13,6 +14,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace utilix {
 
@@ -24,6 +27,35 @@ const QString StopCaption = QStringLiteral("&Stop");
 QString now() { return runtime::generalDate(QDateTime::currentDateTime()); }
 
 } // namespace
+
+QString captionTimeFormat(const QLocale& locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString caption;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const QChar c = format.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && c == QLatin1Char('t')) {
+            while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
+                ++i;
+            // The zone goes with the brackets and blanks that only set it apart.
+            if (caption.endsWith(QLatin1Char('(')) && i + 1 < format.size() && format.at(i + 1) == QLatin1Char(')')) {
+                caption.chop(1);
+                ++i;
+            }
+            while (!caption.isEmpty() && caption.back().isSpace())
+                caption.chop(1);
+            if (caption.isEmpty())
+                while (i + 1 < format.size() && format.at(i + 1).isSpace())
+                    ++i;
+            continue;
+        }
+        caption += c;
+    }
+    return caption.trimmed();
+}
 
 frmTimeMeasure::frmTimeMeasure(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -53,8 +85,26 @@ frmTimeMeasure::frmTimeMeasure(QWidget* parent) : QWidget(parent, Qt::Window)
     showElapsed();
     setMinimumWidth(240);
     resize(minimumSizeHint().expandedTo(QSize(240, 0)));
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen())
-        move(s->availableGeometry().width() - frameGeometry().width(), y());
+    placeAtRightEdge();
+}
+
+void frmTimeMeasure::placeAtRightEdge()
+{
+    // The frame is known once the window exists on the screen; its right edge is the screen's.
+    create();
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    const QRect available = s->availableGeometry();
+    const QRect frame = frameGeometry();
+    move(available.x() + available.width() - frame.width(), std::max(frame.y(), available.y()));
+}
+
+void frmTimeMeasure::closeEvent(QCloseEvent* event)
+{
+    if (isRunning())
+        cmdStartStop_Click();
+    QWidget::closeEvent(event);
 }
 
 bool frmTimeMeasure::isRunning() const { return cmdStartStop->text() == StopCaption; }
@@ -92,7 +142,8 @@ void frmTimeMeasure::showElapsed()
     // stays as it is while the count goes on.
     try {
         const int seconds = runtime::toInteger(lSec);
-        setWindowTitle(QTime(0, 0).addSecs(seconds).toString(QStringLiteral("HH:mm:ss")));
+        const QLocale system = QLocale::system();
+        setWindowTitle(system.toString(QTime(0, 0).addSecs(seconds), captionTimeFormat(system)));
     } catch (const runtime::VbError&) {
     }
 }

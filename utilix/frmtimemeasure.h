@@ -2,6 +2,7 @@
 // The stopwatch window: counts whole seconds between a start and a stop and shows
 // them in its caption.
 
+#include <QLocale>
 #include <QWidget>
 
 class QLabel;
@@ -9,6 +10,10 @@ class QPushButton;
 class QTimer;
 
 namespace utilix {
+
+// The caption's format: the locale's time of day with seconds, without a time zone (the
+// count is no time of any zone).
+QString captionTimeFormat(const QLocale& locale);
 
 class frmTimeMeasure final : public QWidget {
     Q_OBJECT
@@ -30,8 +35,13 @@ public:
     void cmdStartStop_Click();
     void Timer1_Timer();
 
+protected:
+    // Closing the window stops a running count.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void showElapsed();
+    void placeAtRightEdge();
 
     bool m_inTick = false;
 };

@@ -4,11 +4,16 @@
 #include <QAudioDevice>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <limits>
 
 namespace utilix::sound {
 
@@ -102,15 +107,28 @@ void registerCleanup()
     }
 }
 
-// Waits, handling events, until the active sound has ended.
-void waitForEnd(Backend& b)
+// Waits, handling events, until the active sound has ended or the limit has passed; a
+// sound still going then is stopped.
+void waitForEnd(Backend& b, std::chrono::milliseconds limit)
 {
     if (!b.isActive())
         return;
     QEventLoop loop;
+    QPointer<Backend> alive(&b);
     QObject::connect(&b, &Backend::playbackEnded, &loop, &QEventLoop::quit);
     QObject::connect(&b, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer limitTimer;
+    limitTimer.setSingleShot(true);
+    QObject::connect(&limitTimer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    limitTimer.start(std::min(limit, std::chrono::milliseconds(std::numeric_limits<int>::max())));
     loop.exec();
+    if (alive && alive->isActive())
+        alive->stop();
+}
+
+quint32 littleEndian32(const char* p)
+{
+    return quint32(uchar(p[0])) | quint32(uchar(p[1])) << 8 | quint32(uchar(p[2])) << 16 | quint32(uchar(p[3])) << 24;
 }
 
 void play(Backend& b, const QString& wave, int32_t flags)
@@ -128,10 +146,44 @@ void play(Backend& b, const QString& wave, int32_t flags)
     // A loop never ends by itself, so its caller cannot wait for it.
     if ((flags & SND_ASYNC) || loop)
         return;
-    waitForEnd(b);
+    waitForEnd(b, b.syncWaitLimit(wave));
 }
 
 } // namespace
+
+std::chrono::milliseconds waveLength(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::chrono::milliseconds(0);
+    const QByteArray riff = f.read(12);
+    if (riff.size() < 12 || !riff.startsWith("RIFF") || riff.mid(8, 4) != "WAVE")
+        return std::chrono::milliseconds(0);
+    quint32 byteRate = 0;
+    // Chunks follow each other, each padded to an even length; "data" comes after "fmt ".
+    for (;;) {
+        const QByteArray header = f.read(8);
+        if (header.size() < 8)
+            return std::chrono::milliseconds(0);
+        const quint32 size = littleEndian32(header.constData() + 4);
+        if (header.startsWith("fmt ")) {
+            const QByteArray format = f.read(qMin<quint32>(size, 16));
+            if (format.size() < 12)
+                return std::chrono::milliseconds(0);
+            byteRate = littleEndian32(format.constData() + 8);
+            if (!f.seek(f.pos() - format.size() + size + (size & 1)))
+                return std::chrono::milliseconds(0);
+        } else if (header.startsWith("data")) {
+            if (byteRate == 0)
+                return std::chrono::milliseconds(0);
+            // A file written as a stream may declare more than it holds.
+            const qint64 bytes = qMin<qint64>(size, f.size() - f.pos());
+            return std::chrono::milliseconds((bytes * 1000 + byteRate - 1) / byteRate);
+        } else if (!f.seek(f.pos() + size + (size & 1))) {
+            return std::chrono::milliseconds(0);
+        }
+    }
+}
 
 Backend& backend()
 {

@@ -6,10 +6,17 @@
 
 #include <QObject>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 namespace utilix::sound {
+
+// What a synchronous request waits beyond the sound's length, for loading it.
+inline constexpr std::chrono::milliseconds SyncWaitMargin{2000};
+
+// The playing time of a wave file by its header; 0 when the file is no wave file.
+std::chrono::milliseconds waveLength(const QString& file);
 
 // What the library needs from the sound system. At most one sound is active at a time;
 // the library stops it before it starts another.
@@ -29,6 +36,9 @@ public:
     virtual void stop() = 0;
     // True from a successful play until playbackEnded.
     virtual bool isActive() const = 0;
+    // The longest a synchronous request waits for the sound of file to end (one that never
+    // finishes loading must not hold the caller for ever): its length and the margin.
+    virtual std::chrono::milliseconds syncWaitLimit(const QString& file) { return waveLength(file) + SyncWaitMargin; }
 
 signals:
     // The active sound has finished, failed or been stopped.
@@ -43,7 +53,8 @@ Backend& backend();
 std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> replacement);
 
 // Plays Wave with the flags (SoundFlags, combinable); without a sound device the beep
-// sounds ten times instead. Never fails.
+// sounds ten times instead. Never fails. A synchronous request ends the sound when it
+// has not ended within the backend's wait limit.
 void soundPlay(const QString& wave, int32_t flags);
 // Stops the current sound; then the beep sounds once, as a request for the sound "1",
 // which no file answers, does without SND_NODEFAULT.

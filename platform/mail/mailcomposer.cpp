@@ -1,10 +1,25 @@
 #include "mail/mailcomposer.h"
 
+#include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
-#include <QObject>
-#include <QProcess>
+#include <QList>
 #include <QStandardPaths>
-#include <memory>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <limits>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace mail {
 
@@ -22,6 +37,96 @@ QString resolveProgram(const QString& command)
         return info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
     }
     return QStandardPaths::findExecutable(command);
+}
+
+// Reaps a child that outlived the wait once it ends, so it leaves no zombie; should this
+// program end first, the system takes the child over and it runs on.
+void reapWhenDone(pid_t pid)
+{
+    std::thread([pid] {
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+}
+
+// The wait status of pid once it has ended; nothing when it still runs after timeoutMs.
+std::optional<int> waitForEnd(pid_t pid, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    // A process descriptor wakes the wait as the process ends; without one, look now and then.
+#ifdef SYS_pidfd_open
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    const int pidfd = -1;
+#endif
+    std::optional<int> ended;
+    for (;;) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid) {
+            ended = status;
+            break;
+        }
+        if (done < 0 && errno != EINTR) {
+            ended = 0; // reaped by someone else: it has ended, how is not known
+            break;
+        }
+        if (deadline.hasExpired())
+            break;
+        if (pidfd >= 0) {
+            pollfd p{pidfd, POLLIN, 0};
+            ::poll(&p, 1, int(std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max())));
+        } else {
+            ::usleep(10000);
+        }
+    }
+    if (pidfd >= 0)
+        ::close(pidfd);
+    return ended;
+}
+
+struct Run {
+    enum State { NotStarted, Ended, StillRunning };
+    State state = NotStarted;
+    int status = 0; // Ended: the wait status
+};
+
+// Starts program with the arguments, without a shell, on our output channels and with no
+// input, and waits for it at most timeoutMs. One still running then is left to run.
+Run runCommand(const QString& program, const QStringList& arguments, int timeoutMs)
+{
+    QList<QByteArray> encoded{QFile::encodeName(program)};
+    for (const QString& a : arguments)
+        encoded.append(a.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& a : encoded)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawnattr_t attributes;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawnattr_init(&attributes);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    // The client starts with default signal handling and nothing blocked.
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = -1;
+    const int failed = ::posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        return {};
+
+    if (const std::optional<int> status = waitForEnd(pid, timeoutMs))
+        return {Run::Ended, *status};
+    reapWhenDone(pid);
+    return {Run::StillRunning};
 }
 
 ComposeResult notStarted(const QString& command)
@@ -104,28 +209,18 @@ ComposeResult MailComposer::compose(const Message& message) const
     if (program.isEmpty())
         return notStarted(m_command);
 
-    auto process = std::make_unique<QProcess>();
-    process->setProgram(program);
-    process->setArguments(arguments(message));
-    // The command's own diagnostics go where ours go; nothing is read from it.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->start();
-    if (!process->waitForStarted(m_timeout))
+    const Run run = runCommand(program, arguments(message), m_timeout);
+    if (run.state == Run::NotStarted)
         return notStarted(m_command);
-
-    if (!process->waitForFinished(m_timeout) && process->state() != QProcess::NotRunning) {
-        // A client in the foreground: ending the process would throw away what the user
-        // is writing. It is left to finish on its own; should the program end first, the
-        // object is never destroyed, so the client is not killed with it.
-        QProcess* running = process.release();
-        QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    if (run.state == Run::StillRunning) {
+        // A client in the foreground: ending it would throw away what the user is writing.
+        // It goes on by itself, also past the end of this program.
         return {ComposeResult::Composed, 0, QString()};
     }
 
-    if (process->exitStatus() == QProcess::CrashExit)
+    if (WIFSIGNALED(run.status))
         return {ComposeResult::Failed, 4, exitCodeDescription(4)};
-    const int code = process->exitCode();
+    const int code = WEXITSTATUS(run.status);
     if (code != 0)
         return {ComposeResult::Failed, code, exitCodeDescription(code)};
     return {ComposeResult::Composed, 0, QString()};

@@ -52,7 +52,8 @@ public:
 
     // Runs the command for the message and waits for it. xdg-email returns once the
     // client is open; a command still running at the time-out is a client that opened
-    // in the foreground, so it is left running and the message counts as composed.
+    // in the foreground, so it is left running (also past the end of this program) and
+    // the message counts as composed.
     ComposeResult compose(const Message& message) const;
 
     // The command's arguments for a message, in order.

@@ -2,7 +2,7 @@
 // the test's own XDG folders.
 
 #include "desktop/association.h"
-#include "support/testenv.h"
+#include "support/association.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,36 +21,8 @@ protected:
     // the first lookup; nothing else in this executable asks GIO.
     static void SetUpTestSuite()
     {
-        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-        ASSERT_FALSE(dataHome.isEmpty());
-        ASSERT_FALSE(configHome.isEmpty());
-        // No system-wide association may interfere; the system's MIME database stays visible.
-        const QString mimeCache = QStandardPaths::locate(QStandardPaths::GenericDataLocation,
-                                                         QStringLiteral("mime/mime.cache"));
-        ASSERT_FALSE(mimeCache.isEmpty());
-        const QString dataDirs = testsupport::freshDir(QStringLiteral("data-dirs"));
-        ASSERT_TRUE(QFile::link(QFileInfo(mimeCache).absolutePath(), dataDirs + QStringLiteral("/mime")));
-        qputenv("XDG_DATA_DIRS", QFile::encodeName(dataDirs));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(testsupport::freshDir(QStringLiteral("config-dirs"))));
-
-        // A viewer whose path has capitals and a blank: it must come back as it is.
-        s_viewer = testsupport::freshDir(QStringLiteral("Sheet Tools")) + QStringLiteral("/SheetViewer");
-        testsupport::writeFile(s_viewer, "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(s_viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
-        testsupport::writeFile(dataHome + QStringLiteral("/applications/quma-sheetviewer.desktop"),
-                               "[Desktop Entry]\nType=Application\nName=Sheet viewer\n"
-                               "Exec=\"" + QFile::encodeName(s_viewer) + "\" %f\n"
-                               "MimeType=application/vnd.ms-excel;\n");
-        // A program named without its folder is found on PATH.
-        testsupport::writeFile(dataHome + QStringLiteral("/applications/quma-csv.desktop"),
-                               "[Desktop Entry]\nType=Application\nName=Csv\nExec=true %f\n"
-                               "MimeType=text/csv;\n");
-        testsupport::writeFile(configHome + QStringLiteral("/mimeapps.list"),
-                               "[Default Applications]\n"
-                               "application/vnd.ms-excel=quma-sheetviewer.desktop\n"
-                               "text/csv=quma-csv.desktop\n");
+        s_viewer = testsupport::installFixtureAssociation();
+        ASSERT_FALSE(s_viewer.isEmpty());
     }
 
     static QString s_viewer;

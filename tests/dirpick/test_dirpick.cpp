@@ -10,6 +10,7 @@
 #include "dirpick/drives.h"
 #include "dirpick/frmdirpickdrive.h"
 #include "registry/registry.h"
+#include "runtime/filenames.h"
 #include "runtime/vberror.h"
 #include "support/modal.h"
 #include "support/testenv.h"
@@ -17,12 +18,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <dlfcn.h>
+#include <sys/stat.h>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -246,6 +249,38 @@ TEST_F(DirPickTest, DialogShowsCaptionAndInitDirWithAncestorsAndSubFolders)
             pressOK(form);
         },
         QStringLiteral("Pfad für neue Datenbank:"));
+}
+
+TEST_F(DirPickTest, AFolderWhoseNameIsNotUtf8ShowsAndCanBeChosen)
+{
+    const QByteArray raw = QFile::encodeName(base) + "/caf\xE9" "dir";
+    testsupport::RawNames names;
+    ASSERT_TRUE(names.makeFolder(raw));
+    ASSERT_TRUE(names.makeFolder(raw + "/inner"));
+    const QString text = runtime::fileNameToText(raw);
+
+    const QVariant result = runDialog([&](frmDirPickDrive* form) {
+        QListWidgetItem* item = itemFor(form->Dir1, text);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(item->text().trimmed(), QStringLiteral("caf\uFFFD" "dir"));
+        doubleClick(form->Dir1, text);
+        EXPECT_EQ(form->Dir1->path(), text);
+        EXPECT_TRUE(itemFor(form->Dir1, text + QStringLiteral("/inner")));
+        EXPECT_EQ(form->Dir1->currentItem()->text().trimmed(), QStringLiteral("caf\uFFFD" "dir"));
+        pressOK(form);
+    });
+    EXPECT_EQ(runtime::fileNameFromText(result.toString()), raw);
+    struct stat st {};
+    EXPECT_EQ(::stat(runtime::fileNameFromText(result.toString()).constData(), &st), 0);
+
+    // Given as InitDir, it is where the lists start.
+    whenModal([&](QWidget* w) {
+        auto* form = qobject_cast<frmDirPickDrive*>(w);
+        ASSERT_TRUE(form);
+        EXPECT_EQ(form->Dir1->path(), text);
+        pressOK(form);
+    });
+    EXPECT_EQ(folderFromDrive({QStringLiteral("Ordner"), text}).toString(), text);
 }
 
 TEST_F(DirPickTest, ByNameWithoutRegardToCaseLikeByDispatchId)

@@ -8,8 +8,12 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <signal.h>
 
 using mail::ComposeResult;
 using mail::MailComposer;
@@ -165,19 +169,76 @@ TEST(Compose, ACrashIsAFailedAction)
     EXPECT_EQ(result.number, 4);
 }
 
+namespace {
+
+// A client that stays open until the test lets it go on; it notes its process id first.
+struct GatedClient {
+    const QString dir = testsupport::freshDir(QStringLiteral("gate"));
+    const FakeMailCommand fake{
+        3, QStringLiteral("echo $$ > '%1/pid'\nwhile [ ! -e '%1/open' ]; do sleep 0.02; done").arg(dir)};
+
+    void letGo() const { testsupport::writeFile(dir + QStringLiteral("/open"), QByteArray()); }
+    pid_t pid() const { return pid_t(testsupport::readFile(dir + QStringLiteral("/pid")).trimmed().toInt()); }
+
+    // Waits until the client has done its work and is gone, zombie included.
+    bool finishes() const
+    {
+        QDeadlineTimer deadline(60000);
+        while (!deadline.hasExpired()) {
+            QCoreApplication::processEvents();
+            const pid_t p = pid();
+            if (!fake.calls().isEmpty() && p > 0 && ::kill(p, 0) != 0 && errno == ESRCH)
+                return true;
+            QThread::msleep(20);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 TEST(Compose, AClientStillOpenAtTheTimeOutIsLeftRunning)
 {
-    FakeMailCommand fake(3, QStringLiteral("sleep 1"));
-    MailComposer composer(fake.path());
-    composer.setTimeout(100);
+    GatedClient client;
+    MailComposer composer(client.fake.path());
+    composer.setTimeout(0);
     EXPECT_EQ(composer.compose(message()).status, ComposeResult::Composed);
-    EXPECT_TRUE(fake.calls().isEmpty());
+    EXPECT_TRUE(client.fake.calls().isEmpty());
 
-    // Not killed: it gets to the end of its work.
-    QDeadlineTimer deadline(10000);
-    while (fake.calls().isEmpty() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents();
-        QThread::msleep(20);
+    // Not killed: it gets to the end of its work, and nothing of it stays behind.
+    client.letGo();
+    EXPECT_TRUE(client.finishes());
+    EXPECT_EQ(client.fake.calls().size(), 1);
+}
+
+// The check runs in a child process that ends while its client is still open.
+TEST(Compose, AClientStillOpenOutlivesTheProgram)
+{
+    const QString command = qEnvironmentVariable("QUMA_MAIL_HANDOVER_COMMAND");
+    if (!command.isEmpty()) {
+        MailComposer composer(command);
+        composer.setTimeout(0);
+        EXPECT_EQ(composer.compose(message()).status, ComposeResult::Composed);
+        return;
     }
-    EXPECT_EQ(fake.calls().size(), 1);
+    GatedClient client;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUMA_MAIL_HANDOVER_COMMAND"), client.fake.path());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=Compose.AClientStillOpenOutlivesTheProgram")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const std::string output = child.readAll().toStdString();
+    // A clean end: the tests passed and nothing was reported at exit (a leak, for one).
+    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(child.exitCode(), 0) << output;
+    EXPECT_TRUE(client.fake.calls().isEmpty());
+
+    client.letGo();
+    QDeadlineTimer deadline(60000);
+    while (client.fake.calls().isEmpty() && !deadline.hasExpired())
+        QThread::msleep(20);
+    EXPECT_EQ(client.fake.calls().size(), 1);
 }

@@ -13,10 +13,16 @@ using Pairs = QList<QPair<QString, QString>>;
 
 namespace {
 
-// Each test uses an application name of its own, so the stores never meet.
+// Each test has a settings folder of its own, also in a repeated run, and an application
+// name of its own.
+class UserSettingsTest : public ::testing::Test {
+protected:
+    testsupport::ScopedEnv configHome{"XDG_CONFIG_HOME", testsupport::freshDir(QStringLiteral("config"))};
+};
+
 QString appName(const char* test) { return QStringLiteral("QumaTest") + QString::fromLatin1(test); }
 
-TEST(UserSettings, OneFileUnderTheConfigFolderInLowerCase)
+TEST_F(UserSettingsTest, OneFileUnderTheConfigFolderInLowerCase)
 {
     const UserSettings upper(QStringLiteral("QUMA"));
     const UserSettings lower(QStringLiteral("quma"));
@@ -26,7 +32,7 @@ TEST(UserSettings, OneFileUnderTheConfigFolderInLowerCase)
     EXPECT_EQ(UserSettings().filePath(), upper.filePath());
 }
 
-TEST(UserSettings, RoundTripCreatesTheFolder)
+TEST_F(UserSettingsTest, RoundTripCreatesTheFolder)
 {
     UserSettings s(appName("RoundTrip"));
     ASSERT_FALSE(QFileInfo::exists(QFileInfo(s.filePath()).absolutePath()));
@@ -38,7 +44,7 @@ TEST(UserSettings, RoundTripCreatesTheFolder)
     EXPECT_EQ(s.get(QStringLiteral("Settings"), QStringLiteral("lblScore1_Color")), QStringLiteral("255"));
 }
 
-TEST(UserSettings, NamesMatchWithoutRegardToCase)
+TEST_F(UserSettingsTest, NamesMatchWithoutRegardToCase)
 {
     UserSettings upper(appName("Case").toUpper());
     const UserSettings lower(appName("Case").toLower());
@@ -51,7 +57,7 @@ TEST(UserSettings, NamesMatchWithoutRegardToCase)
               (QStringList{QStringLiteral("database"), QStringLiteral("Settings")}));
 }
 
-TEST(UserSettings, DefaultOnlyWhenMissing)
+TEST_F(UserSettingsTest, DefaultOnlyWhenMissing)
 {
     UserSettings s(appName("Default"));
     EXPECT_EQ(s.get(QStringLiteral("Options"), QStringLiteral("Animation"), QStringLiteral("d")), QStringLiteral("d"));
@@ -61,7 +67,7 @@ TEST(UserSettings, DefaultOnlyWhenMissing)
     EXPECT_EQ(s.get(QStringLiteral("Options"), QStringLiteral("Blanks"), QStringLiteral("d")), QStringLiteral("   "));
 }
 
-TEST(UserSettings, ValuesComeBackExactlyAsSaved)
+TEST_F(UserSettingsTest, ValuesComeBackExactlyAsSaved)
 {
     UserSettings s(appName("Exact"));
     const QString values[] = {
@@ -77,7 +83,7 @@ TEST(UserSettings, ValuesComeBackExactlyAsSaved)
         EXPECT_EQ(s.get(QStringLiteral("S"), QStringLiteral("k%1").arg(n++)), v) << v.toStdString();
 }
 
-TEST(UserSettings, RemoveKeyAndSection)
+TEST_F(UserSettingsTest, RemoveKeyAndSection)
 {
     UserSettings s(appName("Remove"));
     s.save(QStringLiteral("A"), QStringLiteral("a1"), QStringLiteral("1"));
@@ -94,7 +100,7 @@ TEST(UserSettings, RemoveKeyAndSection)
     EXPECT_EQ(s.all(QStringLiteral("A")), (Pairs{{QStringLiteral("a2"), QStringLiteral("2")}}));
 }
 
-TEST(UserSettings, AllInFileOrder)
+TEST_F(UserSettingsTest, AllInFileOrder)
 {
     UserSettings s(appName("All"));
     EXPECT_TRUE(s.all(QStringLiteral("Settings")).isEmpty());
@@ -107,7 +113,7 @@ TEST(UserSettings, AllInFileOrder)
                                                          {QStringLiteral("LastDays"), QStringLiteral(" 30 ")}}));
 }
 
-TEST(UserSettings, UnwritableStoreFailsSilently)
+TEST_F(UserSettingsTest, UnwritableStoreFailsSilently)
 {
     // A file where the store's folder should be: saving cannot succeed, and must not throw.
     UserSettings s(appName("Blocked"));

@@ -7,6 +7,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace testsupport {
 
 namespace {
@@ -78,6 +83,29 @@ ScopedEnv::~ScopedEnv()
 ScopedRegistry::ScopedRegistry()
     : m_dir(freshDir(QStringLiteral("registry"))), m_env("QUMA_REGISTRY_DIR", m_dir)
 {
+}
+
+RawNames::~RawNames()
+{
+    for (auto it = m_made.crbegin(); it != m_made.crend(); ++it)
+        ::remove(it->constData());
+}
+
+bool RawNames::makeFolder(const QByteArray& path)
+{
+    if (::mkdir(path.constData(), 0700) != 0)
+        return false;
+    m_made.append(path);
+    return true;
+}
+
+bool RawNames::makeFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    m_made.append(path);
+    return ::close(fd) == 0;
 }
 
 } // namespace testsupport

@@ -3,6 +3,7 @@
 // folders point into a temporary folder, so no test touches a user's files.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -31,6 +32,23 @@ private:
     const char* m_name;
     bool m_wasSet;
     QByteArray m_saved;
+};
+
+// Folders and files named by raw bytes, as a program that knows nothing of UTF-8 makes
+// them. Qt cannot see names that are not UTF-8, so the temporary root could not be
+// removed with them in it: they go again, last first, with the object.
+class RawNames {
+public:
+    RawNames() = default;
+    ~RawNames();
+    RawNames(const RawNames&) = delete;
+    RawNames& operator=(const RawNames&) = delete;
+
+    bool makeFolder(const QByteArray& path);
+    bool makeFile(const QByteArray& path);
+
+private:
+    QList<QByteArray> m_made;
 };
 
 // Points the registry (QUMA_REGISTRY_DIR) at a fresh empty folder while it lives.

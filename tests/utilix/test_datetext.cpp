@@ -61,13 +61,20 @@ TEST(DateFuncs, EasterSundayByGaussRule)
         EXPECT_EQ(datefuncs::getEasterSunday(c.year), c.easter) << c.year;
 }
 
-TEST(DateFuncs, EasterYearMustFitSixteenBits)
+TEST(DateFuncs, EasterOnlyForYearsTheDateTypeHolds)
 {
-    EXPECT_EQ(raisedError([] { datefuncs::getEasterSunday(40000); }), runtime::ErrOverflow);
-    EXPECT_EQ(raisedError([] { datefuncs::getEasterSunday(-32769); }), runtime::ErrOverflow);
-    EXPECT_EQ(raisedError([] { datefuncs::getEasterSunday(32767); }), 0);
-    // The calendar has no year 0.
-    EXPECT_EQ(raisedError([] { datefuncs::getEasterSunday(0); }), runtime::ErrInvalidCall);
+    struct Case { int year; int error; };
+    const Case cases[] = {
+        {100, 0}, {9999, 0},
+        {99, runtime::ErrOverflow}, {10000, runtime::ErrOverflow},
+        {0, runtime::ErrOverflow}, {-1, runtime::ErrOverflow}, {-2000, runtime::ErrOverflow},
+        {32767, runtime::ErrOverflow}, {-32768, runtime::ErrOverflow},
+        {40000, runtime::ErrOverflow}, {-32769, runtime::ErrOverflow}, // not even 16 bits
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(raisedError([&] { datefuncs::getEasterSunday(c.year); }), c.error) << c.year;
+    EXPECT_EQ(datefuncs::getEasterSunday(9999), QDate(9999, 4, 21));
+    EXPECT_EQ(datefuncs::getEasterSunday(100), QDate(100, 4, 25));
 }
 
 TEST(DateFuncs, EasterThroughTheClassReportsOverflowAsHresult)
@@ -75,6 +82,7 @@ TEST(DateFuncs, EasterThroughTheClassReportsOverflowAsHresult)
     Instance u;
     OleDate d{-1};
     EXPECT_EQ(u->getEasterSunday(40000, &d), com::HRESULT(0x800A0006));
+    EXPECT_EQ(u->getEasterSunday(-5, &d), com::HRESULT(0x800A0006));
     ASSERT_EQ(u->getEasterSunday(2000, &d), com::S_OK);
     EXPECT_EQ(d.date(), QDate(2000, 4, 23));
     EXPECT_EQ(d.value, std::trunc(d.value)); // midnight

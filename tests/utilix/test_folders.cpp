@@ -2,6 +2,8 @@
 // creation of a folder path, special folders, the folder dialog and the program lookup.
 
 #include "com/comptr.h"
+#include "runtime/filenames.h"
+#include "support/association.h"
 #include "support/testenv.h"
 #include "utilix/clsutilix.h"
 #include "utilix/handles.h"
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <functional>
 #include <unistd.h>
 #include <vector>
@@ -275,6 +278,49 @@ TEST(FindFiles, RelativeFolderReportsFullPaths)
     EXPECT_EQ(sink.paths, std::vector<QString>{root + "/in/x.txt"});
 }
 
+namespace {
+bool opens(const QString& path)
+{
+    const int fd = ::open(runtime::fileNameFromText(path).constData(), O_RDONLY | O_CLOEXEC);
+    return fd >= 0 && ::close(fd) == 0;
+}
+} // namespace
+
+TEST(FindFiles, NamesThatAreNotUtf8AreWalkedAndReportedAsPathsThatOpen)
+{
+    const QString root = testsupport::freshDir(QStringLiteral("bytes"));
+    const QByteArray raw = QFile::encodeName(root);
+    const QByteArray latin1Dir = raw + "/caf\xE9" "dir";
+    testsupport::RawNames names;
+    ASSERT_TRUE(names.makeFolder(latin1Dir));
+    ASSERT_TRUE(names.makeFile(latin1Dir + "/l\xE4tin1.txt"));
+    ASSERT_TRUE(names.makeFile(latin1Dir + "/plain.txt"));
+    ASSERT_TRUE(names.makeFile(raw + "/top.txt"));
+
+    struct Case {
+        QString folder;
+        QString pattern;
+        QSet<QByteArray> hits;
+    };
+    const Case cases[] = {
+        {root, QStringLiteral("*.txt"), {raw + "/top.txt", latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
+        {runtime::fileNameToText(latin1Dir), QStringLiteral("*"),
+         {latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
+        {root, runtime::fileNameToText("L\xE4TIN1.TXT"), {latin1Dir + "/l\xE4tin1.txt"}},
+    };
+    for (const Case& c : cases) {
+        FoundFileSink sink;
+        Advised utilix(sink);
+        EXPECT_EQ(utilix.findFiles(c.folder, c.pattern), int32_t(c.hits.size())) << c.folder.toStdString();
+        QSet<QByteArray> found;
+        for (const QString& path : sink.paths) {
+            found.insert(runtime::fileNameFromText(path));
+            EXPECT_TRUE(opens(path)) << path.toStdString();
+        }
+        EXPECT_EQ(found, c.hits) << c.folder.toStdString();
+    }
+}
+
 // --- CreatePath ---------------------------------------------------------------------
 
 TEST(CreatePath, CreatesEveryLevelAndEntersIt)
@@ -306,12 +352,13 @@ TEST(CreatePath, FailingLastStepGivesItsErrorNumber)
     const QString before = QDir::currentPath();
     auto utilix = newUtilix();
 
-    int32_t result = 0;
-    ASSERT_EQ(utilix->CreatePath(root + "/file/x", &result), com::S_OK);
-    EXPECT_EQ(result, 75);
-    ASSERT_EQ(utilix->CreatePath(root + "/dangling/x", &result), com::S_OK);
-    EXPECT_EQ(result, 76);
-    EXPECT_EQ(QDir::currentPath(), before);
+    // A file where a folder must be is a path that is not there, like a missing level.
+    for (const QString& folder : {root + "/file/x", root + "/file", root + "/dangling/x"}) {
+        int32_t result = 0;
+        ASSERT_EQ(utilix->CreatePath(folder, &result), com::S_OK);
+        EXPECT_EQ(result, 76) << folder.toStdString();
+        EXPECT_EQ(QDir::currentPath(), before);
+    }
 }
 
 // --- getSpecialPath -----------------------------------------------------------------
@@ -452,18 +499,37 @@ TEST(BrowseForFolder, OwnerClosedWhileOpenGivesEmptyText)
 
 // --- FindApp ------------------------------------------------------------------------
 
-TEST(FindApp, EmptyExtensionAndLeadingDot)
-{
-    auto utilix = newUtilix();
-    QVariant result;
-    ASSERT_EQ(utilix->FindApp(QString(), &result), com::S_OK);
-    EXPECT_EQ(result.typeId(), QMetaType::QString);
-    EXPECT_EQ(result.toString(), QString());
+class FindApp : public ::testing::Test {
+protected:
+    // The desktop reads its associations once per process; nothing before asks it.
+    static void SetUpTestSuite()
+    {
+        s_viewer = testsupport::installFixtureAssociation();
+        ASSERT_FALSE(s_viewer.isEmpty());
+    }
 
-    // The association itself is tested with a fixture in the desktop tests.
-    QVariant withDot, withoutDot;
-    ASSERT_EQ(utilix->FindApp(QStringLiteral(".xlt"), &withDot), com::S_OK);
-    ASSERT_EQ(utilix->FindApp(QStringLiteral("xlt"), &withoutDot), com::S_OK);
-    EXPECT_EQ(withDot.typeId(), QMetaType::QString);
-    EXPECT_EQ(withDot, withoutDot);
+    QVariant findApp(const QString& extension)
+    {
+        QVariant result;
+        EXPECT_EQ(utilix->FindApp(extension, &result), com::S_OK);
+        EXPECT_EQ(result.typeId(), QMetaType::QString) << extension.toStdString();
+        return result;
+    }
+
+    static QString s_viewer;
+    ComPtr<_clsUtilix> utilix = newUtilix();
+};
+
+QString FindApp::s_viewer;
+
+TEST_F(FindApp, TheAssociatedProgramWithOrWithoutTheDot)
+{
+    for (const QString& extension : {QStringLiteral(".xlt"), QStringLiteral("xlt"), QStringLiteral(".XLS")})
+        EXPECT_EQ(findApp(extension).toString(), s_viewer) << extension.toStdString();
+}
+
+TEST_F(FindApp, EmptyTextWhenThereIsNone)
+{
+    for (const QString& extension : {QString(), QStringLiteral("."), QStringLiteral("zzqqunknown")})
+        EXPECT_EQ(findApp(extension).toString(), QString()) << extension.toStdString();
 }

@@ -4,17 +4,23 @@
 #include "utilix/clsutilix.h"
 #include "utilix/sound.h"
 
+#include "support/testenv.h"
+
 #include <QElapsedTimer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <optional>
+
 using namespace utilix;
 
 namespace {
 
-// Counts beeps and plays; a non-looping sound lasts playMs on the event loop.
+// Counts beeps and plays; a non-looping sound lasts playMs on the event loop, or never
+// ends when playMs is negative (a sound that does not finish loading).
 class FakeBackend final : public sound::Backend {
 public:
     int devices = 1;
@@ -22,6 +28,7 @@ public:
     int stops = 0;
     int ended = 0;
     int playMs = 0;
+    std::optional<std::chrono::milliseconds> waitLimit; // else the real rule
     QSet<QString> files;  // the files that exist
     QStringList played;
     bool lastLoop = false;
@@ -36,7 +43,7 @@ public:
         lastLoop = loop;
         m_active = true;
         const int generation = ++m_generation;
-        if (!loop)
+        if (!loop && playMs >= 0)
             QTimer::singleShot(playMs, this, [this, generation] {
                 if (generation == m_generation)
                     end();
@@ -51,6 +58,10 @@ public:
         }
     }
     bool isActive() const override { return m_active; }
+    std::chrono::milliseconds syncWaitLimit(const QString& file) override
+    {
+        return waitLimit ? *waitLimit : Backend::syncWaitLimit(file);
+    }
 
 private:
     void end()
@@ -155,13 +166,24 @@ TEST_F(Sound, OmittedFlagsWaitUntilTheSoundHasEnded)
     EXPECT_EQ(fake->played, QStringList{Warning});
 }
 
+TEST_F(Sound, ASyncRequestWaitsNoLongerThanItsLimit)
+{
+    fake->playMs = -1;
+    fake->waitLimit = std::chrono::milliseconds(0);
+    for (const int flags : {-1, int(SND_SYNC), int(SND_SYNC | SND_NODEFAULT)}) {
+        const int stops = fake->stops;
+        EXPECT_EQ(play(Warning, flags), com::S_OK);
+        // The sound that never got going is ended, so it cannot start behind the caller's back.
+        EXPECT_FALSE(fake->isActive()) << flags;
+        EXPECT_EQ(fake->stops, stops + 1) << flags;
+    }
+}
+
 TEST_F(Sound, AsyncReturnsAtOnce)
 {
     fake->playMs = 10000;
-    QElapsedTimer clock;
-    clock.start();
     EXPECT_EQ(play(Warning, SND_ASYNC | SND_NODEFAULT), com::S_OK);
-    EXPECT_LT(clock.elapsed(), 5000);
+    // Had the call waited, the sound would be over.
     EXPECT_TRUE(fake->isActive());
 }
 
@@ -208,6 +230,78 @@ TEST_F(Sound, SoundStopEndsALoopAndBeepsOnce)
     EXPECT_FALSE(fake->isActive());
     EXPECT_EQ(fake->stops, 1);
     EXPECT_EQ(fake->beeps, 1);
+}
+
+namespace {
+// A wave file: the chunks after the RIFF header as given.
+QByteArray wave(const QList<QByteArray>& chunks)
+{
+    QByteArray body = "WAVE";
+    for (const QByteArray& c : chunks)
+        body += c;
+    QByteArray file = "RIFF";
+    const quint32 size = quint32(body.size());
+    file += QByteArray(reinterpret_cast<const char*>(&size), 4);
+    return file + body;
+}
+
+QByteArray chunk(const char* id, const QByteArray& content, quint32 declared = 0)
+{
+    const quint32 size = declared ? declared : quint32(content.size());
+    QByteArray c(id, 4);
+    c += QByteArray(reinterpret_cast<const char*>(&size), 4);
+    c += content;
+    if (content.size() % 2)
+        c += '\0';
+    return c;
+}
+
+QByteArray format(quint16 channels, quint32 rate, quint16 bits)
+{
+    const quint16 pcm = 1;
+    const quint16 align = quint16(channels * bits / 8);
+    const quint32 byteRate = rate * align;
+    QByteArray f;
+    for (const auto& [p, n] : {std::pair<const void*, int>{&pcm, 2}, {&channels, 2}, {&rate, 4}, {&byteRate, 4},
+                               {&align, 2}, {&bits, 2}})
+        f += QByteArray(static_cast<const char*>(p), n);
+    return f;
+}
+} // namespace
+
+TEST(SoundBackend, WaveLengthFromTheHeader)
+{
+    struct Case {
+        const char* name;
+        QByteArray content;
+        int ms;
+    };
+    const auto silence = [](int bytes) { return QByteArray(bytes, 0); };
+    const Case cases[] = {
+        {"mono 8 kHz, 1 s", wave({chunk("fmt ", format(1, 8000, 16)), chunk("data", silence(16000))}), 1000},
+        {"stereo 44.1 kHz, 0.5 s", wave({chunk("fmt ", format(2, 44100, 16)), chunk("data", silence(88200))}), 500},
+        {"odd chunk before",
+         wave({chunk("LIST", "abc"), chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(4000))}), 500},
+        {"stream declares more",
+         wave({chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(2000), 0xFFFFFFFF)}), 250},
+        {"no format", wave({chunk("data", QByteArray(100, 0))}), 0},
+        {"no data", wave({chunk("fmt ", format(1, 8000, 8))}), 0},
+        {"not a wave file", QByteArray("ID3\x03 some other sound"), 0},
+        {"empty", QByteArray(), 0},
+    };
+    const QString dir = testsupport::freshDir(QStringLiteral("waves"));
+    for (const Case& c : cases) {
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(c.name) + QStringLiteral(".wav");
+        testsupport::writeFile(path, c.content);
+        EXPECT_EQ(sound::waveLength(path), std::chrono::milliseconds(c.ms)) << c.name;
+    }
+    EXPECT_EQ(sound::waveLength(dir + QStringLiteral("/missing.wav")), std::chrono::milliseconds(0));
+
+    // The wait for a synchronous sound: its length and the margin.
+    const QString second = dir + QStringLiteral("/mono 8 kHz, 1 s.wav");
+    FakeBackend plain;
+    EXPECT_EQ(plain.syncWaitLimit(second), std::chrono::milliseconds(1000) + sound::SyncWaitMargin);
+    EXPECT_EQ(plain.syncWaitLimit(dir + QStringLiteral("/missing.wav")), sound::SyncWaitMargin);
 }
 
 TEST(SoundBackend, TheQtBackendRefusesAMissingFile)
