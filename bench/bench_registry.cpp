@@ -6,7 +6,7 @@
 #include "registry/hivefile.h"
 #include "registry/registry.h"
 #include "runtime/atomicfile.h"
-#include "utilix/inireg.h"
+#include "inireg.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -1,4 +1,4 @@
-#include "dirpick/dirlistbox.h"
+#include "dirlistbox.h"
 
 #include "runtime/filenames.h"
 #include "runtime/vberror.h"

@@ -1,10 +1,10 @@
-#include "dirpick/dirpickcontrol.h"
+#include "dirpickcontrol.h"
 
 #include "forms/folderdialog.h"
 
 #include "com/dispatch.h"
-#include "dirpick/dirlistbox.h"
-#include "dirpick/frmdirpickdrive.h"
+#include "dirlistbox.h"
+#include "frmdirpickdrive.h"
 #include "runtime/twips.h"
 
 #include <QDir>

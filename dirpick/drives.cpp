@@ -1,4 +1,4 @@
-#include "dirpick/drives.h"
+#include "drives.h"
 
 #include <QDir>
 #include <QFileInfo>

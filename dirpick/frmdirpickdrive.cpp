@@ -1,7 +1,7 @@
-#include "dirpick/frmdirpickdrive.h"
+#include "frmdirpickdrive.h"
 
-#include "dirpick/dirlistbox.h"
-#include "dirpick/drives.h"
+#include "dirlistbox.h"
+#include "drives.h"
 #include "runtime/filenames.h"
 #include "runtime/vberror.h"
 

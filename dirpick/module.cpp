@@ -2,7 +2,7 @@
 
 #include "com/server.h"
 #include "dirpick/dirpick.h"
-#include "dirpick/dirpickcontrol.h"
+#include "dirpickcontrol.h"
 
 namespace {
 

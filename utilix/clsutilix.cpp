@@ -1,7 +1,7 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/methodtable.h"
-#include "utilix/stopwatch.h"
+#include "methodtable.h"
+#include "stopwatch.h"
 
 namespace utilix {
 

@@ -3,7 +3,7 @@
 // definitions are grouped by module in the clsutilix_*.cpp files.
 
 #include "com/server.h"
-#include "utilix/filesearch.h"
+#include "filesearch.h"
 #include "utilix/utilix.h"
 
 #include <atomic>

@@ -1,7 +1,7 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/datefuncs.h"
-#include "utilix/textfuncs.h"
+#include "datefuncs.h"
+#include "textfuncs.h"
 
 namespace utilix {
 

@@ -1,8 +1,8 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
 #include "desktop/association.h"
-#include "utilix/filesearch.h"
-#include "utilix/folders.h"
+#include "filesearch.h"
+#include "folders.h"
 
 namespace utilix {
 

@@ -1,6 +1,6 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/gui.h"
+#include "gui.h"
 
 namespace utilix {
 

@@ -1,5 +1,5 @@
-#include "utilix/clsutilix.h"
-#include "utilix/inireg.h"
+#include "clsutilix.h"
+#include "inireg.h"
 
 namespace utilix {
 

@@ -1,6 +1,6 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/sound.h"
+#include "sound.h"
 
 namespace utilix {
 

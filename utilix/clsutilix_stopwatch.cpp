@@ -1,6 +1,6 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/stopwatch.h"
+#include "stopwatch.h"
 
 namespace utilix {
 

@@ -1,7 +1,7 @@
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
-#include "utilix/msinfo.h"
-#include "utilix/system.h"
+#include "msinfo.h"
+#include "system.h"
 
 namespace utilix {
 

@@ -1,4 +1,4 @@
-#include "utilix/datefuncs.h"
+#include "datefuncs.h"
 
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"

@@ -1,4 +1,4 @@
-#include "utilix/filesearch.h"
+#include "filesearch.h"
 
 #include "runtime/filenames.h"
 

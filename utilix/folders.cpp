@@ -1,10 +1,10 @@
-#include "utilix/folders.h"
+#include "folders.h"
 
 #include "forms/folderdialog.h"
 
 #include "runtime/filenames.h"
 #include "runtime/vberror.h"
-#include "utilix/handles.h"
+#include "handles.h"
 
 #include <QDir>
 #include <QFileInfo>

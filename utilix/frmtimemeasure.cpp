@@ -1,4 +1,4 @@
-#include "utilix/frmtimemeasure.h"
+#include "frmtimemeasure.h"
 
 #include "runtime/datetext.h"
 #include "runtime/numeric.h"

@@ -1,9 +1,9 @@
-#include "utilix/gui.h"
+#include "gui.h"
 
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
-#include "utilix/handles.h"
+#include "handles.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -1,4 +1,4 @@
-#include "utilix/handles.h"
+#include "handles.h"
 
 #include <QApplication>
 #include <QWidget>

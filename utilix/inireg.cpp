@@ -1,4 +1,4 @@
-#include "utilix/inireg.h"
+#include "inireg.h"
 
 #include "profile/inifile.h"
 #include "registry/registry.h"

@@ -1,4 +1,4 @@
-#include "utilix/methodtable.h"
+#include "methodtable.h"
 
 #include "utilix/utilix.h"
 

@@ -1,8 +1,8 @@
-#include "utilix/msinfo.h"
+#include "msinfo.h"
 
 #include "registry/registry.h"
 #include "runtime/numeric.h"
-#include "utilix/system.h"
+#include "system.h"
 
 #include <QFileInfo>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "utilix/sound.h"
+#include "sound.h"
 
 #include <QApplication>
 #include <QAudioDevice>

@@ -1,7 +1,7 @@
-#include "utilix/stopwatch.h"
+#include "stopwatch.h"
 
-#include "utilix/frmtimemeasure.h"
-#include "utilix/gui.h"
+#include "frmtimemeasure.h"
+#include "gui.h"
 
 #include <QCoreApplication>
 #include <QPointer>

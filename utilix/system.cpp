@@ -1,4 +1,4 @@
-#include "utilix/system.h"
+#include "system.h"
 
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"

@@ -1,4 +1,4 @@
-#include "utilix/textfuncs.h"
+#include "textfuncs.h"
 
 #include "runtime/datetext.h"
 

@@ -6,7 +6,7 @@
 #include "com/dispatch.h"
 #include "registry/registry.h"
 #include "support/testenv.h"
-#include "utilix/methodtable.h"
+#include "methodtable.h"
 #include "utilix/utilix.h"
 
 #include <QFileInfo>

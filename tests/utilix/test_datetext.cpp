@@ -2,9 +2,9 @@
 
 #include "runtime/vberror.h"
 #include "support/testenv.h"
-#include "utilix/clsutilix.h"
-#include "utilix/datefuncs.h"
-#include "utilix/textfuncs.h"
+#include "clsutilix.h"
+#include "datefuncs.h"
+#include "textfuncs.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>

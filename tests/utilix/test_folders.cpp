@@ -5,8 +5,8 @@
 #include "runtime/filenames.h"
 #include "support/association.h"
 #include "support/testenv.h"
-#include "utilix/clsutilix.h"
-#include "utilix/handles.h"
+#include "clsutilix.h"
+#include "handles.h"
 #include "utilix/utilix.h"
 
 #include <QApplication>

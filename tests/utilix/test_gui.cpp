@@ -3,9 +3,9 @@
 #include "com/hresult.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
-#include "utilix/clsutilix.h"
-#include "utilix/gui.h"
-#include "utilix/handles.h"
+#include "clsutilix.h"
+#include "gui.h"
+#include "handles.h"
 
 #include <QApplication>
 #include <QCursor>

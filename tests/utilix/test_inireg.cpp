@@ -3,7 +3,7 @@
 #include "com/comptr.h"
 #include "registry/registry.h"
 #include "support/testenv.h"
-#include "utilix/clsutilix.h"
+#include "clsutilix.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Sound methods of the Utilix library against a fake sound backend.
 
 #include "com/hresult.h"
-#include "utilix/clsutilix.h"
-#include "utilix/sound.h"
+#include "clsutilix.h"
+#include "sound.h"
 
 #include "support/testenv.h"
 

@@ -1,9 +1,9 @@
 // The stopwatch window frmTimeMeasure, driven through the class's four methods.
 
 #include "com/hresult.h"
-#include "utilix/clsutilix.h"
-#include "utilix/frmtimemeasure.h"
-#include "utilix/stopwatch.h"
+#include "clsutilix.h"
+#include "frmtimemeasure.h"
+#include "stopwatch.h"
 
 #include <QApplication>
 #include <QGuiApplication>

@@ -2,9 +2,9 @@
 
 #include "registry/registry.h"
 #include "support/testenv.h"
-#include "utilix/clsutilix.h"
-#include "utilix/msinfo.h"
-#include "utilix/system.h"
+#include "clsutilix.h"
+#include "msinfo.h"
+#include "system.h"
 
 #include <QCoreApplication>
 #include <QDir>
