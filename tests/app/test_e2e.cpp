@@ -80,9 +80,10 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), QStringLiteral(QUMA_BUILD_REGISTRY));
         env.insert(QStringLiteral("QUMA_UI_SCRIPT"), record);
+        env.insert(extraEnvironment);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(output);
         process.start(QStringLiteral(QUMA_EXECUTABLE), arguments);
         ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
     }
@@ -99,6 +100,8 @@ protected:
     const QString root = freshDir(QStringLiteral("e2e"));
     const QString home = root + QStringLiteral("/Programm Ordner");
     const QString record = root + QStringLiteral("/meldungen.txt");
+    const QString output = root + QStringLiteral("/ausgabe.txt");
+    QProcessEnvironment extraEnvironment;
     QProcess first;
     QProcess second;
 };
@@ -178,4 +181,34 @@ TEST_F(Program, AMasterOfAnotherVersionEndsWithTheMessage)
     EXPECT_EQ(messages[0].style, 16);
     EXPECT_EQ(messages[0].title, QStringLiteral("QUMA"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+}
+
+TEST_F(Program, TheStartScreenRunsWithoutTheSoundSystem)
+{
+    installMaster();
+    start(first);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path(QStringLiteral("quma.log"))); }, 20000))
+        << "the program did not get to its start screen";
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    const QByteArray libraries = readFile(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    // The utility class is loaded by the start; its sound device only by the first sound.
+    EXPECT_TRUE(libraries.contains("/libutilix.so"));
+    EXPECT_FALSE(libraries.contains("/libutilix_sound.so"));
+    EXPECT_FALSE(libraries.contains("/libQt6Multimedia.so"));
+}
+
+// What the start-up benchmark relies on.
+TEST_F(Program, TheStartUpProbeEndsTheProgramOnceTheStartScreenShows)
+{
+    installMaster();
+    extraEnvironment.insert(QStringLiteral("QUMA_QUIT_ON_FIRST_WINDOW"), QStringLiteral("1"));
+    ASSERT_TRUE(run(first));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^first-window \\d{16} [1-9]\\d*x[1-9]\\d*\n$"))
+                    .match(QString::fromLatin1(readFile(output)))
+                    .hasMatch())
+        << readFile(output).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+    EXPECT_TRUE(RecordingUiServices::readRecord(record).isEmpty());
 }
