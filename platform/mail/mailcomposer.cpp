@@ -65,7 +65,8 @@ QStringList MailComposer::arguments(const Message& message)
 
 bool MailComposer::isValidRecipient(const QString& recipient)
 {
-    if (recipient.isEmpty() || !recipient.contains(QLatin1Char('@')))
+    const qsizetype at = recipient.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || at == recipient.size() - 1)
         return false;
     if (recipient.startsWith(QLatin1Char('-'))
         || recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))

@@ -129,17 +129,20 @@ TEST_F(Mail, ARecipientThatIsNoAddressIsRefused)
     for (const QString& recipient : {QStringLiteral("-x@example.org"), QStringLiteral("hans @example.org"),
                                      QStringLiteral("hans@example.org\n--attach"),
                                      QStringLiteral("mailto:hans@example.org?attach=/etc/passwd"),
-                                     QStringLiteral("hans")}) {
+                                     QStringLiteral("hans"), QStringLiteral("@"), QStringLiteral("hans@"),
+                                     QStringLiteral("@example.org")}) {
         ui->clearCalls();
         SendEmail(recipient, "S", "", "");
         EXPECT_EQ(ui->messages(), QStringList{noAddress}) << qPrintable(recipient);
         EXPECT_EQ(ui->calls(UiCall::MsgBox).value(0).style, 64);
     }
-    // Typed ones too.
-    ui->clearCalls();
-    ui->queueInput("-x@example.org");
-    SendEmail("", "S", "", "");
-    EXPECT_EQ(ui->messages(), QStringList{noAddress});
+    // Typed ones too, and the input box's preset "@" taken as it is.
+    for (const QString& typed : {QStringLiteral("-x@example.org"), QStringLiteral("@")}) {
+        ui->clearCalls();
+        ui->queueInput(typed);
+        SendEmail("", "S", "", "");
+        EXPECT_EQ(ui->messages(), QStringList{noAddress}) << qPrintable(typed);
+    }
     EXPECT_TRUE(fake.calls().isEmpty());
 }
 
@@ -151,6 +154,8 @@ TEST_F(Mail, AMissingCommandReachesTheCaller)
     const QString badInterpreter = dir + "/compose";
     writeFile(badInterpreter, "#!/nonexistent/interpreter\n");
     QFile::setPermissions(badInterpreter, QFile::ReadOwner | QFile::ExeOwner);
+    // The answer to the one question below.
+    ui->queueInput("hans@example.org");
 
     for (const QString& command : {dir + "/missing", badInterpreter}) {
         ScopedEnv missing("QUMA_MAIL_COMMAND", command);
