@@ -55,8 +55,12 @@ QStringList MailComposer::arguments(const Message& message)
     // xdg-email refuses an empty option value as a syntax error.
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty())
-        args << QStringLiteral("--body") << message.body;
+    if (!message.body.isEmpty()) {
+        // Mail clients show a carriage return as a line break of its own.
+        QString body = message.body;
+        body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        args << QStringLiteral("--body") << body;
+    }
     for (const QString& file : message.attachments)
         args << QStringLiteral("--attach") << file;
     args << message.recipient;

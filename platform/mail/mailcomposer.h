@@ -55,7 +55,8 @@ public:
     // in the foreground, so it is left running and the message counts as composed.
     ComposeResult compose(const Message& message) const;
 
-    // The command's arguments for a message, in order.
+    // The command's arguments for a message, in order; every line end of the body becomes
+    // one line feed.
     static QStringList arguments(const Message& message);
 
     // An address can be handed to the command: text on both sides of an "@", no blanks or

@@ -50,15 +50,17 @@ protected:
 
 } // namespace
 
+// The mail client gets the line break as a single line feed (see the compose command's
+// tests).
 TEST_F(Mail, WithoutAttachmentsTheBodyEndsInALineBreakAndABlank)
 {
     EXPECT_EQ(SendEmail(support, "S", "", ""), QString());
     ASSERT_EQ(fake.calls().size(), 1);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n "));
+    EXPECT_EQ(fake.calls().at(0), command("\n "));
     EXPECT_TRUE(ui->calls().isEmpty());
 
     SendEmail(support, "S", "Hallo", "");
-    EXPECT_EQ(fake.calls().at(1), command("Hallo\r\n "));
+    EXPECT_EQ(fake.calls().at(1), command("Hallo\n "));
 }
 
 TEST_F(Mail, OnlyExistingFilesAreAttachedEachWithABlank)
@@ -70,11 +72,11 @@ TEST_F(Mail, OnlyExistingFilesAreAttachedEachWithABlank)
     writeFile(other, "x");
 
     SendEmail(support, "S", "", dir + "/missing.txt;" + log);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n  ", {log}));
+    EXPECT_EQ(fake.calls().at(0), command("\n  ", {log}));
 
     // Empty entries and folders are no files.
     SendEmail(support, "S", "", log + ";;" + dir + ";" + other);
-    EXPECT_EQ(fake.calls().at(1), command("\r\n   ", {log, other}));
+    EXPECT_EQ(fake.calls().at(1), command("\n   ", {log, other}));
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
@@ -88,7 +90,7 @@ TEST_F(Mail, AnEmptyRecipientIsAskedFor)
     EXPECT_EQ(asked.at(0).text, " ");
     EXPECT_EQ(asked.at(0).title, "Email");
     EXPECT_EQ(asked.at(0).args, QStringList{"@"});
-    EXPECT_EQ(fake.calls().at(0), command("\r\n ", {}, "hans@example.org"));
+    EXPECT_EQ(fake.calls().at(0), command("\n ", {}, "hans@example.org"));
     EXPECT_TRUE(ui->messages().isEmpty());
 }
 
@@ -119,7 +121,7 @@ TEST_F(Mail, TheAddressBookIsAskedOnlyWhenNothingWasTyped)
     ui->queueInputCancel();
     SendEmail("", "S", "", "");
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(fake.calls().at(1), command("\r\n ", {}, "verein@example.org"));
+    EXPECT_EQ(fake.calls().at(1), command("\n ", {}, "verein@example.org"));
 }
 
 // A recipient that is no plain address never reaches the command; the user is told
@@ -194,7 +196,7 @@ TEST_F(Mail, TwoCallsInARowBehaveAlike)
         SendEmail("", "S", "", log);
     }
     ASSERT_EQ(fake.calls().size(), 2);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n  ", {log}, "hans@example.org"));
+    EXPECT_EQ(fake.calls().at(0), command("\n  ", {log}, "hans@example.org"));
     EXPECT_EQ(fake.calls().at(1), fake.calls().at(0));
     const QList<UiCall> asked = ui->calls(UiCall::InputBox);
     ASSERT_EQ(asked.size(), 2);
