@@ -183,7 +183,8 @@ TEST_F(Program, AMasterOfAnotherVersionEndsWithTheMessage)
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
 }
 
-TEST_F(Program, TheStartScreenRunsWithoutTheSoundSystem)
+// What only later windows need is loaded when they first need it.
+TEST_F(Program, TheStartScreenRunsWithoutTheSoundSystemAndDesktopAssociations)
 {
     installMaster();
     start(first);
@@ -196,6 +197,8 @@ TEST_F(Program, TheStartScreenRunsWithoutTheSoundSystem)
     EXPECT_TRUE(libraries.contains("/libutilix.so"));
     EXPECT_FALSE(libraries.contains("/libutilix_sound.so"));
     EXPECT_FALSE(libraries.contains("/libQt6Multimedia.so"));
+    // Looking up the program for a kind of file (help, statistics) loads GIO.
+    EXPECT_FALSE(libraries.contains("/libgio-2.0.so"));
 }
 
 // What the start-up benchmark relies on.
