@@ -45,11 +45,12 @@ public:
             return false;
         m_active = true;
         const int generation = ++m_generation;
+        const auto ended = [this, generation] {
+            if (generation == m_generation)
+                finish();
+        };
         // A sound that cannot even start loading has ended at once.
-        if (!output() || !output()->play(info.absoluteFilePath(), loop, [this, generation] {
-                if (generation == m_generation)
-                    finish();
-            }))
+        if (!output() || !output()->play(info.absoluteFilePath(), loop, ended))
             finish();
         return true;
     }
