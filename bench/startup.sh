@@ -25,8 +25,10 @@ work="$(mktemp -d "${TMPDIR:-/tmp}/quma-startup-XXXXXX")"
 runtime="$(mktemp -d /dev/shm/quma-startup-XXXXXX 2>/dev/null || mktemp -d "$work/runtime-XXXXXX")"
 trap 'rm -rf "$work" "$runtime"' EXIT
 chmod 700 "$runtime"
-mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache"
+mkdir -p "$work/home" "$work/config" "$work/data" "$work/cache" "$work/registry"
 cp "$master" "$work/home/quma.mdb"
+# A copy of the build's registry, which the program writes to.
+cp "$build"/registry/*.reg "$work/registry/"
 
 # Starts a program and prints microseconds until its first window; its size goes to
 # $work/size.
@@ -35,7 +37,7 @@ start_once() {
     begin="${EPOCHREALTIME/[.,]/}"
     output="$(env QUMA_HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" \
         XDG_CACHE_HOME="$work/cache" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=offscreen \
-        QUMA_REGISTRY_DIR="$build/registry" QUMA_QUIT_ON_FIRST_WINDOW=1 \
+        QUMA_REGISTRY_DIR="$work/registry" QUMA_QUIT_ON_FIRST_WINDOW=1 \
         timeout 60 "$@" 2>/dev/null | grep -m1 '^first-window ')" || true
     [[ -n "$output" ]] || { echo "no window shown by: $*" >&2; exit 1; }
     read -r _ shown size <<<"$output"

@@ -46,6 +46,12 @@ protected:
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QDir().mkpath(home);
+        // A copy of the build's registry: the program writes to it, and other test
+        // executables read the build's at the same time.
+        QDir().mkpath(registry);
+        const QDir built(QStringLiteral(QUMA_BUILD_REGISTRY));
+        for (const QString& hive : built.entryList({QStringLiteral("*.reg")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(built.filePath(hive), registry + QLatin1Char('/') + hive));
     }
     void TearDown() override
     {
@@ -78,7 +84,7 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), QStringLiteral(QUMA_BUILD_REGISTRY));
+        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), registry);
         env.insert(QStringLiteral("QUMA_UI_SCRIPT"), record);
         env.insert(extraEnvironment);
         process.setProcessEnvironment(env);
@@ -100,6 +106,7 @@ protected:
     const QString root = freshDir(QStringLiteral("e2e"));
     const QString home = root + QStringLiteral("/Programm Ordner");
     const QString record = root + QStringLiteral("/meldungen.txt");
+    const QString registry = root + QStringLiteral("/registry");
     const QString output = root + QStringLiteral("/ausgabe.txt");
     QProcessEnvironment extraEnvironment;
     QProcess first;
