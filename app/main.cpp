@@ -5,6 +5,7 @@
 #include "start/startup.h"
 #include "core/tools.h"
 #include "core/writelog.h"
+#include "forms/firstwindowprobe.h"
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     runtime::pinLocalTimeZone();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QUMA"));
+    forms::FirstWindowProbe::installIfRequested();
 
     // The program speaks German whatever the system's language.
     const QLocale german(QLocale::German, QLocale::Germany);

@@ -1,16 +1,15 @@
 #include "sound.h"
 
+#include "soundoutput.h"
+
 #include <QApplication>
-#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QPointer>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <limits>
@@ -19,10 +18,27 @@ namespace utilix::sound {
 
 namespace {
 
-// Qt Multimedia: the default output device, one QSoundEffect per sound.
+// The module that holds the sound device, beside the library that contains this code;
+// null when it is missing or cannot be loaded.
+Output* loadOutput()
+{
+    Dl_info self{};
+    if (!dladdr(reinterpret_cast<void*>(&loadOutput), &self) || !self.dli_fname)
+        return nullptr;
+    const QString module = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
+                           + QLatin1String(OutputModuleName);
+    // Never unloaded: the output's code must outlive every object it made.
+    void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle)
+        return nullptr;
+    const auto create = reinterpret_cast<CreateOutputFunction>(dlsym(handle, CreateOutputSymbol));
+    return create ? create() : nullptr;
+}
+
+// The sound device of the sound module, loaded on first use.
 class QtBackend final : public Backend {
 public:
-    int deviceCount() override { return int(QMediaDevices::audioOutputs().size()); }
+    int deviceCount() override { return output() ? output()->deviceCount() : 0; }
 
     void beep() override { QApplication::beep(); }
 
@@ -32,61 +48,50 @@ public:
         const QFileInfo info(file);
         if (file.isEmpty() || !info.isFile() || !info.isReadable())
             return false;
-        auto* effect = new QSoundEffect(this);
-        m_effect = effect;
-        effect->setSource(QUrl::fromLocalFile(info.absoluteFilePath()));
-        effect->setLoopCount(loop ? int(QSoundEffect::Infinite) : 1);
-        connect(effect, &QSoundEffect::statusChanged, this, [this, effect] {
-            if (effect == m_effect && effect->status() == QSoundEffect::Error)
-                finish();
-        });
-        connect(effect, &QSoundEffect::playingChanged, this, [this, effect] {
-            if (effect == m_effect && !effect->isPlaying())
-                finish();
-        });
         m_active = true;
-        effect->play();
-        // A source that cannot even start loading never reports anything.
-        if (effect == m_effect && !effect->isPlaying()
-            && (effect->status() == QSoundEffect::Null || effect->status() == QSoundEffect::Error))
+        const int generation = ++m_generation;
+        const auto ended = [this, generation] {
+            if (generation == m_generation)
+                finish();
+        };
+        // A sound that cannot even start loading has ended at once.
+        if (!output() || !output()->play(info.absoluteFilePath(), loop, ended))
             finish();
         return true;
     }
 
     void stop() override
     {
-        if (!m_effect)
-            return;
-        QSoundEffect* effect = m_effect;
-        m_effect = nullptr;
-        effect->disconnect(this);
-        effect->stop();
-        // The effect may be the one whose signal led here.
-        effect->deleteLater();
-        if (m_active) {
-            m_active = false;
-            emit playbackEnded();
-        }
+        ++m_generation;
+        if (m_output)
+            m_output->stop();
+        finish();
     }
 
     bool isActive() const override { return m_active; }
 
 private:
+    Output* output()
+    {
+        if (!m_loaded) {
+            m_loaded = true;
+            m_output.reset(loadOutput());
+        }
+        return m_output.get();
+    }
+
     void finish()
     {
         if (!m_active)
             return;
         m_active = false;
-        if (m_effect) {
-            m_effect->disconnect(this);
-            m_effect->deleteLater();
-            m_effect = nullptr;
-        }
         emit playbackEnded();
     }
 
-    QPointer<QSoundEffect> m_effect;
+    std::unique_ptr<Output> m_output;
+    bool m_loaded = false;
     bool m_active = false;
+    int m_generation = 0; // tells the current sound's end from that of an earlier one
 };
 
 Backend* g_backend = nullptr;

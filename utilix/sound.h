@@ -45,9 +45,10 @@ signals:
     void playbackEnded();
 };
 
-// The backend in use; the Qt Multimedia one unless another has been installed.
+// The backend in use; the sound module's device (soundoutput.h, loaded when first
+// asked) unless another has been installed.
 Backend& backend();
-// Installs a backend (tests: a fake); null goes back to the Qt Multimedia one. The
+// Installs a backend (tests: a fake); null goes back to the sound module's one. The
 // current sound is stopped first. Returns the backend that was installed before, if it
 // was one installed this way.
 std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> replacement);

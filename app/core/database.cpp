@@ -252,7 +252,10 @@ QString ChooseDBFile(QWidget* parent, int slot)
         QString initialName;
         if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
             initialDir = folder;
-            initialName = QFileInfo(gDb1Name).completeBaseName();
+            // The whole name: the dialog accepts only a file that exists.
+            const QFileInfo last(gDb1Name);
+            if (last.isFile())
+                initialName = last.fileName();
         }
         return forms::ui().openFile(parent, QStringLiteral("Bitte Datenbank auswählen:"),
                                     QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), initialDir, initialName);

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QStringList>
 #include <QStandardPaths>
 
 #ifndef QUMA_INSTALL_DATADIR
@@ -55,9 +57,22 @@ ProgramFolders resolveProgramFolders(const QString& applicationDir, const QStrin
 }
 
 namespace {
+// Resolved once, to absolute paths: a relative QUMA_HOME names a folder below the current
+// folder at start, and the new-database dialog changes the current folder later. Only a
+// change of the variables the rule reads resolves again.
 ProgramFolders current()
 {
-    return resolveProgramFolders(QCoreApplication::applicationDirPath(), QStringLiteral(QUMA_INSTALL_DATADIR));
+    static QMutex mutex;
+    static QStringList resolvedFor;
+    static ProgramFolders folders;
+    const QStringList inputs{qEnvironmentVariable("QUMA_HOME"), qEnvironmentVariable("XDG_DATA_HOME"),
+                             qEnvironmentVariable("HOME")};
+    const QMutexLocker lock(&mutex);
+    if (inputs != resolvedFor) {
+        folders = resolveProgramFolders(QCoreApplication::applicationDirPath(), QStringLiteral(QUMA_INSTALL_DATADIR));
+        resolvedFor = inputs;
+    }
+    return folders;
 }
 } // namespace
 

@@ -9,7 +9,9 @@
 //   $XDG_DATA_HOME/quma, which is created on first use and gets a copy of the shipped
 //   quma_ss.mdb when it has none (an existing copy is never overwritten).
 //
-// Nothing else in the program builds these paths.
+// The folders are resolved at the first use, to absolute paths, and stay so while the
+// variables above stay: a relative QUMA_HOME does not follow later changes of the
+// current folder. Nothing else in the program builds these paths.
 
 #include <QString>
 

@@ -29,6 +29,12 @@ void DBdataForm::createControls()
 
 void DBdataForm::Form_Load()
 {
+    // The file dialog opens over this window before it shows: the window takes the place
+    // its show will give it now, not the default one in the screen's top left corner.
+    if (!isVisible()) {
+        adjustSize();
+        adjustPosition(parentWidget());
+    }
     m_connected = shell::DBConnect(1, shell::ChooseDBFile(this, 1));
     if (m_connected)
         setCaption(shell::gDb1Name);

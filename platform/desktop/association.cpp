@@ -5,24 +5,63 @@
 
 #include <QMimeDatabase>
 #include <QStandardPaths>
+#include <dlfcn.h>
 
 namespace desktop {
 
 namespace {
 
+// GIO is loaded by the first look-up, not with the program: only a few windows ask, and
+// GIO with the libraries it needs would lengthen every start.
+struct Gio {
+    decltype(&g_app_info_get_default_for_type) defaultForType = nullptr;
+    decltype(&g_app_info_get_commandline) commandLine = nullptr;
+    decltype(&g_app_info_get_executable) executable = nullptr;
+    decltype(&g_shell_parse_argv) parseArgv = nullptr;
+    decltype(&g_strfreev) freeStrings = nullptr;
+    decltype(&g_object_unref) unref = nullptr;
+
+    bool loaded() const { return defaultForType && commandLine && executable && parseArgv && freeStrings && unref; }
+};
+
+template <class F>
+void resolve(void* library, F& function, const char* name)
+{
+    function = reinterpret_cast<F>(dlsym(library, name));
+}
+
+// Null when GIO cannot be loaded: then no association is known.
+const Gio* gio()
+{
+    static const Gio functions = [] {
+        Gio f;
+        // Never unloaded: GIO keeps threads and caches of its own.
+        if (void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
+            resolve(library, f.defaultForType, "g_app_info_get_default_for_type");
+            resolve(library, f.commandLine, "g_app_info_get_commandline");
+            resolve(library, f.executable, "g_app_info_get_executable");
+            resolve(library, f.parseArgv, "g_shell_parse_argv");
+            resolve(library, f.freeStrings, "g_strfreev");
+            resolve(library, f.unref, "g_object_unref");
+        }
+        return f;
+    }();
+    return functions.loaded() ? &functions : nullptr;
+}
+
 // The first word of the command line, unquoted. GIO's own executable name is cut at the
 // first blank, which breaks a quoted path such as "/opt/My Tools/viewer".
-QString programOf(GAppInfo* app)
+QString programOf(const Gio& gio, GAppInfo* app)
 {
     QString program;
-    if (const char* commandLine = g_app_info_get_commandline(app)) {
+    if (const char* commandLine = gio.commandLine(app)) {
         gchar** argv = nullptr;
-        if (g_shell_parse_argv(commandLine, nullptr, &argv, nullptr) && argv && argv[0])
+        if (gio.parseArgv(commandLine, nullptr, &argv, nullptr) && argv && argv[0])
             program = QString::fromLocal8Bit(argv[0]);
-        g_strfreev(argv);
+        gio.freeStrings(argv);
     }
     if (program.isEmpty())
-        if (const char* executable = g_app_info_get_executable(app))
+        if (const char* executable = gio.executable(app))
             program = QString::fromLocal8Bit(executable);
     return program;
 }
@@ -41,12 +80,15 @@ QString associatedProgramForExtension(const QString& extension)
     if (!mime.isValid() || mime.isDefault())
         return {};
 
+    const Gio* gio = desktop::gio();
+    if (!gio)
+        return {};
     // Honours the user's and the system's mimeapps.list and the installed .desktop files.
-    GAppInfo* app = g_app_info_get_default_for_type(mime.name().toUtf8().constData(), FALSE);
+    GAppInfo* app = gio->defaultForType(mime.name().toUtf8().constData(), FALSE);
     if (!app)
         return {};
-    const QString program = programOf(app);
-    g_object_unref(app);
+    const QString program = programOf(*gio, app);
+    gio->unref(app);
     if (program.isEmpty())
         return {};
 

@@ -160,8 +160,12 @@ QStringList MailComposer::arguments(const Message& message)
     // xdg-email refuses an empty option value as a syntax error.
     if (!message.subject.isEmpty())
         args << QStringLiteral("--subject") << message.subject;
-    if (!message.body.isEmpty())
-        args << QStringLiteral("--body") << message.body;
+    if (!message.body.isEmpty()) {
+        // Mail clients show a carriage return as a line break of its own.
+        QString body = message.body;
+        body.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        args << QStringLiteral("--body") << body;
+    }
     for (const QString& file : message.attachments)
         args << QStringLiteral("--attach") << file;
     args << message.recipient;
@@ -170,7 +174,8 @@ QStringList MailComposer::arguments(const Message& message)
 
 bool MailComposer::isValidRecipient(const QString& recipient)
 {
-    if (recipient.isEmpty() || !recipient.contains(QLatin1Char('@')))
+    const qsizetype at = recipient.lastIndexOf(QLatin1Char('@'));
+    if (at <= 0 || at == recipient.size() - 1)
         return false;
     if (recipient.startsWith(QLatin1Char('-'))
         || recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))

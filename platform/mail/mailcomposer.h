@@ -56,10 +56,11 @@ public:
     // the message counts as composed.
     ComposeResult compose(const Message& message) const;
 
-    // The command's arguments for a message, in order.
+    // The command's arguments for a message, in order; every line end of the body becomes
+    // one line feed.
     static QStringList arguments(const Message& message);
 
-    // An address can be handed to the command: not empty, contains "@", no blanks or
+    // An address can be handed to the command: text on both sides of an "@", no blanks or
     // control characters, no leading "-" (it would read as an option) and no "mailto:"
     // (xdg-email would read it as a URI with fields of its own).
     static bool isValidRecipient(const QString& recipient);

@@ -46,6 +46,11 @@ protected:
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         }
         QDir().mkpath(home);
+        // A registry of this test's own: the program writes to it.
+        QDir().mkpath(registry);
+        const QDir built(qEnvironmentVariable("QUMA_REGISTRY_DIR"));
+        for (const QString& hive : built.entryList({QStringLiteral("*.reg")}, QDir::Files))
+            ASSERT_TRUE(QFile::copy(built.filePath(hive), registry + QLatin1Char('/') + hive));
     }
     void TearDown() override
     {
@@ -78,11 +83,12 @@ protected:
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root + QStringLiteral("/runtime"));
         env.insert(QStringLiteral("XDG_CACHE_HOME"), root + QStringLiteral("/cache"));
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), qEnvironmentVariable("QUMA_REGISTRY_DIR"));
+        env.insert(QStringLiteral("QUMA_REGISTRY_DIR"), registry);
         env.insert(QStringLiteral("QUMA_UI_SCRIPT"), record);
+        env.insert(extraEnvironment);
         process.setProcessEnvironment(env);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardOutputFile(output);
         process.start(QStringLiteral(QUMA_EXECUTABLE), arguments);
         ASSERT_TRUE(process.waitForStarted(10000)) << process.errorString().toStdString();
     }
@@ -99,6 +105,9 @@ protected:
     const QString root = freshDir(QStringLiteral("e2e"));
     const QString home = root + QStringLiteral("/Programm Ordner");
     const QString record = root + QStringLiteral("/meldungen.txt");
+    const QString registry = root + QStringLiteral("/registry");
+    const QString output = root + QStringLiteral("/ausgabe.txt");
+    QProcessEnvironment extraEnvironment;
     QProcess first;
     QProcess second;
 };
@@ -178,4 +187,37 @@ TEST_F(Program, AMasterOfAnotherVersionEndsWithTheMessage)
     EXPECT_EQ(messages[0].style, 16);
     EXPECT_EQ(messages[0].title, QStringLiteral("QUMA"));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+}
+
+// What only later windows need is loaded when they first need it.
+TEST_F(Program, TheStartScreenRunsWithoutTheSoundSystemAndDesktopAssociations)
+{
+    installMaster();
+    start(first);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(path(QStringLiteral("quma.log"))); }, 20000))
+        << "the program did not get to its start screen";
+    ASSERT_EQ(first.state(), QProcess::Running);
+
+    const QByteArray libraries = readFile(QStringLiteral("/proc/%1/maps").arg(first.processId()));
+    // The utility class is loaded by the start; its sound device only by the first sound.
+    EXPECT_TRUE(libraries.contains("/libutilix.so"));
+    EXPECT_FALSE(libraries.contains("/libutilix_sound.so"));
+    EXPECT_FALSE(libraries.contains("/libQt6Multimedia.so"));
+    // Looking up the program for a kind of file (help, statistics) loads GIO.
+    EXPECT_FALSE(libraries.contains("/libgio-2.0.so"));
+}
+
+// What the start-up benchmark relies on.
+TEST_F(Program, TheStartUpProbeEndsTheProgramOnceTheStartScreenShows)
+{
+    installMaster();
+    extraEnvironment.insert(QStringLiteral("QUMA_QUIT_ON_FIRST_WINDOW"), QStringLiteral("1"));
+    ASSERT_TRUE(run(first));
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^first-window \\d{16} [1-9]\\d*x[1-9]\\d*\n$"))
+                    .match(QString::fromLatin1(readFile(output)))
+                    .hasMatch())
+        << readFile(output).toStdString();
+    EXPECT_TRUE(QFileInfo::exists(path(QStringLiteral("quma.log"))));
+    EXPECT_TRUE(RecordingUiServices::readRecord(record).isEmpty());
 }

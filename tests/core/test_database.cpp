@@ -5,17 +5,23 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "support/sqlitedb.h"
+#include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/sqlitedb.h"
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
+#include "forms/qtuiservices.h"
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "runtime/errorpolicy.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTest>
 #include <QFile>
 #include <QRegularExpression>
 #include <QWidget>
@@ -454,6 +460,7 @@ TEST_F(Database, TheFileDialogStartsAtTheLastDatabase)
     QWidget parent;
     const QString folder = freshDir(QStringLiteral("Billard Daten"));
     const QString last = folder + QStringLiteral("/Müller_Anna_01011990_Verein.quma");
+    writeFile(last, "x");
     saveSetting(user::Db1Name, last);
     ui->queueOpenFile(folder + QStringLiteral("/Gewählt.quma"));
 
@@ -464,9 +471,35 @@ TEST_F(Database, TheFileDialogStartsAtTheLastDatabase)
     EXPECT_EQ(dialogs.first().parent, &parent);
     EXPECT_EQ(dialogs.first().args,
               (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
-                           QStringLiteral("Müller_Anna_01011990_Verein")}));
+                           QStringLiteral("Müller_Anna_01011990_Verein.quma")}));
     EXPECT_EQ(gDb1Name, last);
     EXPECT_TRUE(boxes().isEmpty());
+}
+
+// The preset name must be one the dialog accepts as it stands: an existing file.
+TEST_F(Database, TheFileDialogPresetsTheLastDatabaseOnlyWhenItExists)
+{
+    const QString folder = freshDir(QStringLiteral("Billard Daten"));
+    writeFile(folder + QStringLiteral("/Alt.Saison.quma"), "x");
+    writeFile(folder + QStringLiteral("/Ordner.quma/inhalt"), "x");
+    const struct {
+        QString last;
+        QString presetName;
+    } cases[] = {
+        {folder + QStringLiteral("/Alt.Saison.quma"), QStringLiteral("Alt.Saison.quma")},
+        {folder + QStringLiteral("/Gelöscht.quma"), QString()},
+        {folder + QStringLiteral("/Ordner.quma"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.last.toStdString());
+        ui->clearCalls();
+        saveSetting(user::Db1Name, c.last);
+        ChooseDBFile(nullptr, 1);
+        const auto dialogs = ui->calls(forms::UiCall::OpenFile);
+        ASSERT_EQ(dialogs.size(), 1);
+        EXPECT_EQ(dialogs.first().args,
+                  (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder, c.presetName}));
+    }
 }
 
 TEST_F(Database, TheFileDialogStartsInTheStateFolderWithoutALastFolder)
@@ -484,6 +517,28 @@ TEST_F(Database, TheFileDialogStartsInTheStateFolderWithoutALastFolder)
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(gDb1Name, last);
     }
+}
+
+// In the real dialog the preset can be opened at once.
+TEST_F(Database, TheRealFileDialogOpensThePresetDatabase)
+{
+    const QString last = freshDir(QStringLiteral("Billard Daten")) + QStringLiteral("/Weiß_Eva_02021980_.quma");
+    writeFile(last, "x");
+    saveSetting(user::Db1Name, last);
+    forms::ScopedUi<forms::QtUiServices> real;
+    bool openEnabled = false;
+    testsupport::whenModal([&](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        const QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
+        openEnabled = QTest::qWaitFor([&] { return open->isEnabled(); }, 5000);
+        if (openEnabled)
+            static_cast<QDialog*>(dialog)->accept();
+        else
+            dialog->reject();
+    });
+    EXPECT_EQ(ChooseDBFile(nullptr, 1), last);
+    EXPECT_TRUE(openEnabled);
 }
 
 // ---- UpdateLookupTables --------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,4 +105,26 @@ TEST(ProgramFolderPaths, FilesLieInTheFoldersOfTheRunningProgram)
     EXPECT_EQ(shell::stateDir(), home);
     EXPECT_EQ(shell::statePath(QStringLiteral("quma.log")), home + QStringLiteral("/quma.log"));
     EXPECT_EQ(shell::resourcePath(QStringLiteral("TimeEnd.wav")), home + QStringLiteral("/TimeEnd.wav"));
+}
+
+// The new-database dialog changes the current folder; a relative QUMA_HOME must not follow it.
+TEST(ProgramFolderPaths, ARelativeHomeIsTheFolderItNamedAtTheFirstUse)
+{
+    const QString before = QDir::currentPath();
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
+    const QString start = freshDir(QStringLiteral("start"));
+    const QString elsewhere = freshDir(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir::setCurrent(start));
+    // A name of this run's own: the folders are resolved again only when the variable changes.
+    const QString name = QStringLiteral("Programm-") + QFileInfo(start).fileName();
+    ScopedEnv env("QUMA_HOME", name);
+    const QString home = QDir::current().absoluteFilePath(name);
+    EXPECT_EQ(shell::stateDir(), home);
+
+    ASSERT_TRUE(QDir::setCurrent(elsewhere));
+    EXPECT_EQ(shell::stateDir(), home);
+    EXPECT_EQ(shell::resourceDir(), home);
+    EXPECT_EQ(shell::statePath(QStringLiteral("quma.log")), home + QStringLiteral("/quma.log"));
+    EXPECT_EQ(shell::resourcePath(QStringLiteral("quma.mdb")), home + QStringLiteral("/quma.mdb"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere + QLatin1Char('/') + name));
 }

@@ -50,15 +50,17 @@ protected:
 
 } // namespace
 
+// The mail client gets the line break as a single line feed (see the compose command's
+// tests).
 TEST_F(Mail, WithoutAttachmentsTheBodyEndsInALineBreakAndABlank)
 {
     EXPECT_EQ(SendEmail(support, "S", "", ""), QString());
     ASSERT_EQ(fake.calls().size(), 1);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n "));
+    EXPECT_EQ(fake.calls().at(0), command("\n "));
     EXPECT_TRUE(ui->calls().isEmpty());
 
     SendEmail(support, "S", "Hallo", "");
-    EXPECT_EQ(fake.calls().at(1), command("Hallo\r\n "));
+    EXPECT_EQ(fake.calls().at(1), command("Hallo\n "));
 }
 
 TEST_F(Mail, OnlyExistingFilesAreAttachedEachWithABlank)
@@ -70,11 +72,11 @@ TEST_F(Mail, OnlyExistingFilesAreAttachedEachWithABlank)
     writeFile(other, "x");
 
     SendEmail(support, "S", "", dir + "/missing.txt;" + log);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n  ", {log}));
+    EXPECT_EQ(fake.calls().at(0), command("\n  ", {log}));
 
     // Empty entries and folders are no files.
     SendEmail(support, "S", "", log + ";;" + dir + ";" + other);
-    EXPECT_EQ(fake.calls().at(1), command("\r\n   ", {log, other}));
+    EXPECT_EQ(fake.calls().at(1), command("\n   ", {log, other}));
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
@@ -88,7 +90,7 @@ TEST_F(Mail, AnEmptyRecipientIsAskedFor)
     EXPECT_EQ(asked.at(0).text, " ");
     EXPECT_EQ(asked.at(0).title, "Email");
     EXPECT_EQ(asked.at(0).args, QStringList{"@"});
-    EXPECT_EQ(fake.calls().at(0), command("\r\n ", {}, "hans@example.org"));
+    EXPECT_EQ(fake.calls().at(0), command("\n ", {}, "hans@example.org"));
     EXPECT_TRUE(ui->messages().isEmpty());
 }
 
@@ -119,7 +121,7 @@ TEST_F(Mail, TheAddressBookIsAskedOnlyWhenNothingWasTyped)
     ui->queueInputCancel();
     SendEmail("", "S", "", "");
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(fake.calls().at(1), command("\r\n ", {}, "verein@example.org"));
+    EXPECT_EQ(fake.calls().at(1), command("\n ", {}, "verein@example.org"));
 }
 
 // A recipient that is no plain address never reaches the command; the user is told
@@ -129,17 +131,20 @@ TEST_F(Mail, ARecipientThatIsNoAddressIsRefused)
     for (const QString& recipient : {QStringLiteral("-x@example.org"), QStringLiteral("hans @example.org"),
                                      QStringLiteral("hans@example.org\n--attach"),
                                      QStringLiteral("mailto:hans@example.org?attach=/etc/passwd"),
-                                     QStringLiteral("hans")}) {
+                                     QStringLiteral("hans"), QStringLiteral("@"), QStringLiteral("hans@"),
+                                     QStringLiteral("@example.org")}) {
         ui->clearCalls();
         SendEmail(recipient, "S", "", "");
         EXPECT_EQ(ui->messages(), QStringList{noAddress}) << qPrintable(recipient);
         EXPECT_EQ(ui->calls(UiCall::MsgBox).value(0).style, 64);
     }
-    // Typed ones too.
-    ui->clearCalls();
-    ui->queueInput("-x@example.org");
-    SendEmail("", "S", "", "");
-    EXPECT_EQ(ui->messages(), QStringList{noAddress});
+    // Typed ones too, and the input box's preset "@" taken as it is.
+    for (const QString& typed : {QStringLiteral("-x@example.org"), QStringLiteral("@")}) {
+        ui->clearCalls();
+        ui->queueInput(typed);
+        SendEmail("", "S", "", "");
+        EXPECT_EQ(ui->messages(), QStringList{noAddress}) << qPrintable(typed);
+    }
     EXPECT_TRUE(fake.calls().isEmpty());
 }
 
@@ -151,6 +156,8 @@ TEST_F(Mail, AMissingCommandReachesTheCaller)
     const QString badInterpreter = dir + "/compose";
     writeFile(badInterpreter, "#!/nonexistent/interpreter\n");
     QFile::setPermissions(badInterpreter, QFile::ReadOwner | QFile::ExeOwner);
+    // The answer to the one question below.
+    ui->queueInput("hans@example.org");
 
     for (const QString& command : {dir + "/missing", badInterpreter}) {
         ScopedEnv missing("QUMA_MAIL_COMMAND", command);
@@ -189,7 +196,7 @@ TEST_F(Mail, TwoCallsInARowBehaveAlike)
         SendEmail("", "S", "", log);
     }
     ASSERT_EQ(fake.calls().size(), 2);
-    EXPECT_EQ(fake.calls().at(0), command("\r\n  ", {log}, "hans@example.org"));
+    EXPECT_EQ(fake.calls().at(0), command("\n  ", {log}, "hans@example.org"));
     EXPECT_EQ(fake.calls().at(1), fake.calls().at(0));
     const QList<UiCall> asked = ui->calls(UiCall::InputBox);
     ASSERT_EQ(asked.size(), 2);

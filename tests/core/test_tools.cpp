@@ -86,3 +86,12 @@ TEST(Tools, AnUnregisteredClassIsError429)
     // The next use after a failed one tries again.
     EXPECT_NE(gTools().object(), nullptr);
 }
+
+// The module of the sound device is loaded by the first call that needs it (the start
+// does not load it, see the program's end-to-end tests).
+TEST(Tools, ASoundCallLoadsTheSoundDevice)
+{
+    const int32_t devices = gTools().SilentSoundCheck();
+    EXPECT_TRUE(devices == 0 || devices == -1) << devices;
+    EXPECT_TRUE(testsupport::readFile(QStringLiteral("/proc/self/maps")).contains("/libutilix_sound.so"));
+}

@@ -37,12 +37,28 @@ TEST(MailCommand, ArgumentsInOrder)
     Message m = message();
     m.attachments = QStringList{QStringLiteral("/tmp/a b.log"), QStringLiteral("/tmp/-c")};
     EXPECT_EQ(MailComposer::arguments(m),
-              (QStringList{"--utf8", "--subject", "Betreff äöü", "--body", "Text\r\n ",
+              (QStringList{"--utf8", "--subject", "Betreff äöü", "--body", "Text\n ",
                            "--attach", "/tmp/a b.log", "--attach", "/tmp/-c", address}));
 
     // xdg-email takes an empty option value for a syntax error, so empty ones stay out.
     EXPECT_EQ(MailComposer::arguments({address, QString(), QString(), {}}),
               (QStringList{"--utf8", address}));
+}
+
+// xdg-email hands the body to the client as it is, and clients show a carriage return
+// as a line break of its own: every line end goes as one line feed.
+TEST(MailCommand, TheBodyHasOneLineFeedPerLineEnd)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Zeile 1\r\nZeile 2\r\n ", "Zeile 1\nZeile 2\n "},
+        {"a\rb\nc\r\r\nd", "a\nb\nc\n\nd"},
+        {"\r\n\r\n", "\n\n"},
+        {"ohne Umbruch", "ohne Umbruch"},
+    };
+    for (const auto& [body, sent] : cases) {
+        const QStringList args = MailComposer::arguments({address, QString(), QString::fromUtf8(body), {}});
+        EXPECT_EQ(args, (QStringList{"--utf8", "--body", QString::fromUtf8(sent), address})) << body;
+    }
 }
 
 TEST(MailCommand, TheEnvironmentChoosesTheCommand)
@@ -69,6 +85,10 @@ INSTANTIATE_TEST_SUITE_P(
                       std::pair{"jürgen.weiß@example.org", true},
                       std::pair{"", false},
                       std::pair{"support.example.org", false},
+                      std::pair{"@", false},
+                      std::pair{"a@", false},
+                      std::pair{"@b", false},
+                      std::pair{"a@b", true},
                       std::pair{"-support@example.org", false},
                       std::pair{"--attach=/etc/passwd@x", false},
                       std::pair{"support@example.org other@example.org", false},

@@ -16,6 +16,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -144,4 +147,34 @@ TEST_F(DataMenu, EachLoadChoosesAgain)
     ui->queueOpenFile(QString());
     showMenu();
     EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Keine Datenbank ausgewählt!")});
+}
+
+TEST_F(DataMenu, TheFileDialogOpensOverTheMenuWhereItWillShow)
+{
+    ui->queueOpenFile(playerDatabase(QStringLiteral("Lage.quma")));
+    QPointer<QWidget> owner;
+    QRect ownerAtDialog;
+    ui->setObserver([&](const forms::UiCall& call) {
+        if (call.kind == forms::UiCall::OpenFile) {
+            owner = call.parent;
+            ownerAtDialog = owner ? owner->geometry() : QRect();
+        }
+    });
+    QRect shown;
+    testsupport::whenModal([&](QWidget* w) {
+        shown = w->geometry();
+        frmDBdata().Unload();
+    });
+
+    showMenu();
+    ui->setObserver({});
+
+    EXPECT_EQ(owner, &frmDBdata());
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(shown));
+    // The dialog is centred over its owner; once shown, the window frame may shift the
+    // client area by a few pixels.
+    EXPECT_EQ(ownerAtDialog.size(), shown.size());
+    EXPECT_LE((ownerAtDialog.center() - shown.center()).manhattanLength(), 8)
+        << ownerAtDialog.x() << "," << ownerAtDialog.y() << " / " << shown.x() << "," << shown.y();
 }

@@ -536,7 +536,7 @@ TEST_F(StartScreen, TheEmailLabelSendsTheLog)
     QTest::mouseClick(frmStart().lblEmail, Qt::LeftButton);
     ASSERT_EQ(fake.calls().size(), 1);
     EXPECT_EQ(fake.calls().at(0),
-              QStringList({"--utf8", "--subject", QStringLiteral(QUMA_FILE_DESCRIPTION), "--body", "\r\n  ",
+              QStringList({"--utf8", "--subject", QStringLiteral(QUMA_FILE_DESCRIPTION), "--body", "\n  ",
                            "--attach", log, QStringLiteral(QUMA_SUPPORT_ADDRESS)}));
     EXPECT_TRUE(ui->messages().isEmpty());
 }
