@@ -3,7 +3,7 @@
 
 #include "masterdata/frmdbdata.h"
 #include "support/modal.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
@@ -28,7 +28,7 @@ using testsupport::ScopedEnv;
 
 namespace {
 
-class DataMenu : public ::testing::Test {
+class DataMenu : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
@@ -46,17 +46,6 @@ protected:
         shell::gIniFile.clear();
     }
 
-    // A player database: a copy of the generated master with the given revision.
-    QString playerDatabase(const QString& name, int revision = 2)
-    {
-        const QString path = freshDir(QStringLiteral("Spieler Daten")) + QLatin1Char('/') + name;
-        EXPECT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), path));
-        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-        ado::Connection db;
-        db.Open(path);
-        db.Execute(QStringLiteral("UPDATE T_dbInfo SET dbver_revision = ?"), {revision});
-        return path;
-    }
 
     // Shows the menu modally; a menu still open after 10 s is closed and counts as a failure.
     void showMenu()
@@ -71,9 +60,6 @@ protected:
         frmDBdata().Show(forms::vbModal);
     }
 
-    ScopedEnv home{"QUMA_HOME", freshDir(QStringLiteral("home"))};
-    ScopedEnv config{"XDG_CONFIG_HOME", freshDir(QStringLiteral("config"))};
-    forms::ScopedUi<forms::ScriptedUi> ui;
 };
 
 } // namespace
@@ -121,7 +107,7 @@ TEST_F(DataMenu, WithoutAChoiceItSaysSoAndClosesLeavingSlot1AsItWas)
 
 TEST_F(DataMenu, ARefusedDatabaseIsReportedAndTheMenuCloses)
 {
-    ui->queueOpenFile(playerDatabase(QStringLiteral("Alt.quma"), 1));
+    ui->queueOpenFile(playerDatabase(QStringLiteral("Alt.quma"), {1, 0, 1}));
 
     showMenu();
 

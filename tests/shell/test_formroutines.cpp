@@ -3,6 +3,7 @@
 
 #include "shell/formroutines.h"
 #include "core/settings.h"
+#include "support/association.h"
 #include "support/testenv.h"
 
 #include "forms/form.h"
@@ -336,18 +337,8 @@ protected:
     // fixture goes into the folders of the test run, before the first lookup.
     static void SetUpTestSuite()
     {
-        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-        s_viewer = freshDir(QStringLiteral("Sheet Tools")) + QStringLiteral("/SheetViewer");
-        testsupport::writeFile(s_viewer, "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(s_viewer, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        testsupport::writeFile(dataHome + QStringLiteral("/applications/quma-formroutines-viewer.desktop"),
-                               "[Desktop Entry]\nType=Application\nName=Sheet viewer\n"
-                               "Exec=\"" + QFile::encodeName(s_viewer) + "\" %f\n"
-                               "MimeType=application/vnd.ms-excel;\n");
-        testsupport::writeFile(configHome + QStringLiteral("/mimeapps.list"),
-                               "[Default Applications]\n"
-                               "application/vnd.ms-excel=quma-formroutines-viewer.desktop\n");
+        s_viewer = testsupport::installFixtureAssociation();
+        ASSERT_FALSE(s_viewer.isEmpty());
         s_folder = freshDir(QStringLiteral("Vorlagen"));
         for (const char* name : {"Statistik.xlt", "Notiz.zzqqunknown", "OhneEndung"})
             testsupport::writeFile(s_folder + QLatin1Char('/') + QLatin1String(name), "x");

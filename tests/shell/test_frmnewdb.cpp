@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "support/modal.h"
 #include "support/sqliteshell.h"
-#include "support/testenv.h"
+#include "support/programfolder.h"
 
 #include "ado/connection.h"
 #include "ado/error.h"
@@ -45,7 +45,6 @@ namespace {
 const QString FolderCaption = QStringLiteral("Pfad für neue Datenbank:");
 const QString DriveTitle = QStringLiteral("Bitte anderes Laufwerk auswählen!");
 
-QString canonical(const QString& path) { return QDir(path).canonicalPath(); }
 
 // Types text key by key; QTest::keyClicks knows ASCII only.
 void typeText(QWidget* widget, const QString& text)
@@ -117,19 +116,15 @@ PersonRow readDatabase(const QString& path)
     return result;
 }
 
-class NewDB : public ::testing::Test {
+class NewDB : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("QUMA_REGISTRY_DIR"))
             << "needs the build's registry: QUMA_REGISTRY_DIR=<build>/registry";
         m_savedCwd = QDir::currentPath();
-        home = canonical(freshDir(QStringLiteral("home")));
-        m_home.emplace("QUMA_HOME", home);
-        m_config.emplace("XDG_CONFIG_HOME", freshDir(QStringLiteral("config")));
         // Installed read-only, as under an install prefix.
-        const QString master = home + QStringLiteral("/quma.mdb");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_MASTER_DB), master));
+        const QString master = installMaster();
         QFile::setPermissions(master, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
         gIniFile = home + QStringLiteral("/quma.ini");
         // The start-up reads the master's version; new databases carry the same.
@@ -143,7 +138,7 @@ protected:
             gDbVerMinor = info.Fields(QStringLiteral("dbver_minor")).Value().toInt();
             gDbVerRevision = info.Fields(QStringLiteral("dbver_revision")).Value().toInt();
         }
-        base = canonical(freshDir(QStringLiteral("target")));
+        base = testsupport::canonicalPath(freshDir(QStringLiteral("target")));
         QDir::setCurrent(base);
         ui->setNow(runtime::naiveDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
     }
@@ -201,14 +196,10 @@ protected:
 
     QString dirPickSeen() const { return QStringLiteral("frmDirPickDrive|") + FolderCaption; }
 
-    ScopedUi<ScriptedUi> ui;
-    QString home;
     QString base;
 
 private:
     QString m_savedCwd;
-    std::optional<ScopedEnv> m_home;
-    std::optional<ScopedEnv> m_config;
 };
 
 } // namespace

@@ -2,6 +2,7 @@
 // the form it shows over its caller.
 
 #include "statistics/showstatistic.h"
+#include "support/association.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
 
@@ -36,17 +37,8 @@ protected:
     // spreadsheet program goes into the folders of the test run before the first lookup.
     static void SetUpTestSuite()
     {
-        const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-        const QString configHome = qEnvironmentVariable("XDG_CONFIG_HOME");
-        s_program = freshDir(QStringLiteral("Tabellen")) + QStringLiteral("/Tabelle");
-        writeFile(s_program, "#!/bin/sh\nexit 0\n");
-        QFile::setPermissions(s_program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        writeFile(dataHome + QStringLiteral("/applications/quma-statistics-sheet.desktop"),
-                  "[Desktop Entry]\nType=Application\nName=Tabelle\n"
-                  "Exec=\"" + QFile::encodeName(s_program) + "\" %f\n"
-                  "MimeType=application/vnd.ms-excel;\n");
-        writeFile(configHome + QStringLiteral("/mimeapps.list"),
-                  "[Default Applications]\napplication/vnd.ms-excel=quma-statistics-sheet.desktop\n");
+        s_program = testsupport::installFixtureAssociation();
+        ASSERT_FALSE(s_program.isEmpty());
     }
 
     void SetUp() override

@@ -35,7 +35,8 @@ protected:
     // folder of its own; readable and writable by its owner.
     QString playerDatabase(const QString& fileName, DbVersion version = {});
 
-    const QString home = freshDir(QStringLiteral("Quma Heim"));
+    // Canonical, as the program compares paths.
+    const QString home = canonicalPath(freshDir(QStringLiteral("Quma Heim")));
     ScopedEnv homeEnv{"QUMA_HOME", home};
     std::optional<ScopedEnv> config;
     std::optional<ScopedEnv> data;

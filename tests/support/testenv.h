@@ -13,6 +13,8 @@ namespace testsupport {
 QString tempRoot();
 // A fresh empty folder below tempRoot().
 QString freshDir(const QString& name = QString());
+// The path with links resolved; the path itself when it does not exist.
+QString canonicalPath(const QString& path);
 // Writes bytes to a file, creating its folder.
 void writeFile(const QString& path, const QByteArray& content);
 QByteArray readFile(const QString& path);

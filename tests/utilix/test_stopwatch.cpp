@@ -132,7 +132,8 @@ TEST_F(Stopwatch, CountsTicksBetweenStartAndStop)
     ASSERT_EQ(object->StartStopTimeMeasure(), com::S_OK);
     EXPECT_FALSE(w->Timer1->isActive());
     EXPECT_EQ(elapsed(), 3.0);
-    QTest::qWait(20);
+    // Stopped: pending events change nothing.
+    QCoreApplication::processEvents();
     EXPECT_EQ(elapsed(), 3.0);
 
     // A second start begins again at 0.
