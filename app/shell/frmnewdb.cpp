@@ -154,23 +154,8 @@ void NewDBForm::createControls()
     ok->setAutoDefault(false);
     exit->setAutoDefault(false);
 
-    QStatusBar* status = StatusBar1.create();
-    status->setSizeGripEnabled(false);
-    auto* hint = new QLabel(QStringLiteral("Für Hilfe F1 drücken!"), status);
-    hint->setObjectName(QStringLiteral("Panel1"));
-    auto* time = new QLabel(status);
-    time->setObjectName(QStringLiteral("Panel2"));
-    auto* date = new QLabel(status);
-    date->setObjectName(QStringLiteral("Panel3"));
-    for (QLabel* panel : {hint, time, date})
-        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    status->addWidget(hint, 1);
-    status->addPermanentWidget(time);
-    status->addPermanentWidget(date);
-    auto* clock = new QTimer(status);
-    clock->setInterval(1000);
-    connect(clock, &QTimer::timeout, this, &NewDBForm::updateClock);
-    clock->start();
+    forms::StatusBar* status = StatusBar1.create();
+    status->addCommonPanels();
 
     auto* frames = new QHBoxLayout;
     frames->addWidget(frame1, 1);
@@ -202,19 +187,7 @@ void NewDBForm::Form_Load()
     const QDateTime now = forms::ui().now();
     dtBirthday->setDate(gDebug ? QDate(1966, 6, 21) : now.date());
     txtAddInfo->setText(QStringLiteral("Saison") + QString::number(now.date().year()));
-    updateClock();
-}
-
-void NewDBForm::updateClock()
-{
-    QStatusBar* status = StatusBar1.peek();
-    if (!status)
-        return;
-    const QDateTime now = forms::ui().now();
-    if (auto* time = status->findChild<QLabel*>(QStringLiteral("Panel2")))
-        time->setText(now.toString(QStringLiteral("HH:mm")));
-    if (auto* date = status->findChild<QLabel*>(QStringLiteral("Panel3")))
-        date->setText(now.toString(QStringLiteral("dd.MM.yyyy")));
+    StatusBar1->refreshClock();
 }
 
 void NewDBForm::txtName_Change(QLineEdit* box)

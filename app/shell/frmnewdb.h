@@ -4,13 +4,13 @@
 
 #include "forms/controlhost.h"
 #include "forms/form.h"
+#include "forms/statusbar.h"
 
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStatusBar>
 #include <functional>
 
 namespace shell {
@@ -57,7 +57,7 @@ public:
     forms::Control<QPushButton> cmdOK{this, "cmdOK"};
     forms::Control<QPushButton> cmdExit{this, "cmdExit"};
     // Panels: the help hint, the time, the date (QLabels "Panel1" to "Panel3").
-    forms::Control<QStatusBar> StatusBar1{this, "StatusBar1"};
+    forms::Control<forms::StatusBar> StatusBar1{this, "StatusBar1"};
 
     void cmdOK_Click();
     void cmdExit_Click();
@@ -76,7 +76,6 @@ private:
     // Copies the master into folder and writes the owner; reports what fails.
     void createDatabase(const QString& folder);
     void writeOwner(const QString& personalId, const QString& firstName, const QString& lastName);
-    void updateClock();
 
     bool m_changing = false;
 };

@@ -112,11 +112,15 @@ void StatusBar::refreshClock()
 {
     const QDateTime now = ui().now();
     const QLocale locale;
+    // The locale's short date with the full year (14.03.2026), as the old desktop showed it.
+    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
+    if (!dateFormat.contains(QStringLiteral("yyyy")))
+        dateFormat.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     for (StatusPanel* p : m_panels) {
         if (p->style() == StatusPanel::sbrTime)
             p->setText(locale.toString(now.time(), QLocale::ShortFormat));
         else if (p->style() == StatusPanel::sbrDate)
-            p->setText(locale.toString(now.date(), QLocale::ShortFormat));
+            p->setText(locale.toString(now.date(), dateFormat));
     }
 }
 

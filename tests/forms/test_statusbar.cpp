@@ -57,7 +57,7 @@ TEST(StatusBar, CommonPanelsShowHelpTimeAndDateOfTheUiClock)
     EXPECT_EQ(bar.panel(2)->style(), StatusPanel::sbrTime);
     EXPECT_EQ(bar.panel(2)->text(), QStringLiteral("09:07"));
     EXPECT_EQ(bar.panel(3)->style(), StatusPanel::sbrDate);
-    EXPECT_EQ(bar.panel(3)->text(), QStringLiteral("05.03.24"));
+    EXPECT_EQ(bar.panel(3)->text(), QStringLiteral("05.03.2024"));
 }
 
 TEST(StatusBar, ClockTimerRefreshesOnlyTheClockPanels)
@@ -78,12 +78,12 @@ TEST(StatusBar, ClockTimerRefreshesOnlyTheClockPanels)
     EXPECT_EQ(bar.panel(3)->text(), QStringLiteral("14:30")) << "unchanged until the timer ticks";
     QMetaObject::invokeMethod(timer, "timeout");
     EXPECT_EQ(bar.panel(1)->text(), QStringLiteral("Gestartet"));
-    EXPECT_EQ(bar.panel(2)->text(), QStringLiteral("31.12.25"));
+    EXPECT_EQ(bar.panel(2)->text(), QStringLiteral("31.12.2025"));
     EXPECT_EQ(bar.panel(3)->text(), QStringLiteral("23:59"));
 
     ui->advance(60);
     bar.refreshClock();
-    EXPECT_EQ(bar.panel(2)->text(), QStringLiteral("01.01.26"));
+    EXPECT_EQ(bar.panel(2)->text(), QStringLiteral("01.01.2026"));
     EXPECT_EQ(bar.panel(3)->text(), QStringLiteral("00:00"));
 }
 

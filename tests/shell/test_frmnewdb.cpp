@@ -243,13 +243,9 @@ TEST_F(NewDB, ShowsItsControls)
     EXPECT_FALSE(f.cmdOK->isEnabled());
     EXPECT_EQ(f.DirPick1->creationResult(), com::S_OK);
 
-    auto panel = [&](const char* name) {
-        auto* label = f.StatusBar1->findChild<QLabel*>(QString::fromLatin1(name));
-        return label ? label->text() : QStringLiteral("<none>");
-    };
-    EXPECT_EQ(panel("Panel1"), QStringLiteral("Für Hilfe F1 drücken!"));
-    EXPECT_EQ(panel("Panel2"), QStringLiteral("10:15"));
-    EXPECT_EQ(panel("Panel3"), QStringLiteral("14.03.2026"));
+    EXPECT_EQ(f.StatusBar1->panel(1)->text(), QStringLiteral("Für Hilfe F1 drücken!"));
+    EXPECT_EQ(f.StatusBar1->panel(2)->text(), QStringLiteral("10:15"));
+    EXPECT_EQ(f.StatusBar1->panel(3)->text(), QStringLiteral("14.03.2026"));
 }
 
 TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
