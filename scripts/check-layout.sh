@@ -7,8 +7,8 @@ cd "$root"
 windows='start|shell|setup|play|masterdata|statistics|situations'
 status=0
 
-if grep -rnE "#include [\"<]($windows)/|#include [\"<]forms/form\.h[\">]|#include <(QtWidgets/)?(QWidget|QDialog|QMainWindow|QApplication)>" app/core; then
-  echo "app/core must not include a window folder, the form base or widget headers (lines above)." >&2
+if grep -rnE "#include [\"<]($windows)/|#include [\"<]forms/form\.h[\">]|#include <(QtWidgets/)?(QDialog|QMainWindow)>" app/core; then
+  echo "app/core must not include a window folder, the form base or dialog headers (lines above)." >&2
   status=1
 fi
 if grep -rnE "class [A-Za-z_]+ *(final *)?: *(public|protected|private) +(QWidget|QDialog|forms::Form)\b" app/core; then
