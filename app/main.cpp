@@ -1,11 +1,11 @@
 // The program: the application object in German, then the start procedure, which shows
 // the start screen; the program runs until that closes.
 
-#include "runtime/localzone.h"
-#include "start/startup.h"
 #include "core/tools.h"
 #include "core/writelog.h"
 #include "forms/firstwindowprobe.h"
+#include "runtime/localzone.h"
+#include "start/startup.h"
 
 #include <QApplication>
 #include <QLibraryInfo>

@@ -121,10 +121,12 @@ int main(int argc, char** argv)
     forms::DataGrid grid;
     grid.SetDataSource(&control);
 
-    benchmark::RegisterBenchmark("walkRecordset", [&](benchmark::State& s) { walkRecordset(connection, s); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkGrid", [&](benchmark::State& s) { walkGrid(control, grid, s); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkRecordset", [&](benchmark::State& s) {
+        walkRecordset(connection, s);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkGrid", [&](benchmark::State& s) {
+        walkGrid(control, grid, s);
+    })->Unit(benchmark::kMillisecond);
 
     benchsupport::RatioReporter reporter([](const std::string&) { return true; });
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -25,10 +25,8 @@ ado::RecordsetImage runningMatch()
     const int nullable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
     RecordsetImage image;
     image.fields = {
-        {QStringLiteral("Receptions"), adInteger, 4, nullable},
-        {QStringLiteral("Player1"), adInteger, 4, nullable},
-        {QStringLiteral("Player2"), adInteger, 4, nullable},
-        {QStringLiteral("DateTime1"), adDate, 8, nullable},
+        {QStringLiteral("Receptions"), adInteger, 4, nullable}, {QStringLiteral("Player1"), adInteger, 4, nullable},
+        {QStringLiteral("Player2"), adInteger, 4, nullable},    {QStringLiteral("DateTime1"), adDate, 8, nullable},
         {QStringLiteral("DateTime2"), adDate, 8, nullable},
     };
     const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(19, 30, 0));
@@ -82,23 +80,32 @@ int main(int argc, char** argv)
     const QByteArray plainPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat")));
     const QByteArray tempPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat.tmp")));
 
-    benchmark::RegisterBenchmark("saveImage", [&](benchmark::State& state) {
-        for (auto _ : state)
-            ado::saveImage(image, imagePath);
-        state.SetBytesProcessed(state.iterations() * bytes.size());
-    })->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plainWriteFsync", [&](benchmark::State& state) {
-        for (auto _ : state)
-            plainWrite(plainPath, bytes);
-        state.SetBytesProcessed(state.iterations() * bytes.size());
-    })->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plainWriteFsyncRename", [&](benchmark::State& state) {
-        for (auto _ : state) {
-            plainWrite(tempPath, bytes);
-            ::rename(tempPath.constData(), plainPath.constData());
-        }
-        state.SetBytesProcessed(state.iterations() * bytes.size());
-    })->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("saveImage",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         ado::saveImage(image, imagePath);
+                                     state.SetBytesProcessed(state.iterations() * bytes.size());
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plainWriteFsync",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state)
+                                         plainWrite(plainPath, bytes);
+                                     state.SetBytesProcessed(state.iterations() * bytes.size());
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plainWriteFsyncRename",
+                                 [&](benchmark::State& state) {
+                                     for (auto _ : state) {
+                                         plainWrite(tempPath, bytes);
+                                         ::rename(tempPath.constData(), plainPath.constData());
+                                     }
+                                     state.SetBytesProcessed(state.iterations() * bytes.size());
+                                 })
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
 
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,12 +9,12 @@
 // The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR), so
 // that fsync reaches a real disk.
 
-#include "runtime/datetext.h"
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "ado/sqlitefunctions.h"
 #include "ado/values.h"
 #include "benchsupport.h"
+#include "runtime/datetext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,9 +23,9 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
+#include <sqlite3.h>
 #include <string>
 #include <vector>
-#include <sqlite3.h>
 
 namespace {
 
@@ -53,8 +53,8 @@ sqlite3* openPlain(const QString& path)
                               nullptr));
     ado::registerFunctions(db); // the schema's name columns use the German collation
     sqlite3_busy_timeout(db, 5000);
-    check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;",
-                           nullptr, nullptr, nullptr));
+    check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr,
+                           nullptr, nullptr));
     return db;
 }
 
@@ -379,16 +379,21 @@ int main(int argc, char** argv)
     storeConnection.Open(layerPath);
     sqlite3* storeDb = openPlain(plainPath);
 
-    benchmark::RegisterBenchmark("walkLayerByName", [&](benchmark::State& s) { walkLayerByName(walkConnection, s); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkLayerByIndex", [&](benchmark::State& s) { walkLayerByIndex(walkConnection, s); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlain", [&](benchmark::State& s) { walkPlain(walkDb, s); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlainClientSide", [&](benchmark::State& s) { walkPlainClientSide(walkDb, s); })
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlainQtValues", [&](benchmark::State& s) { walkPlainQtValues(walkDb, s); })
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkLayerByName", [&](benchmark::State& s) {
+        walkLayerByName(walkConnection, s);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkLayerByIndex", [&](benchmark::State& s) {
+        walkLayerByIndex(walkConnection, s);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkPlain", [&](benchmark::State& s) {
+        walkPlain(walkDb, s);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkPlainClientSide", [&](benchmark::State& s) {
+        walkPlainClientSide(walkDb, s);
+    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkPlainQtValues", [&](benchmark::State& s) {
+        walkPlainQtValues(walkDb, s);
+    })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("storeMatchLayer", [&](benchmark::State& s) { storeLayer(storeConnection, s); })
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);
@@ -412,15 +417,16 @@ int main(int argc, char** argv)
                 "the values the layer hands out (QString, QDateTime in QVariants).\n"
                 "The store's baseline binds and steps three prepared INSERTs in one transaction.\n");
     benchsupport::printRatio("walk 100,000 T_GamePlay rows (fields by name):", reporter.time("walkLayerByName"),
-               reporter.time("walkPlainClientSide"), kWalkTarget);
+                             reporter.time("walkPlainClientSide"), kWalkTarget);
     benchsupport::printRatio("walk 100,000 T_GamePlay rows (fields by index):", reporter.time("walkLayerByIndex"),
-               reporter.time("walkPlainClientSide"), 0);
-    benchsupport::printRatio("walk (by name) / bare step loop:", reporter.time("walkLayerByName"), reporter.time("walkPlain"), 0);
+                             reporter.time("walkPlainClientSide"), 0);
+    benchsupport::printRatio("walk (by name) / bare step loop:", reporter.time("walkLayerByName"),
+                             reporter.time("walkPlain"), 0);
     benchsupport::printRatio("plain copying loop / bare step loop:", reporter.time("walkPlainClientSide"),
-               reporter.time("walkPlain"), 0);
+                             reporter.time("walkPlain"), 0);
     benchsupport::printRatio("bare step loop making the values / bare loop:", reporter.time("walkPlainQtValues"),
-               reporter.time("walkPlain"), 0);
+                             reporter.time("walkPlain"), 0);
     benchsupport::printRatio("store a 60-inning match in one transaction:", reporter.time("storeMatchLayer"),
-               reporter.time("storeMatchPlain"), kStoreTarget);
+                             reporter.time("storeMatchPlain"), kStoreTarget);
     return 0;
 }

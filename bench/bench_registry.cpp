@@ -3,10 +3,10 @@
 // folder below the current directory (or $QUMA_BENCH_DIR).
 
 #include "benchsupport.h"
+#include "inireg.h"
 #include "registry/hivefile.h"
 #include "registry/registry.h"
 #include "runtime/atomicfile.h"
-#include "inireg.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -24,7 +24,9 @@ QByteArray hiveWithSubKeys()
     QByteArray text = "; Quma registry, hive HKEY_CURRENT_USER\n\n[Software\\Many]\n\"Count\"=dword:000186a0\n\n";
     text.reserve(kSubKeys * 48);
     for (int i = 0; i < kSubKeys; ++i)
-        text += QStringLiteral("[Software\\Many\\Player %1]\n\"Name\"=\"Spieler %1\"\n\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+        text += QStringLiteral("[Software\\Many\\Player %1]\n\"Name\"=\"Spieler %1\"\n\n")
+                    .arg(i, 6, 10, QLatin1Char('0'))
+                    .toUtf8();
     return text;
 }
 
@@ -41,14 +43,16 @@ int main(int argc, char** argv)
     const QString hive = registry::Registry().hiveFile(registry::HKEY_CURRENT_USER);
     if (!runtime::writeFileAtomically(hive, hiveWithSubKeys()))
         return 1;
-    if (utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many")).size() != kSubKeys) {
+    if (utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many")).size()
+        != kSubKeys) {
         std::fprintf(stderr, "the hive does not hold %d sub-keys\n", kSubKeys);
         return 1;
     }
 
     benchmark::RegisterBenchmark("getRegAllSubKeys", [](benchmark::State& state) {
         for (auto _ : state)
-            benchmark::DoNotOptimize(utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many")));
+            benchmark::DoNotOptimize(
+                utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many")));
         state.SetItemsProcessed(state.iterations() * kSubKeys);
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("readAndParseHive", [&](benchmark::State& state) {

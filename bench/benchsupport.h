@@ -30,8 +30,8 @@ inline bool initialize(int* argc, char** argv)
 // directory, so that fsync reaches a real disk. Null (after saying so) when none can be made.
 inline std::unique_ptr<QTemporaryDir> temporaryFolder(const QString& name)
 {
-    const QString base = qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath()
-                                                                       : qEnvironmentVariable("QUMA_BENCH_DIR");
+    const QString base =
+        qEnvironmentVariableIsEmpty("QUMA_BENCH_DIR") ? QDir::currentPath() : qEnvironmentVariable("QUMA_BENCH_DIR");
     auto dir = std::make_unique<QTemporaryDir>(base + QLatin1Char('/') + name + QStringLiteral("-XXXXXX"));
     if (dir->isValid())
         return dir;
@@ -43,7 +43,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     // `byCpuTime` picks the benchmarks compared by CPU time (steadier for work that waits
     // for nothing); the others count real time.
-    explicit RatioReporter(std::function<bool(const std::string&)> byCpuTime = {}) : m_byCpuTime(std::move(byCpuTime)) {}
+    explicit RatioReporter(std::function<bool(const std::string&)> byCpuTime = {}) : m_byCpuTime(std::move(byCpuTime))
+    {
+    }
 
     void ReportRuns(const std::vector<Run>& runs) override
     {

@@ -18,10 +18,7 @@
 
 namespace dirpick {
 
-DirListBox::DirListBox(QWidget* parent) : QListWidget(parent)
-{
-    setSelectionMode(QAbstractItemView::SingleSelection);
-}
+DirListBox::DirListBox(QWidget* parent) : QListWidget(parent) { setSelectionMode(QAbstractItemView::SingleSelection); }
 
 namespace {
 

@@ -23,9 +23,15 @@ const com::MethodTable& methodTable()
 {
     using com::thunk;
     static const com::MethodTable table = {
-        {"FolderFromDrive", DISPID_FolderFromDrive, com::DISPATCH_PROPERTYGET,
-         {optional("Caption", true), optional("InitDir", false)}, thunk<&_DirPick::get_FolderFromDrive, true>()},
-        {"Folder", DISPID_Folder, com::DISPATCH_PROPERTYGET, {optional("Caption", true)},
+        {"FolderFromDrive",
+         DISPID_FolderFromDrive,
+         com::DISPATCH_PROPERTYGET,
+         {optional("Caption", true), optional("InitDir", false)},
+         thunk<&_DirPick::get_FolderFromDrive, true>()},
+        {"Folder",
+         DISPID_Folder,
+         com::DISPATCH_PROPERTYGET,
+         {optional("Caption", true)},
          thunk<&_DirPick::get_Folder, true>()},
     };
     return table;
@@ -52,7 +58,8 @@ void ControlWindow::keepSquare()
 {
     QSize side;
     const HRESULT h = com::server::guard([&] {
-        side = QSize(runtime::twipsToPixels(SideTwips, Qt::Horizontal), runtime::twipsToPixels(SideTwips, Qt::Vertical));
+        side =
+            QSize(runtime::twipsToPixels(SideTwips, Qt::Horizontal), runtime::twipsToPixels(SideTwips, Qt::Vertical));
     });
     // Without a screen there is no size to keep.
     if (com::failed(h))
@@ -151,9 +158,8 @@ HRESULT DirPickControl::get_Folder(QString* Caption, QString* result)
 {
     if (!result)
         return com::E_POINTER;
-    return com::server::guard([&] {
-        *result = forms::chooseFolderModal(m_window, Caption ? *Caption : QString(), QDir::homePath());
-    });
+    return com::server::guard(
+        [&] { *result = forms::chooseFolderModal(m_window, Caption ? *Caption : QString(), QDir::homePath()); });
 }
 
 HRESULT DirPickControl::CreateControlWindow(QWidget* parent, QWidget** window)

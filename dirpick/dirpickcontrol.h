@@ -26,9 +26,7 @@ private:
     void keepSquare();
 };
 
-class DirPickControl final : public _DirPick,
-                             public com::IQtControlLite,
-                             public com::IConnectionPointContainerLite {
+class DirPickControl final : public _DirPick, public com::IQtControlLite, public com::IConnectionPointContainerLite {
 public:
     using HRESULT = com::HRESULT;
 

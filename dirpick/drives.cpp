@@ -19,12 +19,12 @@ const QString Root = QStringLiteral("/");
 bool holdsFiles(const QStorageInfo& v)
 {
     static const QList<QByteArray> pseudo = {
-        "proc", "sysfs", "devtmpfs", "devpts", "tmpfs", "ramfs", "cgroup", "cgroup2", "securityfs",
-        "debugfs", "tracefs", "configfs", "fusectl", "pstore", "bpf", "mqueue", "hugetlbfs",
-        "autofs", "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs", "squashfs", "overlay"};
-    static const QList<QByteArray> disk = {
-        "ext2", "ext3", "ext4", "xfs", "btrfs", "vfat", "exfat", "ntfs", "ntfs3", "fuseblk",
-        "iso9660", "udf", "f2fs", "zfs", "jfs", "reiserfs", "hfsplus", "nfs", "nfs4", "cifs", "smb3"};
+        "proc",       "sysfs",   "devtmpfs",    "devpts",   "tmpfs",      "ramfs",  "cgroup",   "cgroup2",
+        "securityfs", "debugfs", "tracefs",     "configfs", "fusectl",    "pstore", "bpf",      "mqueue",
+        "hugetlbfs",  "autofs",  "binfmt_misc", "efivarfs", "rpc_pipefs", "nsfs",   "squashfs", "overlay"};
+    static const QList<QByteArray> disk = {"ext2", "ext3",     "ext4",    "xfs",     "btrfs", "vfat", "exfat",
+                                           "ntfs", "ntfs3",    "fuseblk", "iso9660", "udf",   "f2fs", "zfs",
+                                           "jfs",  "reiserfs", "hfsplus", "nfs",     "nfs4",  "cifs", "smb3"};
     const QByteArray type = v.fileSystemType();
     if (pseudo.contains(type))
         return false;
@@ -66,8 +66,9 @@ QString volumeOf(const QString& path, const QStringList& roots)
     qsizetype bestLength = -1;
     for (const QString& r : roots) {
         const QString root = QDir::cleanPath(r);
-        const bool inside = p == root
-                            || (p.startsWith(root) && (root.endsWith(QLatin1Char('/')) || p.at(root.size()) == QLatin1Char('/')));
+        const bool inside =
+            p == root
+            || (p.startsWith(root) && (root.endsWith(QLatin1Char('/')) || p.at(root.size()) == QLatin1Char('/')));
         if (inside && root.size() > bestLength) {
             best = r;
             bestLength = root.size();

@@ -5,10 +5,7 @@
 
 namespace utilix {
 
-clsUtilix::clsUtilix() : m_events(static_cast<_clsUtilix*>(this), DIID___clsUtilix)
-{
-    com::server::objectCreated();
-}
+clsUtilix::clsUtilix() : m_events(static_cast<_clsUtilix*>(this), DIID___clsUtilix) { com::server::objectCreated(); }
 
 clsUtilix::~clsUtilix()
 {

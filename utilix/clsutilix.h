@@ -53,14 +53,14 @@ public:
     HRESULT getWeekNumber(OleDate Date1, int32_t* result) override;
     HRESULT getRegVal(Hkeys MainKey, const QString& RegKey, const QString& RegValue, QVariant* result) override;
     HRESULT getRegKeyValues(Hkeys MainKey, const QString& RegKey, QVariant* result) override;
-    HRESULT letRegVal(Hkeys MainKey, const QString& RegKey, const QString& sValueName,
-                      const QVariant& sValueSetting, RegValueType* lValueType) override;
+    HRESULT letRegVal(Hkeys MainKey, const QString& RegKey, const QString& sValueName, const QVariant& sValueSetting,
+                      RegValueType* lValueType) override;
     HRESULT getRegAllSubKeys(Hkeys MainKey, const QString& RegKey, QVariant* result) override;
     HRESULT CreateNewRegKey(Hkeys MainKey, QString* sNewKeyName, int32_t* result) override;
     HRESULT letINIval(const QString& INIfile, const QString& Section, const QString& Key,
                       const QString& Value) override;
-    HRESULT getINIval(const QString& INIfile, const QString& Section, const QString& Key,
-                      const QString& DefaultValue, QVariant* result) override;
+    HRESULT getINIval(const QString& INIfile, const QString& Section, const QString& Key, const QString& DefaultValue,
+                      QVariant* result) override;
     HRESULT getDate(const QString& DDMMYY, OleDate* result) override;
     HRESULT getMonthText(int32_t MonthInd, VariantBool English, QString* result) override;
     HRESULT ConvHexToDecimal(const QString& Hex, double* result) override;
@@ -101,8 +101,7 @@ private:
 };
 
 // Runs f when result is not null; sets *result from f's return value.
-template <class R, class F>
-HRESULT produce(R* result, F&& f) noexcept
+template <class R, class F> HRESULT produce(R* result, F&& f) noexcept
 {
     if (!result)
         return com::E_POINTER;

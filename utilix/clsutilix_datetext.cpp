@@ -10,12 +10,14 @@ HRESULT clsUtilix::getLocalGMTtimeOffset(int32_t* result)
     return produce(result, [&] { return datefuncs::getLocalGMTtimeOffset(); });
 }
 
-HRESULT clsUtilix::getRightString(const QString& String1, const QString& Separator, VariantBool RetUCase, QString* result)
+HRESULT clsUtilix::getRightString(const QString& String1, const QString& Separator, VariantBool RetUCase,
+                                  QString* result)
 {
     return produce(result, [&] { return textfuncs::getRightString(String1, Separator, RetUCase != 0); });
 }
 
-HRESULT clsUtilix::getLeftString(const QString& String1, const QString& Separator, VariantBool RetUCase, QString* result)
+HRESULT clsUtilix::getLeftString(const QString& String1, const QString& Separator, VariantBool RetUCase,
+                                 QString* result)
 {
     return produce(result, [&] { return textfuncs::getLeftString(String1, Separator, RetUCase != 0); });
 }

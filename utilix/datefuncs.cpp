@@ -118,8 +118,8 @@ QDate getEasterSunday(int32_t year)
 QString getMonthText(int32_t monthInd, bool english)
 {
     if (english) {
-        static const char* const names[] = {"January", "February", "March", "April", "May", "June", "July",
-                                            "August", "September", "October", "November", "December"};
+        static const char* const names[] = {"January", "February", "March",     "April",   "May",      "June",
+                                            "July",    "August",   "September", "October", "November", "December"};
         const int m = int(std::llabs(qint64(monthInd)) % 12);
         return QString::fromLatin1(names[m == 0 ? 11 : m - 1]);
     }

@@ -8,7 +8,7 @@
 namespace utilix {
 
 struct FileSearch {
-    QString pattern;   // trimmed, lower case
+    QString pattern; // trimmed, lower case
     int32_t hits = 0;
     QString currentFile;
     QString currentFolder;

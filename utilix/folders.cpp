@@ -2,9 +2,9 @@
 
 #include "forms/folderdialog.h"
 
+#include "handles.h"
 #include "runtime/filenames.h"
 #include "runtime/vberror.h"
-#include "handles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +18,7 @@ namespace utilix::folders {
 
 namespace {
 
-QString withoutTrailingSlash(const QString& path)
-{
-    return path.isEmpty() ? path : QDir::cleanPath(path);
-}
+QString withoutTrailingSlash(const QString& path) { return path.isEmpty() ? path : QDir::cleanPath(path); }
 
 QString perUserFolder(const QString& path)
 {
@@ -57,35 +54,24 @@ QString getSpecialPath(CSIDL folder)
 {
     using SP = QStandardPaths;
     switch (folder) {
-    case CSIDL_MYDOCUMENTS:
-        return perUserFolder(SP::writableLocation(SP::DocumentsLocation));
-    case CSIDL_MYMUSIC:
-        return perUserFolder(SP::writableLocation(SP::MusicLocation));
-    case CSIDL_MYVIDEO:
-        return perUserFolder(SP::writableLocation(SP::MoviesLocation));
-    case CSIDL_MYPICTURES:
-        return perUserFolder(SP::writableLocation(SP::PicturesLocation));
-    case CSIDL_LOCAL_APPDATA:
-        return perUserFolder(SP::writableLocation(SP::GenericDataLocation));
+    case CSIDL_MYDOCUMENTS: return perUserFolder(SP::writableLocation(SP::DocumentsLocation));
+    case CSIDL_MYMUSIC: return perUserFolder(SP::writableLocation(SP::MusicLocation));
+    case CSIDL_MYVIDEO: return perUserFolder(SP::writableLocation(SP::MoviesLocation));
+    case CSIDL_MYPICTURES: return perUserFolder(SP::writableLocation(SP::PicturesLocation));
+    case CSIDL_LOCAL_APPDATA: return perUserFolder(SP::writableLocation(SP::GenericDataLocation));
     case CSIDL_PROGRAMS:
-    case CSIDL_STARTMENU:
-        return perUserFolder(SP::writableLocation(SP::ApplicationsLocation));
+    case CSIDL_STARTMENU: return perUserFolder(SP::writableLocation(SP::ApplicationsLocation));
     case CSIDL_STARTUP: {
         const QString config = SP::writableLocation(SP::GenericConfigLocation);
         return config.isEmpty() ? QString() : perUserFolder(config + QStringLiteral("/autostart"));
     }
-    case CSIDL_COMMON_APPDATA:
-        return systemFolder(lastSystemLocation(SP::GenericDataLocation));
+    case CSIDL_COMMON_APPDATA: return systemFolder(lastSystemLocation(SP::GenericDataLocation));
     case CSIDL_COMMON_PROGRAMS:
-    case CSIDL_COMMON_STARTMENU:
-        return systemFolder(lastSystemLocation(SP::ApplicationsLocation));
-    case CSIDL_COMMON_STARTUP:
-        return systemFolder(firstXdgConfigDir() + QStringLiteral("/autostart"));
-    case CSIDL_PROGRAM_FILES:
-        return systemFolder(QStringLiteral("/opt"));
+    case CSIDL_COMMON_STARTMENU: return systemFolder(lastSystemLocation(SP::ApplicationsLocation));
+    case CSIDL_COMMON_STARTUP: return systemFolder(firstXdgConfigDir() + QStringLiteral("/autostart"));
+    case CSIDL_PROGRAM_FILES: return systemFolder(QStringLiteral("/opt"));
     case CSIDL_FAVORITES:
-    case CSIDL_SENDTO:
-        break;
+    case CSIDL_SENDTO: break;
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #include "gui.h"
 
+#include "handles.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
-#include "handles.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -29,8 +29,7 @@ int32_t halfOfSum(int32_t a, int32_t b)
 }
 
 // Shows the widget through show without making it the active window.
-template <class F>
-void showWithoutActivating(QWidget* w, F&& show)
+template <class F> void showWithoutActivating(QWidget* w, F&& show)
 {
     const bool had = w->testAttribute(Qt::WA_ShowWithoutActivating);
     w->setAttribute(Qt::WA_ShowWithoutActivating, true);
@@ -180,33 +179,18 @@ int32_t showWindowTitle(int32_t hwnd, cmdShowConstants cmdShow)
         return 0;
     const bool wasVisible = w->isVisible();
     switch (cmdShow) {
-    case SW_HIDE:
-        w->hide();
-        break;
+    case SW_HIDE: w->hide(); break;
     case SW_SHOWNORMAL:
-    case SW_RESTORE:
-        w->showNormal();
-        break;
+    case SW_RESTORE: w->showNormal(); break;
     case SW_SHOWMINIMIZED:
-    case SW_MINIMIZE:
-        w->showMinimized();
-        break;
-    case SW_SHOWMINNOACTIVE:
-        showWithoutActivating(w, [w] { w->showMinimized(); });
-        break;
-    case SW_SHOWMAXIMIZED:
-        w->showMaximized();
-        break;
+    case SW_MINIMIZE: w->showMinimized(); break;
+    case SW_SHOWMINNOACTIVE: showWithoutActivating(w, [w] { w->showMinimized(); }); break;
+    case SW_SHOWMAXIMIZED: w->showMaximized(); break;
     case SW_SHOW:
-    case SW_SHOWDEFAULT:
-        w->show();
-        break;
+    case SW_SHOWDEFAULT: w->show(); break;
     case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
-        showWithoutActivating(w, [w] { w->show(); });
-        break;
-    default:
-        break;
+    case SW_SHOWNA: showWithoutActivating(w, [w] { w->show(); }); break;
+    default: break;
     }
     return wasVisible ? 1 : 0;
 }

@@ -21,16 +21,12 @@ uint32_t hive(Hkeys k) { return uint32_t(k); }
 int32_t toLong(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::UnknownType:
-        return 0;
-    case QMetaType::Bool:
-        return v.toBool() ? -1 : 0;
+    case QMetaType::UnknownType: return 0;
+    case QMetaType::Bool: return v.toBool() ? -1 : 0;
     case QMetaType::QString:
     case QMetaType::QByteArray:
-    case QMetaType::QChar:
-        return runtime::toLong(v.toString());
-    default:
-        break;
+    case QMetaType::QChar: return runtime::toLong(v.toString());
+    default: break;
     }
     bool ok = false;
     const double d = v.toDouble(&ok);
@@ -78,8 +74,7 @@ QVariant getRegVal(Hkeys mainKey, const QString& key, const QString& valueName)
     return {};
 }
 
-void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting,
-               RegValueType type)
+void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting, RegValueType type)
 {
     registry::Registry r;
     if (r.createKey(hive(mainKey), key) != registry::ERROR_SUCCESS)

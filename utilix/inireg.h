@@ -18,8 +18,7 @@ void letINIval(const QString& file, const QString& section, const QString& key, 
 QVariant getRegVal(Hkeys mainKey, const QString& key, const QString& valueName);
 // REG_DWORD converts the setting as the runtime converts to Long: a text that is no number
 // raises error 13 and one beyond 32 bits error 6 (the key is created before).
-void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting,
-               RegValueType type);
+void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting, RegValueType type);
 int32_t createNewRegKey(Hkeys mainKey, const QString& key);
 // A list that starts as one "" and holds each sub-key's name at its enumeration index.
 QVariantList getRegAllSubKeys(Hkeys mainKey, const QString& key);

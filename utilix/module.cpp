@@ -1,7 +1,7 @@
 // The module's four exported entry points.
 
-#include "com/server.h"
 #include "clsutilix.h"
+#include "com/server.h"
 #include "utilix/utilix.h"
 
 namespace {

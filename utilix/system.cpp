@@ -201,9 +201,8 @@ double getMemInf(int32_t MemID)
 {
     if (MemID < Length || MemID > AvailVirtual)
         return 0;
-    return memoryFigure(memoryStatusFrom(readProcFile("/proc/meminfo"), readProcFile("/proc/self/status"),
-                                         addressSpaceLimit()),
-                        MemID);
+    return memoryFigure(
+        memoryStatusFrom(readProcFile("/proc/meminfo"), readProcFile("/proc/self/status"), addressSpaceLimit()), MemID);
 }
 
 QString platformName(int32_t platformId)
@@ -225,7 +224,7 @@ QString systemVerFromRelease(const QString& release)
         return QString();
     const QString patch = m.captured(3).isEmpty() ? QStringLiteral("0") : m.captured(3);
     return platformName(PlatformLinux) + QLatin1Char('v') + m.captured(1) + QLatin1Char('.') + m.captured(2)
-         + QLatin1Char('.') + patch;
+           + QLatin1Char('.') + patch;
 }
 
 QString getSystemVer()

@@ -34,7 +34,7 @@ void StopApp(int32_t MilSec);
 
 // The memory figures in bytes, as the old memory-status structure had them.
 struct MemoryStatus {
-    double length = 32; // the size of that structure
+    double length = 32;    // the size of that structure
     double memoryLoad = 0; // percent in use
     double totalPhys = 0;
     double availPhys = 0;
@@ -55,7 +55,7 @@ QString platformName(int32_t platformId);
 // "Linux v6.1.0" for the kernel release "6.1.0-28-amd64"; "" when it has no version.
 QString systemVerFromRelease(const QString& release);
 QString getSystemVer(); // "" when the system cannot say
-int32_t getSystemID(); // PlatformLinux; 0 when the system cannot say
+int32_t getSystemID();  // PlatformLinux; 0 when the system cannot say
 int32_t getPlatForm();
 
 // The old processor-type code of a machine name (i686 -> 586); 0 when it had none.

@@ -16,10 +16,8 @@ QString ConvOemToChr(const QString& String1);
 
 // The part right (or left) of the last occurrence of a one-character Separator; ""
 // when there is none. Upper-cased when retUCase is set.
-QString getRightString(const QString& String1, const QString& Separator = QStringLiteral("\\"),
-                       bool retUCase = true);
-QString getLeftString(const QString& String1, const QString& Separator = QStringLiteral("\\"),
-                      bool retUCase = true);
+QString getRightString(const QString& String1, const QString& Separator = QStringLiteral("\\"), bool retUCase = true);
+QString getLeftString(const QString& String1, const QString& Separator = QStringLiteral("\\"), bool retUCase = true);
 
 // The value of a switch on a command line: the first of the first nine blank-separated
 // tokens (quotes group, and are dropped) that contains Parameter gives its text minus as

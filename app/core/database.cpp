@@ -2,12 +2,12 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "forms/uiservices.h"
-#include "runtime/errorpolicy.h"
-#include "runtime/vberror.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "forms/uiservices.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/vberror.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -73,8 +73,8 @@ QString databasePassword()
 // A connection-string value, quoted where the bare text would be read differently.
 QString connectionStringValue(const QString& value)
 {
-    const bool plain = !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'')
-        && value == value.trimmed();
+    const bool plain =
+        !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'') && value == value.trimmed();
     if (plain)
         return value;
     QString quoted = value;
@@ -107,7 +107,7 @@ bool versionRefused(int slot, qint64 major, qint64 minor, qint64 revision)
     if (slot == 1)
         return file < master || revision < LowestRevision;
     return std::tuple_cat(file, std::make_tuple(revision))
-        < std::tuple_cat(master, std::make_tuple(qint64(gDbVerRevision)));
+           < std::tuple_cat(master, std::make_tuple(qint64(gDbVerRevision)));
 }
 
 void checkVersion(int slot, ado::Connection& connection, ado::Recordset& dbInfo)
@@ -178,8 +178,8 @@ ado::Connection& gConn2() { return existing(slot2Connection()); }
 
 QString connectionStringFor(const QString& path)
 {
-    return QStringLiteral("Provider=") + Provider + QStringLiteral(";Data Source=") + connectionStringValue(path)
-        + u';' + PasswordProperty + u'=' + connectionStringValue(databasePassword());
+    return QStringLiteral("Provider=") + Provider + QStringLiteral(";Data Source=") + connectionStringValue(path) + u';'
+           + PasswordProperty + u'=' + connectionStringValue(databasePassword());
 }
 
 bool OpenMainDB()

@@ -47,21 +47,21 @@ struct DebugSwitch {
     }
 };
 
-extern QString gIniFile;           // quma.ini in the state folder
-extern QString gCommandLine;       // the command line, upper-cased
+extern QString gIniFile;     // quma.ini in the state folder
+extern QString gCommandLine; // the command line, upper-cased
 inline DebugSwitch gDebug;
-extern int32_t gDBTimeOut;         // connection wait in seconds, at most 60
-extern int32_t gDbVerMajor;        // version of the master database
+extern int32_t gDBTimeOut;  // connection wait in seconds, at most 60
+extern int32_t gDbVerMajor; // version of the master database
 extern int32_t gDbVerMinor;
 extern int32_t gDbVerRevision;
-extern QString gDb1Name;           // last database opened in slot 1, "" when none
-extern QString gDB1Path;           // databases connected by the players form, "" while none
+extern QString gDb1Name; // last database opened in slot 1, "" when none
+extern QString gDB1Path; // databases connected by the players form, "" while none
 extern QString gDB2Path;
 extern PlayerArray gPlayers;
 extern QString gWavTimeWarning;
 extern QString gWavTimeEnd;
-extern QString gCurrentGameFile;   // the running-match backup
-extern bool gEndGame;              // the inning list asked to end the running match
+extern QString gCurrentGameFile; // the running-match backup
+extern bool gEndGame;            // the inning list asked to end the running match
 extern QString gStatisticTemplate;
 
 // ---- Database connections and recordsets -------------------------------------------

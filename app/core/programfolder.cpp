@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
-#include <QStringList>
 #include <QStandardPaths>
+#include <QStringList>
 
 #ifndef QUMA_INSTALL_DATADIR
 #define QUMA_INSTALL_DATADIR "/usr/local/share/quma"
@@ -49,8 +49,8 @@ ProgramFolders resolveProgramFolders(const QString& applicationDir, const QStrin
         return {appDir, appDir};
 
     const QString resources = QDir(installDataDir).absolutePath();
-    const QString state = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
-                          + QStringLiteral("/quma");
+    const QString state =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quma");
     QDir().mkpath(state);
     seedStateDir(resources, state);
     return {resources, state};

@@ -26,43 +26,32 @@ AddressBook& addressBook()
     return book;
 }
 
-QString fromAddressBook()
-{
-    return addressBook() ? addressBook()() : QString();
-}
+QString fromAddressBook() { return addressBook() ? addressBook()() : QString(); }
 
 void reportMailError(int number, const QString& description)
 {
     switch (number) {
     case MailUserAbort:
     case MailFailure:
-    case MailLoginFailure:
-        return;
+    case MailLoginFailure: return;
     case MailNoRecipients:
-        forms::ui().msgBox(QStringLiteral("No email address!\r\nCould not send the email!"),
-                           forms::vbInformation);
+        forms::ui().msgBox(QStringLiteral("No email address!\r\nCould not send the email!"), forms::vbInformation);
         return;
-    default:
-        forms::ui().msgBox(runtime::errorText(number, description), forms::vbExclamation);
+    default: forms::ui().msgBox(runtime::errorText(number, description), forms::vbExclamation);
     }
 }
 
 } // namespace
 
-void setAddressBook(AddressBook book)
-{
-    addressBook() = std::move(book);
-}
+void setAddressBook(AddressBook book) { addressBook() = std::move(book); }
 
-QString SendEmail(const QString& recipient, const QString& subject, const QString& body,
-                  const QString& attachments)
+QString SendEmail(const QString& recipient, const QString& subject, const QString& body, const QString& attachments)
 {
     mail::MailComposer composer;
     // No compose command means no message to fill in: nothing to ask the user about.
     if (!composer.isAvailable()) {
         runtime::raise(runtime::ErrCannotCreateObject,
-                       QStringLiteral("Das Mailprogramm \"%1\" wurde nicht gefunden")
-                           .arg(composer.command()));
+                       QStringLiteral("Das Mailprogramm \"%1\" wurde nicht gefunden").arg(composer.command()));
     }
 
     mail::Message message;
@@ -80,25 +69,20 @@ QString SendEmail(const QString& recipient, const QString& subject, const QStrin
 
     message.recipient = recipient;
     if (message.recipient.isEmpty()) {
-        message.recipient = forms::ui().inputBox(QStringLiteral(" "), QStringLiteral("Email"),
-                                                 QStringLiteral("@"));
+        message.recipient = forms::ui().inputBox(QStringLiteral(" "), QStringLiteral("Email"), QStringLiteral("@"));
     }
     if (message.recipient.isEmpty())
         message.recipient = fromAddressBook();
 
     const mail::ComposeResult result = composer.compose(message);
     switch (result.status) {
-    case mail::ComposeResult::Composed:
-        break;
-    case mail::ComposeResult::NotStarted:
-        runtime::raise(runtime::ErrCannotCreateObject, result.description);
+    case mail::ComposeResult::Composed: break;
+    case mail::ComposeResult::NotStarted: runtime::raise(runtime::ErrCannotCreateObject, result.description);
     case mail::ComposeResult::RecipientRefused:
         // No address, or none that can be handed to the mail client.
         reportMailError(MailNoRecipients, QString());
         break;
-    case mail::ComposeResult::Failed:
-        reportMailError(result.number, result.description);
-        break;
+    case mail::ComposeResult::Failed: reportMailError(result.number, result.description); break;
     }
     return QString();
 }

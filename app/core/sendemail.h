@@ -17,8 +17,7 @@ namespace shell {
 // When there is no mail connection at all (the compose command is missing or cannot be
 // started) nothing is shown and runtime::VbError 429 is thrown before anything else
 // happens; the caller reports it.
-QString SendEmail(const QString& recipient, const QString& subject, const QString& body,
-                  const QString& attachments);
+QString SendEmail(const QString& recipient, const QString& subject, const QString& body, const QString& attachments);
 
 // Where SendEmail turns for an address when none was given or typed. There is no address
 // book on this platform, so the default gives "". An empty function restores it.

@@ -1,9 +1,9 @@
 #include "core/settings.h"
 
-#include "profile/usersettings.h"
-#include "runtime/numeric.h"
 #include "core/globals.h"
 #include "core/tools.h"
+#include "profile/usersettings.h"
+#include "runtime/numeric.h"
 
 namespace shell {
 
@@ -39,10 +39,7 @@ void setIniValue(const QString& section, const QString& key, const QString& valu
 
 QString iniValue(const SettingKey& key) { return iniValue(text(key.section), text(key.key), text(key.def)); }
 
-void setIniValue(const SettingKey& key, const QString& value)
-{
-    setIniValue(text(key.section), text(key.key), value);
-}
+void setIniValue(const SettingKey& key, const QString& value) { setIniValue(text(key.section), text(key.key), value); }
 
 int32_t readTimeOut()
 {

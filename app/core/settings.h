@@ -61,10 +61,10 @@ inline constexpr SettingKey ShowConditions{"Settings", "ShowConditions", nullptr
 // Scoreboard colours: key = control name + ColorSuffix; OLE colour as decimal text.
 inline constexpr const char* ColorSection = "Settings";
 inline constexpr const char* ColorSuffix = "_Color";
-inline constexpr uint32_t ScoreColorDefault = 0x000000FF;  // lblScore1, lblScore2: red
-inline constexpr uint32_t LabelColorDefault = 0x80000012;  // other labels: button text
+inline constexpr uint32_t ScoreColorDefault = 0x000000FF; // lblScore1, lblScore2: red
+inline constexpr uint32_t LabelColorDefault = 0x80000012; // other labels: button text
 inline constexpr SettingKey BackColor{"Settings", "BackColor", nullptr};
-inline constexpr uint32_t BackColorDefault = 0x8000000F;   // button face
+inline constexpr uint32_t BackColorDefault = 0x8000000F; // button face
 // External picture editor of the situation library.
 inline constexpr SettingKey ExtEditorExe{"ExtEditor", "exe", ""};
 // Table kind the situation library showed last.

@@ -24,8 +24,7 @@ public:
     Tools& operator=(const Tools&) = delete;
 
     // Writes def back into the file when the key is missing or empty and def is not.
-    QString getINIval(const QString& file, const QString& section, const QString& key,
-                      const QString& def = QString());
+    QString getINIval(const QString& file, const QString& section, const QString& key, const QString& def = QString());
     void letINIval(const QString& file, const QString& section, const QString& key, const QString& value);
     void letRegVal(utilix::Hkeys hkey, const QString& key, const QString& name, const QVariant& value,
                    utilix::RegValueType type);

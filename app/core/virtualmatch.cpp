@@ -59,8 +59,8 @@ VirtualSchedule virtualSchedule(const QDateTime& start, const QDateTime& entered
         InningTimes times;
         // Each inning's player-1 turn waits for that inning's own player-2 points, so the
         // first inning's player-2 points never count.
-        times.dateTime1 = schedule.innings.empty() ? start
-                                                   : schedule.innings.back().dateTime2.addSecs(offset(inning.player2));
+        times.dateTime1 =
+            schedule.innings.empty() ? start : schedule.innings.back().dateTime2.addSecs(offset(inning.player2));
         times.dateTime2 = times.dateTime1.addSecs(offset(inning.player1));
         schedule.innings.push_back(times);
     }

@@ -1,10 +1,10 @@
 #include "core/writelog.h"
 
+#include "core/programfolder.h"
 #include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
-#include "core/programfolder.h"
 
 #include <QFileInfo>
 
@@ -20,7 +20,7 @@ void open(const QString& path)
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         runtime::raise(file->error() == QFileDevice::PermissionsError ? runtime::ErrPermissionDenied
-                                                                       : runtime::ErrPathFileAccess);
+                                                                      : runtime::ErrPathFileAccess);
     gLogStream = std::move(file);
 }
 

@@ -1,9 +1,9 @@
 #include "masterdata/frmdbdata.h"
 
 #include "ado/connection.h"
-#include "forms/uiservices.h"
 #include "core/database.h"
 #include "core/globals.h"
+#include "forms/uiservices.h"
 
 #include <QTimer>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ void DBdataForm::createControls()
 {
     auto* layout = new QVBoxLayout(this);
     const std::pair<forms::Control<QPushButton>*, const char*> buttons[] = {
-        {&cmdClubs, "Vereine"},     {&cmdGames, "Spiele"},       {&cmdLocations, "Spielorte"},
+        {&cmdClubs, "Vereine"},    {&cmdGames, "Spiele"},         {&cmdLocations, "Spielorte"},
         {&cmdPersons, "Personen"}, {&cmdTournaments, "Turniere"},
     };
     for (const auto& [button, caption] : buttons) {

@@ -1,5 +1,6 @@
 #include "shell/formroutines.h"
 
+#include "core/settings.h"
 #include "desktop/association.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
@@ -7,7 +8,6 @@
 #include "runtime/colors.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
-#include "core/settings.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -34,8 +34,7 @@ namespace {
 
 bool isSizable(const QWidget& form)
 {
-    return form.minimumSize() != form.maximumSize()
-        && !form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
+    return form.minimumSize() != form.maximumSize() && !form.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint);
 }
 
 // Widgets that draw text in a colour of their own. The rest (progress bars, sliders,
@@ -43,10 +42,10 @@ bool isSizable(const QWidget& form)
 bool hasTextColor(const QWidget* w)
 {
     return qobject_cast<const QLabel*>(w) || qobject_cast<const QAbstractButton*>(w)
-        || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
-        || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QGroupBox*>(w)
-        || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QLCDNumber*>(w);
+           || qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)
+           || qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+           || qobject_cast<const QComboBox*>(w) || qobject_cast<const QGroupBox*>(w)
+           || qobject_cast<const QAbstractItemView*>(w) || qobject_cast<const QLCDNumber*>(w);
 }
 
 // The colour a per-user setting holds as an old colour number; invalid when the number
@@ -99,8 +98,7 @@ void FitFormToScreen(forms::Form& form)
 QString MakeValidFileName(const QString& name, const QString& replacement)
 {
     static const QString forbidden = QStringLiteral("\\/:*?<>|\"");
-    const QString with =
-        replacement.size() == 1 && forbidden.contains(replacement) ? QStringLiteral("_") : replacement;
+    const QString with = replacement.size() == 1 && forbidden.contains(replacement) ? QStringLiteral("_") : replacement;
     QString result = name;
     for (const QChar c : forbidden)
         result.replace(c, with);
@@ -134,8 +132,7 @@ void LoadColors(forms::Form& form)
         auto* widget = static_cast<QWidget*>(control);
         const QString name = forms::controlName(widget);
         const bool score = name == QStringLiteral("lblScore1") || name == QStringLiteral("lblScore2");
-        const QColor color =
-            colorSetting(name + suffix, score ? user::ScoreColorDefault : user::LabelColorDefault);
+        const QColor color = colorSetting(name + suffix, score ? user::ScoreColorDefault : user::LabelColorDefault);
         if (!color.isValid())
             continue;
         forms::setForeColor(widget, color);

@@ -3,6 +3,11 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/hresult.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/tools.h"
 #include "dirpick/dirpick.h"
 #include "forms/appearance.h"
 #include "forms/uiservices.h"
@@ -11,12 +16,7 @@
 #include "runtime/numeric.h"
 #include "runtime/privatefile.h"
 #include "runtime/vberror.h"
-#include "core/database.h"
 #include "shell/formroutines.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "core/tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,18 +51,14 @@ QString namePart(const QString& boxText)
     return boxText;
 }
 
-void showError(const runtime::VbError& e)
-{
-    forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation);
-}
+void showError(const runtime::VbError& e) { forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation); }
 
 // The slot-1 connect records the database as the last one used. A copy that is removed
 // again must not stay recorded there.
 class LastUsedDatabase {
 public:
     LastUsedDatabase()
-        : m_global(gDb1Name),
-          m_perUser(getSetting(user::Db1Name)),
+        : m_global(gDb1Name), m_perUser(getSetting(user::Db1Name)),
           m_ini(iniValue(QString::fromLatin1(ini::LastUsed.section), QString::fromLatin1(ini::LastUsed.key)))
     {
     }
@@ -135,15 +131,18 @@ void NewDBForm::createControls()
     frame2->setTitle(QStringLiteral("Optionale Informationen"));
     auto* grid2 = new QGridLayout(frame2);
     forms::addLabeledRow(grid2, lblEmail.create(frame2), txtEmail.create(frame2), QStringLiteral("Email"));
-    forms::addLabeledRow(grid2, lblPhoneHome.create(frame2), txtPhoneHome.create(frame2), QStringLiteral("Telefon privat"));
-    forms::addLabeledRow(grid2, lblPhoneOffice.create(frame2), txtPhoneOffice.create(frame2), QStringLiteral("Telefon Büro"));
+    forms::addLabeledRow(grid2, lblPhoneHome.create(frame2), txtPhoneHome.create(frame2),
+                         QStringLiteral("Telefon privat"));
+    forms::addLabeledRow(grid2, lblPhoneOffice.create(frame2), txtPhoneOffice.create(frame2),
+                         QStringLiteral("Telefon Büro"));
     forms::addLabeledRow(grid2, lblMobilPhone.create(frame2), txtMobilPhone.create(frame2), QStringLiteral("Handy"));
     forms::addLabeledRow(grid2, lblAddress.create(frame2), txtAddress.create(frame2), QStringLiteral("Adresse"));
     grid2->setRowStretch(grid2->rowCount(), 1);
     grid2->setColumnStretch(1, 1);
 
     // The picker has nothing to show; it only lends its folder dialog.
-    forms::ControlHost* dirPick = DirPick1.adopt(new forms::ControlHost(QString::fromLatin1(dirpick::ProgID_DirPick), this));
+    forms::ControlHost* dirPick =
+        DirPick1.adopt(new forms::ControlHost(QString::fromLatin1(dirpick::ProgID_DirPick), this));
 
     QPushButton* ok = cmdOK.create();
     ok->setText(QStringLiteral("&Anlegen"));
@@ -281,7 +280,7 @@ void NewDBForm::createDatabase(const QString& folder)
     const QString born = dtBirthday->date().toString(QStringLiteral("ddMMyyyy"));
     const QString personalId = lastName + firstName + born;
     const QString fileName = lastName + QLatin1Char('_') + firstName + QLatin1Char('_') + born + QLatin1Char('_')
-        + txtAddInfo->text() + QStringLiteral(".quma");
+                             + txtAddInfo->text() + QStringLiteral(".quma");
     const QString path = QDir(folder).filePath(fileName);
 
     if (QFileInfo::exists(path)) {

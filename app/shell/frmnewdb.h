@@ -17,8 +17,8 @@ namespace shell {
 
 // What the new database's folder lies on.
 struct VolumeState {
-    bool ready = false;     // mounted and readable
-    qint64 bytesFree = 0;   // available to this user
+    bool ready = false;   // mounted and readable
+    qint64 bytesFree = 0; // available to this user
 };
 using VolumeCheck = std::function<VolumeState(const QString& folder)>;
 

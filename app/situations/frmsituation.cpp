@@ -1,7 +1,7 @@
 #include "situations/frmsituation.h"
 
-#include "runtime/errorpolicy.h"
 #include "core/programfolder.h"
+#include "runtime/errorpolicy.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -44,7 +44,10 @@ void SituationForm::Form_Load()
     });
 }
 
-void SituationForm::Form_Unload(int&) { runtime::Steps()([this] { m_connection.Close(); }); }
+void SituationForm::Form_Unload(int&)
+{
+    runtime::Steps()([this] { m_connection.Close(); });
+}
 
 SituationForm& frmSituation() { return forms::defaultInstance<SituationForm>(); }
 

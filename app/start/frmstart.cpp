@@ -1,5 +1,13 @@
 #include "start/frmstart.h"
 
+#include "core/appinfo.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/sendemail.h"
+#include "core/settings.h"
+#include "core/tools.h"
+#include "core/writelog.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "forms/uiservices.h"
@@ -9,16 +17,8 @@
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
-#include "core/appinfo.h"
-#include "core/database.h"
 #include "shell/formroutines.h"
 #include "shell/frmnewdb.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/sendemail.h"
-#include "core/settings.h"
-#include "core/tools.h"
-#include "core/writelog.h"
 #include "situations/frmsituation.h"
 #include "statistics/showstatistic.h"
 
@@ -55,7 +55,7 @@ struct MenuEntry {
     int top;
 };
 constexpr MenuEntry Menu[] = {
-    {"Neue Datenbank", 1440}, {"Spiel starten", 1920}, {"Statistik", 2400},
+    {"Neue Datenbank", 1440}, {"Spiel starten", 1920},   {"Statistik", 2400},
     {"Stellungen", 2880},     {"Datenverwaltung", 3360}, {"Beenden", 4170},
 };
 
@@ -63,17 +63,13 @@ constexpr MenuEntry Menu[] = {
 constexpr double BallLeft = 600;
 constexpr double BallTop = 360;
 
-QString infoText()
-{
-    return QStringLiteral("Elektronische Erfassung und statistische\nAuswertung von Spieldaten");
-}
+QString infoText() { return QStringLiteral("Elektronische Erfassung und statistische\nAuswertung von Spieldaten"); }
 
 // What hovering a menu entry explains; entry 5 ("Beenden") explains nothing.
 QString hoverText(int index)
 {
     switch (index) {
-    case 0:
-        return QStringLiteral("Um mit QUMA arbeiten zu können müssen Sie zuerst eine Datenbank anlegen");
+    case 0: return QStringLiteral("Um mit QUMA arbeiten zu können müssen Sie zuerst eine Datenbank anlegen");
     case 1:
         return QStringLiteral(
             "Um ein Spiel starten zu können, müssen zwei Spieler bzw. deren Datenbanken ausgewählt werden");
@@ -83,13 +79,10 @@ QString hoverText(int index)
     case 3:
         return QStringLiteral("Hier können Stellungen abgespeichert werden und Dokumente (Video, Bild) für die "
                               "Lösung hinzugefügt werden");
-    case 4:
-        return QStringLiteral("Daten (Personen, Spielstatistik, Turniere, etc.) einer Datenbank ändern");
-    default:
-        return QString();
+    case 4: return QStringLiteral("Daten (Personen, Spielstatistik, Turniere, etc.) einer Datenbank ändern");
+    default: return QString();
     }
 }
-
 
 } // namespace
 
@@ -126,9 +119,7 @@ void BallPicture::setGeometryTwips(double left, double top, double width, double
 
 void BallPicture::place()
 {
-    const auto px = [](double twips, Qt::Orientation o) {
-        return runtime::toLong(twips / runtime::twipsPerPixel(o));
-    };
+    const auto px = [](double twips, Qt::Orientation o) { return runtime::toLong(twips / runtime::twipsPerPixel(o)); };
     setGeometry(px(m_left, Qt::Horizontal), px(m_top, Qt::Vertical), px(m_width, Qt::Horizontal),
                 px(m_height, Qt::Vertical));
 }
@@ -139,8 +130,7 @@ void BallPicture::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF ball = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     // Lit from the upper left, with a soft shadow towards the lower right.
-    QRadialGradient shade(ball.left() + ball.width() * 0.35, ball.top() + ball.height() * 0.3,
-                          ball.width() * 0.75);
+    QRadialGradient shade(ball.left() + ball.width() * 0.35, ball.top() + ball.height() * 0.3, ball.width() * 0.75);
     shade.setColorAt(0.0, m_color.lighter(170));
     shade.setColorAt(0.15, m_color.lighter(115));
     shade.setColorAt(0.7, m_color);
@@ -245,10 +235,8 @@ void StartForm::createControls()
         void (StartForm::*tick)();
     };
     const Timer timers[] = {
-        {timBall, 55, &StartForm::timBall_Timer},
-        {timCaption, 1000, &StartForm::timCaption_Timer},
-        {timInfo, 2000, &StartForm::timInfo_Timer},
-        {timEmail, 2000, &StartForm::timEmail_Timer},
+        {timBall, 55, &StartForm::timBall_Timer},         {timCaption, 1000, &StartForm::timCaption_Timer},
+        {timInfo, 2000, &StartForm::timInfo_Timer},       {timEmail, 2000, &StartForm::timEmail_Timer},
         {timButtons, 1000, &StartForm::timButtons_Timer},
     };
     for (const Timer& t : timers) {
@@ -265,9 +253,8 @@ void StartForm::Form_Load()
 {
     runtime::Steps steps;
     steps([&] {
-        QString caption = forms::appTitle() + QStringLiteral(" v") + QString::number(appMajor())
-            + QLatin1Char('.') + QString::number(appMinor()) + QLatin1Char('.')
-            + QString::number(appRevision());
+        QString caption = forms::appTitle() + QStringLiteral(" v") + QString::number(appMajor()) + QLatin1Char('.')
+                          + QString::number(appMinor()) + QLatin1Char('.') + QString::number(appRevision());
         if (gDebug)
             caption += QStringLiteral(" /debug");
         setCaption(caption);
@@ -366,9 +353,7 @@ void StartForm::lblButtons_Click(int index)
 {
     runtime::Steps steps;
     switch (index) {
-    case 0:
-        steps([] { frmNewDB().Show(forms::vbModal); });
-        return;
+    case 0: steps([] { frmNewDB().Show(forms::vbModal); }); return;
     case 1:
         // "Spiel starten": the players form comes with the match set-up.
         return;
@@ -542,12 +527,8 @@ bool StartForm::eventFilter(QObject* watched, QEvent* event)
             lblEmail_MouseMove();
         return true;
     }
-    case QEvent::MouseButtonPress:
-        m_swallowRelease = false;
-        return true;
-    case QEvent::MouseButtonDblClick:
-        m_swallowRelease = true;
-        return true;
+    case QEvent::MouseButtonPress: m_swallowRelease = false; return true;
+    case QEvent::MouseButtonDblClick: m_swallowRelease = true; return true;
     case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const auto* widget = static_cast<QWidget*>(watched);
@@ -564,8 +545,7 @@ bool StartForm::eventFilter(QObject* watched, QEvent* event)
             lblEmail_Click();
         return true;
     }
-    default:
-        return Form::eventFilter(watched, event);
+    default: return Form::eventFilter(watched, event);
     }
 }
 

@@ -4,11 +4,6 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "forms/uiservices.h"
-#include "runtime/datetext.h"
-#include "runtime/errorpolicy.h"
-#include "runtime/numeric.h"
-#include "runtime/vberror.h"
 #include "core/appinfo.h"
 #include "core/database.h"
 #include "core/desktoptools.h"
@@ -17,6 +12,11 @@
 #include "core/settings.h"
 #include "core/tools.h"
 #include "core/writelog.h"
+#include "forms/uiservices.h"
+#include "runtime/datetext.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/numeric.h"
+#include "runtime/vberror.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -127,10 +127,7 @@ void readMasterVersion()
     gConnMain().Close();
 }
 
-bool masterFitsProgram()
-{
-    return gDbVerMajor == appMajor() && gDbVerMinor == appMinor() && gDbVerRevision >= 2;
-}
+bool masterFitsProgram() { return gDbVerMajor == appMajor() && gDbVerMinor == appMinor() && gDbVerRevision >= 2; }
 
 // The statements of the start after the master check: outside debug mode a failing one
 // is skipped, in debug mode it ends the start through Main's handler.
@@ -200,8 +197,7 @@ bool Main(const QStringList& arguments)
 
         return statement([] { frmStart().Show(forms::vbModeless); });
     } catch (const runtime::VbError& error) {
-        forms::ui().msgBox(runtime::errorText(error) + QStringLiteral("\r\n") + StartFailed,
-                           forms::vbCritical);
+        forms::ui().msgBox(runtime::errorText(error) + QStringLiteral("\r\n") + StartFailed, forms::vbCritical);
         return false;
     }
 }

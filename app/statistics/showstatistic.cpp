@@ -1,10 +1,10 @@
 #include "statistics/showstatistic.h"
 
-#include "forms/uiservices.h"
-#include "shell/formroutines.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "forms/uiservices.h"
+#include "shell/formroutines.h"
 #include "statistics/frmstatistic.h"
 
 #include <QDate>

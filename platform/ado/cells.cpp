@@ -6,8 +6,7 @@ Cell CellPool::cell(const QVariant& value)
 {
     Cell c;
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return c;
+    case QMetaType::UnknownType: return c;
     case QMetaType::Int:
         c.kind = Cell::Int;
         c.number = value.toInt();
@@ -24,8 +23,7 @@ Cell CellPool::cell(const QVariant& value)
         c.kind = Cell::Bool;
         c.number = value.toBool() ? 1 : 0;
         return c;
-    case QMetaType::QString:
-        return text(value.toString());
+    case QMetaType::QString: return text(value.toString());
     case QMetaType::QDateTime: {
         // Only the naive kind whole: another kind keeps its own.
         const QDateTime dt = value.toDateTime();
@@ -36,8 +34,7 @@ Cell CellPool::cell(const QVariant& value)
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
     c.kind = Cell::Other;
     c.index = quint32(m_others.size());

@@ -15,7 +15,7 @@ struct Cell {
         qint64 number = 0; // Int, LongLong, Bool; DateTime: milliseconds since 1970 of the naive value
         double real;       // Double
     };
-    quint32 index = 0;     // Text, Other: the position in the pool
+    quint32 index = 0; // Text, Other: the position in the pool
     Kind kind = Empty;
 };
 
@@ -27,22 +27,14 @@ public:
     QVariant value(const Cell& cell) const
     {
         switch (cell.kind) {
-        case Cell::Empty:
-            return QVariant();
-        case Cell::Int:
-            return QVariant(int(cell.number));
-        case Cell::LongLong:
-            return QVariant(qlonglong(cell.number));
-        case Cell::Double:
-            return QVariant(cell.real);
-        case Cell::Bool:
-            return QVariant(cell.number != 0);
-        case Cell::DateTime:
-            return QVariant(QDateTime::fromMSecsSinceEpoch(cell.number, Qt::UTC));
-        case Cell::Text:
-            return QVariant(m_texts[cell.index]);
-        case Cell::Other:
-            break;
+        case Cell::Empty: return QVariant();
+        case Cell::Int: return QVariant(int(cell.number));
+        case Cell::LongLong: return QVariant(qlonglong(cell.number));
+        case Cell::Double: return QVariant(cell.real);
+        case Cell::Bool: return QVariant(cell.number != 0);
+        case Cell::DateTime: return QVariant(QDateTime::fromMSecsSinceEpoch(cell.number, Qt::UTC));
+        case Cell::Text: return QVariant(m_texts[cell.index]);
+        case Cell::Other: break;
         }
         return m_others[cell.index];
     }

@@ -126,7 +126,8 @@ void Connection::Open(const QString& connectionStringOrPath, const QString& user
     // Never SQLITE_OPEN_CREATE: a missing file must stay missing. The absolute path keeps
     // SQLite from reading a name that starts with "file:" as a URI.
     // A connection is used by one thread at a time: no per-call locking inside SQLite.
-    const int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
+    const int flags =
+        (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_EXRESCODE | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(info.absoluteFilePath()).constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
@@ -148,7 +149,8 @@ void Connection::Open(const QString& connectionStringOrPath, const QString& user
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_busy_timeout(db, BusyTimeoutMs);
     // A rollback can hand a schema version out a second time, for another schema.
-    sqlite3_rollback_hook(db, [](void* rollbacks) { ++*static_cast<quint64*>(rollbacks); }, &m_rollbacks);
+    sqlite3_rollback_hook(
+        db, [](void* rollbacks) { ++*static_cast<quint64*>(rollbacks); }, &m_rollbacks);
     registerFunctions(db);
 
     // SQLite opens lazily: this first read fails at once on a file that is no database.
@@ -163,7 +165,8 @@ void Connection::Open(const QString& connectionStringOrPath, const QString& user
         if (rc != SQLITE_ROW) {
             const int primary = sqlite3_extended_errcode(db) & 0xff;
             if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
-                refuseOpen(QStringLiteral("Die Datei '%1' ist keine Datenbank oder hat ein unbekanntes Format.").arg(path));
+                refuseOpen(
+                    QStringLiteral("Die Datei '%1' ist keine Datenbank oder hat ein unbekanntes Format.").arg(path));
             const QString message = QString::fromUtf8(sqlite3_errmsg(db));
             raiseError(sqliteErrorNumber(sqlite3_extended_errcode(db), message),
                        sqliteErrorText(sqlite3_extended_errcode(db), message));
@@ -277,7 +280,8 @@ int Connection::BeginTrans()
     if (m_transactionLevel == 0 && sqlite3_get_autocommit(m_db))
         rc = detail::execRaw(m_db, m_readOnly ? "BEGIN" : "BEGIN IMMEDIATE");
     else
-        rc = detail::execRaw(m_db, QStringLiteral("SAVEPOINT ado_level_%1").arg(m_transactionLevel + 1).toUtf8().constData());
+        rc = detail::execRaw(m_db,
+                             QStringLiteral("SAVEPOINT ado_level_%1").arg(m_transactionLevel + 1).toUtf8().constData());
     if (rc != SQLITE_OK)
         detail::raiseSqlite(m_db, rc);
     return ++m_transactionLevel;
@@ -290,7 +294,8 @@ void Connection::CommitTrans()
     if (m_transactionLevel == 0)
         raiseError(ErrNoTransaction);
     if (m_transactionLevel > 1) {
-        const int rc = detail::execRaw(m_db, QStringLiteral("RELEASE ado_level_%1").arg(m_transactionLevel).toUtf8().constData());
+        const int rc =
+            detail::execRaw(m_db, QStringLiteral("RELEASE ado_level_%1").arg(m_transactionLevel).toUtf8().constData());
         if (rc != SQLITE_OK)
             detail::raiseSqlite(m_db, rc);
         --m_transactionLevel;
@@ -328,7 +333,8 @@ sqlite3_stmt* Connection::cachedStatement(const QString& sql)
         return *it;
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* stmt = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    const int rc =
+        sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         detail::raiseSqlite(m_db, rc);

@@ -58,7 +58,11 @@ public:
         void SetValue(const QVariant&) {}
         QVariant Value() const { return QVariant(); }
     };
-    Property Properties(const QString& name) { Q_UNUSED(name) return Property(); }
+    Property Properties(const QString& name)
+    {
+        Q_UNUSED(name)
+        return Property();
+    }
 
     // The canonical connection string ("Data Source=<path>", the path as given), also
     // before Open when one was set. Two connections on the same path give equal strings.

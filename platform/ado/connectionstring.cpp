@@ -102,7 +102,7 @@ QString dataSourceOf(const QString& connectionStringOrPath)
 QString canonicalConnectionString(const QString& path)
 {
     const bool needsQuotes = path.contains(QLatin1Char(';')) || path.startsWith(QLatin1Char('"'))
-        || path.startsWith(QLatin1Char('\'')) || path != path.trimmed();
+                             || path.startsWith(QLatin1Char('\'')) || path != path.trimmed();
     if (!needsQuotes)
         return QStringLiteral("Data Source=") + path;
     QString quoted = path;

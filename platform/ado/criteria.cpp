@@ -30,10 +30,7 @@ struct Token {
     QString text;
 };
 
-[[noreturn]] void badCriteria()
-{
-    raiseError(ErrInvalidArgument);
-}
+[[noreturn]] void badCriteria() { raiseError(ErrInvalidArgument); }
 
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('.'); }
 
@@ -96,11 +93,12 @@ public:
             m_i = j;
             return Token{Token::Op, op};
         }
-        if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && m_i + 1 < n
-                            && (m_s.at(m_i + 1).isDigit() || m_s.at(m_i + 1) == QLatin1Char('.')))) {
+        if (c.isDigit()
+            || ((c == QLatin1Char('-') || c == QLatin1Char('+') || c == QLatin1Char('.')) && m_i + 1 < n
+                && (m_s.at(m_i + 1).isDigit() || m_s.at(m_i + 1) == QLatin1Char('.')))) {
             static const QRegularExpression number(QStringLiteral("[-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?"));
-            const auto m = number.match(m_s, m_i, QRegularExpression::NormalMatch,
-                                        QRegularExpression::AnchorAtOffsetMatchOption);
+            const auto m =
+                number.match(m_s, m_i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
             if (!m.hasMatch())
                 badCriteria();
             m_i = int(m.capturedEnd());
@@ -151,10 +149,8 @@ bool isNumeric(const QVariant& v)
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
@@ -164,23 +160,22 @@ bool truthOf(const Literal& lit, bool* ok)
 {
     *ok = true;
     switch (lit.kind) {
-    case Literal::Bool:
-        return lit.boolean;
-    case Literal::Number:
-        return lit.number != 0;
+    case Literal::Bool: return lit.boolean;
+    case Literal::Number: return lit.number != 0;
     case Literal::Text: {
         const QString t = lit.text.trimmed();
-        if (t.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1StringView("wahr"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1StringView("wahr"), Qt::CaseInsensitive) == 0)
             return true;
-        if (t.compare(QLatin1StringView("false"), Qt::CaseInsensitive) == 0 || t.compare(QLatin1StringView("falsch"), Qt::CaseInsensitive) == 0)
+        if (t.compare(QLatin1StringView("false"), Qt::CaseInsensitive) == 0
+            || t.compare(QLatin1StringView("falsch"), Qt::CaseInsensitive) == 0)
             return false;
         double d = 0;
         if (parseNumber(t, &d))
             return d != 0;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     *ok = false;
     return false;
@@ -189,16 +184,11 @@ bool truthOf(const Literal& lit, bool* ok)
 QString literalText(const Literal& lit)
 {
     switch (lit.kind) {
-    case Literal::Text:
-        return lit.text;
-    case Literal::Number:
-        return QString::number(lit.number, 'g', 15);
-    case Literal::Date:
-        return criteriaText(lit.date);
-    case Literal::Bool:
-        return lit.boolean ? QStringLiteral("True") : QStringLiteral("False");
-    default:
-        return QString();
+    case Literal::Text: return lit.text;
+    case Literal::Number: return QString::number(lit.number, 'g', 15);
+    case Literal::Date: return criteriaText(lit.date);
+    case Literal::Bool: return lit.boolean ? QStringLiteral("True") : QStringLiteral("False");
+    default: return QString();
     }
 }
 
@@ -232,8 +222,8 @@ bool compareWithLiteral(const QVariant& v, const Literal& lit, int* cmp)
             d = parseDateTimeText(lit.text);
         if (!d.isValid())
             return false;
-        const QDateTime value = v.typeId() == QMetaType::QDate ? runtime::naiveDateTime(v.toDate())
-                                                               : runtime::toNaive(v.toDateTime());
+        const QDateTime value =
+            v.typeId() == QMetaType::QDate ? runtime::naiveDateTime(v.toDate()) : runtime::toNaive(v.toDateTime());
         *cmp = value < d ? -1 : value > d ? 1 : 0;
         return true;
     }
@@ -244,20 +234,13 @@ bool compareWithLiteral(const QVariant& v, const Literal& lit, int* cmp)
 bool apply(Op op, int cmp)
 {
     switch (op) {
-    case Op::Eq:
-        return cmp == 0;
-    case Op::Ne:
-        return cmp != 0;
-    case Op::Lt:
-        return cmp < 0;
-    case Op::Gt:
-        return cmp > 0;
-    case Op::Le:
-        return cmp <= 0;
-    case Op::Ge:
-        return cmp >= 0;
-    default:
-        return false;
+    case Op::Eq: return cmp == 0;
+    case Op::Ne: return cmp != 0;
+    case Op::Lt: return cmp < 0;
+    case Op::Gt: return cmp > 0;
+    case Op::Le: return cmp <= 0;
+    case Op::Ge: return cmp >= 0;
+    default: return false;
     }
 }
 
@@ -282,12 +265,9 @@ struct Criteria::Node {
     bool eval(const RowData& row) const
     {
         switch (kind) {
-        case And:
-            return left->eval(row) && right->eval(row);
-        case Or:
-            return left->eval(row) || right->eval(row);
-        case Compare:
-            break;
+        case And: return left->eval(row) && right->eval(row);
+        case Or: return left->eval(row) || right->eval(row);
+        case Compare: break;
         }
         const QVariant v = row.values.at(column);
         if (op == Op::Like)
@@ -403,9 +383,9 @@ private:
                 QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})(?:\\s+(\\d{1,2}):(\\d{2})(?::(\\d{2}))?)?\\s*$"));
             const auto m = us.match(m_token.text);
             if (m.hasMatch()) {
-                lit.date = runtime::naiveDateTime(
-                    QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()),
-                    QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
+                lit.date =
+                    runtime::naiveDateTime(QDate(m.captured(3).toInt(), m.captured(1).toInt(), m.captured(2).toInt()),
+                                           QTime(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt()));
             } else {
                 lit.date = parseStoredDateTime(QStringView(m_token.text).trimmed());
             }
@@ -424,8 +404,7 @@ private:
                 badCriteria();
             }
             break;
-        default:
-            badCriteria();
+        default: badCriteria();
         }
         advance();
         return lit;

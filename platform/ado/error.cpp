@@ -16,16 +16,14 @@ QString errorText(int number)
         {ErrEngine, QStringLiteral("Die Datenbank hat den Vorgang abgelehnt.")},
         {ErrNoSuchTable, QStringLiteral("Die Tabelle oder Abfrage wurde nicht gefunden.")},
         {ErrCommandText, QStringLiteral("Die SQL-Anweisung enthält einen Fehler.")},
-        {ErrConflict,
-         QStringLiteral("Der Datensatz wurde seit dem Lesen von einem anderen Vorgang geändert oder "
-                        "gelöscht. Die Änderungen wurden nicht gespeichert.")},
+        {ErrConflict, QStringLiteral("Der Datensatz wurde seit dem Lesen von einem anderen Vorgang geändert oder "
+                                     "gelöscht. Die Änderungen wurden nicht gespeichert.")},
         {ErrNoTransaction, QStringLiteral("Es ist keine Transaktion aktiv.")},
         {ErrInvalidArgument,
          QStringLiteral("Die Argumente sind vom falschen Typ, liegen außerhalb des gültigen Bereichs "
                         "oder sind miteinander unvereinbar.")},
-        {ErrNoCurrentRecord,
-         QStringLiteral("BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. Der "
-                        "Vorgang benötigt einen aktuellen Datensatz.")},
+        {ErrNoCurrentRecord, QStringLiteral("BOF oder EOF ist True, oder der aktuelle Datensatz wurde gelöscht. Der "
+                                            "Vorgang benötigt einen aktuellen Datensatz.")},
         {ErrNotAllowed, QStringLiteral("Der Vorgang ist in diesem Zusammenhang nicht zulässig.")},
         {ErrNotUpdatable, QStringLiteral("Das Recordset ist schreibgeschützt und kann nicht geändert werden.")},
         {ErrItemNotFound, QStringLiteral("Das Element wurde in der Auflistung nicht gefunden.")},
@@ -109,42 +107,30 @@ QString sqliteErrorText(int extendedCode, const QString& message, const char* sq
             return QStringLiteral("Das Feld '%1' darf nicht leer sein.").arg(field);
         return QStringLiteral("Ein Pflichtfeld darf nicht leer sein.");
     }
-    case SQLITE_CONSTRAINT_CHECK:
-        return QStringLiteral("Ein Wert verletzt eine Gültigkeitsregel der Tabelle.");
-    default:
-        break;
+    case SQLITE_CONSTRAINT_CHECK: return QStringLiteral("Ein Wert verletzt eine Gültigkeitsregel der Tabelle.");
+    default: break;
     }
     switch (primary) {
-    case SQLITE_CONSTRAINT:
-        return QStringLiteral("Eine Regel der Datenbank verhindert die Änderung.");
-    case SQLITE_READONLY:
-        return QStringLiteral("Aktualisieren nicht möglich. Die Datenbank ist schreibgeschützt.");
+    case SQLITE_CONSTRAINT: return QStringLiteral("Eine Regel der Datenbank verhindert die Änderung.");
+    case SQLITE_READONLY: return QStringLiteral("Aktualisieren nicht möglich. Die Datenbank ist schreibgeschützt.");
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
         return QStringLiteral("Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es "
                               "später noch einmal.");
-    case SQLITE_NOTADB:
-        return QStringLiteral("Die Datei ist keine Datenbank oder hat ein unbekanntes Format.");
-    case SQLITE_CANTOPEN:
-        return QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden.");
-    case SQLITE_CORRUPT:
-        return QStringLiteral("Die Datenbankdatei ist beschädigt.");
+    case SQLITE_NOTADB: return QStringLiteral("Die Datei ist keine Datenbank oder hat ein unbekanntes Format.");
+    case SQLITE_CANTOPEN: return QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden.");
+    case SQLITE_CORRUPT: return QStringLiteral("Die Datenbankdatei ist beschädigt.");
     case SQLITE_FULL:
         return QStringLiteral("Der Datenträger ist voll. Die Änderungen konnten nicht gespeichert werden.");
     case SQLITE_IOERR:
         return QStringLiteral("Beim Lesen oder Schreiben der Datenbankdatei ist ein Fehler aufgetreten.");
     case SQLITE_PERM:
-    case SQLITE_AUTH:
-        return QStringLiteral("Der Zugriff auf die Datenbankdatei wurde verweigert.");
-    case SQLITE_MISMATCH:
-        return runtime::errorDescription(ErrTypeMismatch);
-    case SQLITE_NOMEM:
-        return runtime::errorDescription(7);
-    case SQLITE_TOOBIG:
-        return QStringLiteral("Der Wert ist zu groß für die Datenbank.");
+    case SQLITE_AUTH: return QStringLiteral("Der Zugriff auf die Datenbankdatei wurde verweigert.");
+    case SQLITE_MISMATCH: return runtime::errorDescription(ErrTypeMismatch);
+    case SQLITE_NOMEM: return runtime::errorDescription(7);
+    case SQLITE_TOOBIG: return QStringLiteral("Der Wert ist zu groß für die Datenbank.");
     case SQLITE_INTERRUPT:
-    case SQLITE_ABORT:
-        return QStringLiteral("Der Datenbankvorgang wurde abgebrochen.");
+    case SQLITE_ABORT: return QStringLiteral("Der Datenbankvorgang wurde abgebrochen.");
     case SQLITE_ERROR: {
         const QString table = nameAfter(message, QLatin1StringView("no such table:"));
         if (!table.isEmpty())
@@ -152,12 +138,12 @@ QString sqliteErrorText(int extendedCode, const QString& message, const char* sq
         const QString column = nameAfter(message, QLatin1StringView("no such column:"));
         if (!column.isEmpty())
             return QStringLiteral("Das Feld '%1' ist in der Datenbank nicht vorhanden.").arg(column);
-        if (message.contains(QLatin1StringView("syntax error")) || message.contains(QLatin1StringView("incomplete input")))
+        if (message.contains(QLatin1StringView("syntax error"))
+            || message.contains(QLatin1StringView("incomplete input")))
             return QStringLiteral("Syntaxfehler in der SQL-Anweisung.");
         return QStringLiteral("Die SQL-Anweisung enthält einen Fehler.");
     }
-    default:
-        return QStringLiteral("Unbekannter Datenbankfehler (Code %1).").arg(extendedCode);
+    default: return QStringLiteral("Unbekannter Datenbankfehler (Code %1).").arg(extendedCode);
     }
 }
 

@@ -27,11 +27,21 @@ constexpr qint64 kMaxFileSize = qint64(256) << 20;
 // The smallest encoding of one field: name length, type, size, attributes.
 constexpr qsizetype kMinFieldSize = 4 + 3 * 4;
 
-enum Kind : quint8 { KindNull = 0, KindText = 1, KindInt32 = 2, KindInt64 = 3, KindDouble = 4, KindBool = 5, KindDateTime = 6, KindDate = 7 };
+enum Kind : quint8 {
+    KindNull = 0,
+    KindText = 1,
+    KindInt32 = 2,
+    KindInt64 = 3,
+    KindDouble = 4,
+    KindBool = 5,
+    KindDateTime = 6,
+    KindDate = 7
+};
 
 [[noreturn]] void badFile()
 {
-    runtime::raise(ErrBadImageFile, QStringLiteral("Die Sicherungsdatei ist beschädigt oder hat ein unbekanntes Format."));
+    runtime::raise(ErrBadImageFile,
+                   QStringLiteral("Die Sicherungsdatei ist beschädigt oder hat ein unbekanntes Format."));
 }
 
 class Writer {
@@ -154,8 +164,7 @@ void putValue(Writer& w, const QVariant& v)
         w.put<quint8>(quint8(d.day()));
         return;
     }
-    default:
-        break;
+    default: break;
     }
     runtime::raise(runtime::ErrTypeMismatch);
 }
@@ -174,16 +183,11 @@ QDate getDate(Reader& r)
 QVariant getValue(Reader& r)
 {
     switch (r.get<quint8>()) {
-    case KindNull:
-        return QVariant();
-    case KindText:
-        return r.getText();
-    case KindInt32:
-        return int(r.get<qint32>());
-    case KindInt64:
-        return qlonglong(r.get<qint64>());
-    case KindDouble:
-        return std::bit_cast<double>(r.get<quint64>());
+    case KindNull: return QVariant();
+    case KindText: return r.getText();
+    case KindInt32: return int(r.get<qint32>());
+    case KindInt64: return qlonglong(r.get<qint64>());
+    case KindDouble: return std::bit_cast<double>(r.get<quint64>());
     case KindBool: {
         const quint8 b = r.get<quint8>();
         if (b > 1)
@@ -200,10 +204,8 @@ QVariant getValue(Reader& r)
             badFile();
         return runtime::naiveDateTime(d, t);
     }
-    case KindDate:
-        return getDate(r);
-    default:
-        badFile();
+    case KindDate: return getDate(r);
+    default: badFile();
     }
 }
 

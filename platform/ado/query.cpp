@@ -37,13 +37,16 @@ bool hasRowid(sqlite3* db, const QString& table)
 {
     return sqlite3_table_column_metadata(db, nullptr, table.toUtf8().constData(), "rowid", nullptr, nullptr, nullptr,
                                          nullptr, nullptr)
-        == SQLITE_OK;
+           == SQLITE_OK;
 }
 
 TableInfo tableInfo(sqlite3* db, const QString& table)
 {
     TableInfo info;
-    Statement stmt(db, QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) WHERE pk > 0 OR \"notnull\" ORDER BY pk"));
+    Statement stmt(
+        db,
+        QStringLiteral(
+            "SELECT name, type, \"notnull\", pk FROM pragma_table_info(?1) WHERE pk > 0 OR \"notnull\" ORDER BY pk"));
     const QByteArray name = table.toUtf8();
     sqlite3_bind_text(stmt.get(), 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
     QString pkType;
@@ -57,7 +60,8 @@ TableInfo tableInfo(sqlite3* db, const QString& table)
         }
     }
     info.hasRowid = hasRowid(db, table);
-    if (info.hasRowid && info.primaryKey.size() == 1 && pkType.compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
+    if (info.hasRowid && info.primaryKey.size() == 1
+        && pkType.compare(QLatin1StringView("INTEGER"), Qt::CaseInsensitive) == 0)
         info.rowidAlias = info.primaryKey.first();
     return info;
 }
@@ -76,37 +80,27 @@ int fixedSize(DataType type)
 {
     switch (type) {
     case adUnsignedTinyInt:
-    case adTinyInt:
-        return 1;
+    case adTinyInt: return 1;
     case adSmallInt:
-    case adBoolean:
-        return 2;
+    case adBoolean: return 2;
     case adInteger:
-    case adSingle:
-        return 4;
+    case adSingle: return 4;
     case adBigInt:
     case adDouble:
     case adCurrency:
-    case adDate:
-        return 8;
-    default:
-        return 0;
+    case adDate: return 8;
+    default: return 0;
     }
 }
 
 DataType typeOfValue(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int:
-        return adInteger;
-    case QMetaType::LongLong:
-        return adBigInt;
-    case QMetaType::Double:
-        return adDouble;
-    case QMetaType::QString:
-        return adVarWChar;
-    default:
-        return adVariant;
+    case QMetaType::Int: return adInteger;
+    case QMetaType::LongLong: return adBigInt;
+    case QMetaType::Double: return adDouble;
+    case QMetaType::QString: return adVarWChar;
+    default: return adVariant;
     }
 }
 
@@ -223,7 +217,8 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
                 if (!tables.contains(table))
                     tables.append(table);
                 const QString origin = columnText(sqlite3_column_origin_name(probe.get(), i));
-                if (!infos[table].rowidAlias.isEmpty() && origin.compare(infos[table].rowidAlias, Qt::CaseInsensitive) == 0)
+                if (!infos[table].rowidAlias.isEmpty()
+                    && origin.compare(infos[table].rowidAlias, Qt::CaseInsensitive) == 0)
                     aliased.insert(table);
             }
             for (const QString& table : std::as_const(tables)) {

@@ -15,8 +15,8 @@ class Connection;
 namespace ado::detail {
 
 struct Query {
-    QString table;          // a table source, or
-    QString sql;            // a statement (date literals not yet rewritten)
+    QString table; // a table source, or
+    QString sql;   // a statement (date literals not yet rewritten)
     QVariantList parameters;
 };
 

@@ -50,7 +50,8 @@ void Fields::Append(const QString& name, DataType type, int definedSize, int att
     const QString folded = name.toCaseFolded();
     for (const FieldDef& f : std::as_const(m_recordset->m_appendedFields))
         if (f.name.toCaseFolded() == folded)
-            raiseError(ErrInvalidArgument, QStringLiteral("Ein Feld mit dem Namen '%1' ist bereits vorhanden.").arg(name));
+            raiseError(ErrInvalidArgument,
+                       QStringLiteral("Ein Feld mit dem Namen '%1' ist bereits vorhanden.").arg(name));
     m_recordset->m_appendedFields.append(FieldDef{name, type, definedSize, attributes});
 }
 
@@ -82,8 +83,8 @@ void Recordset::SetActiveConnection(Connection* connection)
     m_connectionGiven = connection != nullptr;
 }
 
-void Recordset::Open(const QString& source, Connection* connection, ado::CursorType cursorType,
-                     ado::LockType lockType, int options, const QVariantList& parameters)
+void Recordset::Open(const QString& source, Connection* connection, ado::CursorType cursorType, ado::LockType lockType,
+                     int options, const QVariantList& parameters)
 {
     if (m_store)
         raiseError(ErrObjectOpen);
@@ -229,7 +230,7 @@ void Recordset::ensureLoaded() const
     m_pos = m_pos >= 0 && m_pos != AtEOF ? m_pos + fetched : (m_pos == AtEOF ? AtEOF : first);
     if (m_editMode == adEditAdd)
         m_posBeforeAdd = m_posBeforeAdd >= 0 && m_posBeforeAdd != AtEOF ? m_posBeforeAdd + fetched
-                                                                         : (m_posBeforeAdd == AtEOF ? AtEOF : first);
+                                                                        : (m_posBeforeAdd == AtEOF ? AtEOF : first);
 }
 
 void Recordset::checkStatus(ado::EventStatus status) const
@@ -240,10 +241,7 @@ void Recordset::checkStatus(ado::EventStatus status) const
 
 int Recordset::viewSize() const { return m_view ? int(m_view->size()) : int(m_store->rows.size()); }
 
-RowData* Recordset::rowAt(int index) const
-{
-    return m_view ? (*m_view)[size_t(index)] : &m_store->rows[size_t(index)];
-}
+RowData* Recordset::rowAt(int index) const { return m_view ? (*m_view)[size_t(index)] : &m_store->rows[size_t(index)]; }
 
 int Recordset::visibleCount() const
 {
@@ -296,10 +294,7 @@ RowData& Recordset::requireCurrent() const
     return *row;
 }
 
-int Recordset::fieldCount() const
-{
-    return m_store ? int(m_store->visible.size()) : int(m_appendedFields.size());
-}
+int Recordset::fieldCount() const { return m_store ? int(m_store->visible.size()) : int(m_appendedFields.size()); }
 
 const FieldDef& Recordset::fieldDef(int index) const
 {
@@ -348,7 +343,8 @@ int Recordset::fieldIndex(const QString& name) const
 Field Recordset::Fields(int index)
 {
     if (index < 0 || index >= fieldCount())
-        raiseError(ErrItemNotFound, QStringLiteral("Das Feld Nummer %1 wurde in der Auflistung nicht gefunden.").arg(index));
+        raiseError(ErrItemNotFound,
+                   QStringLiteral("Das Feld Nummer %1 wurde in der Auflistung nicht gefunden.").arg(index));
     return Field(this, index);
 }
 
@@ -396,7 +392,8 @@ void Recordset::setFieldValue(int index, const QVariant& value)
         checkStatus(status);
         if (!m_store || currentRow() != &row || m_editMode != adEditNone)
             raiseError(ErrCancelled);
-        m_backup = std::make_unique<EditBackup>(EditBackup{row.values.toList(), row.original(), row.dirty(), row.status});
+        m_backup =
+            std::make_unique<EditBackup>(EditBackup{row.values.toList(), row.original(), row.dirty(), row.status});
         m_editRow = &row;
         m_editMode = adEditInProgress;
         if (row.status == RowStatus::Unchanged) {
@@ -432,7 +429,8 @@ bool Recordset::IsBOF() const
 
 void Recordset::connectNotify(const QMetaMethod& signal)
 {
-    if (signal == QMetaMethod::fromSignal(&Recordset::WillMove) || signal == QMetaMethod::fromSignal(&Recordset::MoveComplete))
+    if (signal == QMetaMethod::fromSignal(&Recordset::WillMove)
+        || signal == QMetaMethod::fromSignal(&Recordset::MoveComplete))
         m_watched |= WatchMove;
     else if (signal == QMetaMethod::fromSignal(&Recordset::WillChangeRecord)
              || signal == QMetaMethod::fromSignal(&Recordset::RecordChangeComplete))
@@ -649,7 +647,8 @@ void Recordset::SetFilter(const QVariant& filter)
         m_criteria.reset();
         m_filter = int(adFilterNone);
     } else if (filter.typeId() == QMetaType::QString) {
-        m_criteria = std::make_shared<const detail::Criteria>(detail::Criteria::parse(filter.toString(), *m_store, true));
+        m_criteria =
+            std::make_shared<const detail::Criteria>(detail::Criteria::parse(filter.toString(), *m_store, true));
         m_filter = filter.toString();
     } else {
         raiseError(ErrInvalidArgument);
@@ -725,7 +724,8 @@ void Recordset::Requery()
     // The same source gives the same fields: the Filter and Sort apply to the new rows.
     try {
         if (m_criteria)
-            m_criteria = std::make_shared<const detail::Criteria>(detail::Criteria::parse(m_filter.toString(), *m_store, true));
+            m_criteria =
+                std::make_shared<const detail::Criteria>(detail::Criteria::parse(m_filter.toString(), *m_store, true));
         if (m_sortKeys)
             m_sortKeys = std::make_shared<const QList<detail::SortKey>>(detail::parseSort(m_sort, *m_store));
     } catch (const runtime::VbError&) {
@@ -978,8 +978,7 @@ QList<RowData*> Recordset::pendingRows(ado::AffectEnum affect) const
             if (pending(&row))
                 rows.append(&row);
         break;
-    default:
-        raiseError(ErrInvalidArgument);
+    default: raiseError(ErrInvalidArgument);
     }
     return rows;
 }
@@ -1011,17 +1010,10 @@ void Recordset::UpdateBatch(ado::AffectEnum affect)
         for (int i = 0; i < rows.size(); ++i) {
             const RowData& row = *rows.at(i);
             switch (row.status) {
-            case RowStatus::New:
-                inserted[i] = writer.insert(row);
-                break;
-            case RowStatus::Modified:
-                writer.update(row, true);
-                break;
-            case RowStatus::Deleted:
-                writer.remove(row);
-                break;
-            case RowStatus::Unchanged:
-                break;
+            case RowStatus::New: inserted[i] = writer.insert(row); break;
+            case RowStatus::Modified: writer.update(row, true); break;
+            case RowStatus::Deleted: writer.remove(row); break;
+            case RowStatus::Unchanged: break;
             }
         }
         transaction.Commit();

@@ -282,8 +282,8 @@ private:
     // the view. Rows may be added at the end, and fetched rows put in front.
     mutable int m_pos = -1;
     bool m_queryBacked = false;
-    QString m_table;       // the table of a table source
-    QString m_sql;         // the statement of an SQL source
+    QString m_table; // the table of a table source
+    QString m_sql;   // the statement of an SQL source
     QVariantList m_parameters;
     QVariant m_filter{int(adFilterNone)};
     QString m_sort;

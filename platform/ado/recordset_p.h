@@ -69,7 +69,7 @@ private:
 };
 
 struct RowData {
-    RowValues values;     // one per column, hidden columns included
+    RowValues values; // one per column, hidden columns included
     RowStatus status = RowStatus::Unchanged;
     bool removed = false; // gone: a written delete or a cancelled new row
     int id = 0;           // the bookmark, unique within the store
@@ -123,8 +123,8 @@ struct Column {
 
 struct BaseTable {
     QString name;
-    int rowidColumn = -1;  // the column holding the row id (hidden or an INTEGER PRIMARY KEY)
-    QList<int> keyColumns; // the primary key columns, used when there is no row id column
+    int rowidColumn = -1;    // the column holding the row id (hidden or an INTEGER PRIMARY KEY)
+    QList<int> keyColumns;   // the primary key columns, used when there is no row id column
     QList<int> rowidAliases; // INTEGER PRIMARY KEY columns, set from the row id after an insert
     bool hasRowid = true;    // false for WITHOUT ROWID tables
     bool updatable() const { return rowidColumn >= 0 || !keyColumns.isEmpty(); }
@@ -208,7 +208,8 @@ private:
         const qsizetype n = columns.size();
         if (n > m_cellsLeft) {
             // Small recordsets stay small: blocks grow with the rows, to 4096 cells.
-            const qsizetype block = std::max<qsizetype>(n, std::min<qsizetype>(4096, std::max<qsizetype>(64, 2 * m_cellsTaken)));
+            const qsizetype block =
+                std::max<qsizetype>(n, std::min<qsizetype>(4096, std::max<qsizetype>(64, 2 * m_cellsTaken)));
             m_cellsTaken += block;
             m_blocks.push_back(std::make_unique<Cell[]>(size_t(block)));
             m_nextCell = m_blocks.back().get();

@@ -38,10 +38,7 @@ int step(sqlite3_stmt* stmt)
     raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
 }
 
-int execRaw(sqlite3* db, const char* sql)
-{
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-}
+int execRaw(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
 
 void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
 {
@@ -50,12 +47,8 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         rc = sqlite3_bind_null(stmt, index);
     } else {
         switch (value.typeId()) {
-        case QMetaType::Bool:
-            rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0);
-            break;
-        case QMetaType::Int:
-            rc = sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData()));
-            break;
+        case QMetaType::Bool: rc = sqlite3_bind_int(stmt, index, value.toBool() ? 1 : 0); break;
+        case QMetaType::Int: rc = sqlite3_bind_int64(stmt, index, *static_cast<const int*>(value.constData())); break;
         case QMetaType::QString: {
             // Short texts (nearly all) go through a buffer on the stack.
             const QString& text = *static_cast<const QString*>(value.constData());
@@ -77,17 +70,11 @@ void bind(sqlite3_stmt* stmt, int index, const QVariant& value)
         case QMetaType::SChar:
         case QMetaType::UChar:
         case QMetaType::Long:
-        case QMetaType::LongLong:
-            rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
-            break;
+        case QMetaType::LongLong: rc = sqlite3_bind_int64(stmt, index, value.toLongLong()); break;
         case QMetaType::ULong:
-        case QMetaType::ULongLong:
-            rc = sqlite3_bind_int64(stmt, index, qint64(value.toULongLong()));
-            break;
+        case QMetaType::ULongLong: rc = sqlite3_bind_int64(stmt, index, qint64(value.toULongLong())); break;
         case QMetaType::Double:
-        case QMetaType::Float:
-            rc = sqlite3_bind_double(stmt, index, value.toDouble());
-            break;
+        case QMetaType::Float: rc = sqlite3_bind_double(stmt, index, value.toDouble()); break;
         case QMetaType::QDateTime: {
             char text[32];
             const int n = storedDateTime(*static_cast<const QDateTime*>(value.constData()), text);
@@ -119,29 +106,19 @@ void bind(sqlite3_stmt* stmt, int index, const Cell& cell, const CellPool& pool)
 {
     int rc = SQLITE_OK;
     switch (cell.kind) {
-    case Cell::Empty:
-        rc = sqlite3_bind_null(stmt, index);
-        break;
+    case Cell::Empty: rc = sqlite3_bind_null(stmt, index); break;
     case Cell::Int:
     case Cell::LongLong:
-    case Cell::Bool:
-        rc = sqlite3_bind_int64(stmt, index, cell.number);
-        break;
-    case Cell::Double:
-        rc = sqlite3_bind_double(stmt, index, cell.real);
-        break;
+    case Cell::Bool: rc = sqlite3_bind_int64(stmt, index, cell.number); break;
+    case Cell::Double: rc = sqlite3_bind_double(stmt, index, cell.real); break;
     case Cell::DateTime: {
         char text[32];
         const int n = storedDateTime(QDateTime::fromMSecsSinceEpoch(cell.number, Qt::UTC), text);
         rc = sqlite3_bind_text(stmt, index, text, n, SQLITE_TRANSIENT);
         break;
     }
-    case Cell::Text:
-        bind(stmt, index, QVariant(pool.textOf(cell)));
-        return;
-    case Cell::Other:
-        bind(stmt, index, pool.otherOf(cell));
-        return;
+    case Cell::Text: bind(stmt, index, QVariant(pool.textOf(cell))); return;
+    case Cell::Other: bind(stmt, index, pool.otherOf(cell)); return;
     }
     if (rc != SQLITE_OK)
         raiseSqlite(sqlite3_db_handle(stmt), rc, stmt);
@@ -200,12 +177,9 @@ QVariant read(sqlite3_stmt* stmt, int i, DataType type)
     }
     // The declared type does not fit what is stored (or there is none): the storage class.
     switch (storage) {
-    case SQLITE_INTEGER:
-        return wholeNumber(sqlite3_column_int64(stmt, i), type);
-    case SQLITE_FLOAT:
-        return sqlite3_column_double(stmt, i);
-    case SQLITE_TEXT:
-        return text(stmt, i);
+    case SQLITE_INTEGER: return wholeNumber(sqlite3_column_int64(stmt, i), type);
+    case SQLITE_FLOAT: return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT: return text(stmt, i);
     default: {
         const auto* p = static_cast<const char*>(sqlite3_column_blob(stmt, i));
         return QByteArray(p, sqlite3_column_bytes(stmt, i));
@@ -243,8 +217,8 @@ Cell ColumnReader::read(sqlite3_stmt* stmt, int i, CellPool& pool)
         const sqlite3_int64 v = sqlite3_value_int64(value);
         Cell cell;
         cell.number = v;
-        const bool small = m_type != adBigInt && v >= std::numeric_limits<int>::min()
-            && v <= std::numeric_limits<int>::max();
+        const bool small =
+            m_type != adBigInt && v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
         cell.kind = small ? Cell::Int : Cell::LongLong;
         return cell;
     }

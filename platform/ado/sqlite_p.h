@@ -59,8 +59,8 @@ private:
     std::array<Seen, 32> m_seen; // by a hash of the bytes
     int m_lookups = 0;
     int m_hits = 0;
-    int m_dayKey = -1;      // year * 10000 + month * 100 + day of the last date read
-    qint64 m_dayStart = 0;  // its first millisecond since 1970
+    int m_dayKey = -1;     // year * 10000 + month * 100 + day of the last date read
+    qint64 m_dayStart = 0; // its first millisecond since 1970
     bool m_dayValid = false;
 };
 

@@ -4,8 +4,8 @@
 
 #include <QChar>
 #include <QCollator>
-#include <QLocale>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -40,10 +40,7 @@ int compareQuma(void* collator, int size1, const void* text1, int size2, const v
     return static_cast<const QCollator*>(collator)->compare(a, b);
 }
 
-void destroyCollator(void* collator)
-{
-    delete static_cast<QCollator*>(collator);
-}
+void destroyCollator(void* collator) { delete static_cast<QCollator*>(collator); }
 
 // --- LIKE --------------------------------------------------------------------------------
 
@@ -98,8 +95,7 @@ bool matches(const QList<PatternItem>& pattern, const CodePoints& text)
         if (p < pattern.size() && pattern[p].kind == PatternItem::AnyRun) {
             runP = p++;
             runT = t;
-        } else if (p < pattern.size()
-                   && (pattern[p].kind == PatternItem::AnyOne || pattern[p].folded == text[t])) {
+        } else if (p < pattern.size() && (pattern[p].kind == PatternItem::AnyOne || pattern[p].folded == text[t])) {
             ++p;
             ++t;
         } else if (runP >= 0) {
@@ -137,15 +133,14 @@ void likeFunction(sqlite3_context* context, int argc, sqlite3_value** argv)
         escape = e.first();
     }
     QList<PatternItem> pattern;
-    const bool ok = compilePattern(textOf(argv[0]), escape, pattern)
-                    && matches(pattern, foldedCodePoints(textOf(argv[1])));
+    const bool ok =
+        compilePattern(textOf(argv[0]), escape, pattern) && matches(pattern, foldedCodePoints(textOf(argv[1])));
     sqlite3_result_int(context, ok ? 1 : 0);
 }
 
 // --- upper / lower -----------------------------------------------------------------------
 
-template<QString (*Convert)(QStringView)>
-void caseFunction(sqlite3_context* context, int, sqlite3_value** argv)
+template <QString (*Convert)(QStringView)> void caseFunction(sqlite3_context* context, int, sqlite3_value** argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
@@ -171,10 +166,10 @@ void registerFunctions(sqlite3* db)
 
     sqlite3_create_function_v2(db, "like", 2, FunctionFlags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "like", 3, FunctionFlags, nullptr, likeFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "upper", 1, FunctionFlags, nullptr, caseFunction<runtime::ucase>, nullptr,
-                               nullptr, nullptr);
-    sqlite3_create_function_v2(db, "lower", 1, FunctionFlags, nullptr, caseFunction<runtime::lcase>, nullptr,
-                               nullptr, nullptr);
+    sqlite3_create_function_v2(db, "upper", 1, FunctionFlags, nullptr, caseFunction<runtime::ucase>, nullptr, nullptr,
+                               nullptr);
+    sqlite3_create_function_v2(db, "lower", 1, FunctionFlags, nullptr, caseFunction<runtime::lcase>, nullptr, nullptr,
+                               nullptr);
 }
 
 } // namespace ado

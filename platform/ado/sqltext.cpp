@@ -44,18 +44,16 @@ int skipQuoted(const QString& s, int i)
     return i;
 }
 
-bool isWordChar(QChar c)
-{
-    return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$');
-}
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
 
 // The date in an old date literal's text, or an empty string.
 QString literalDate(QStringView text)
 {
-    static const QRegularExpression us(QStringLiteral(
-        "^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?(?:\\s*([AaPp][Mm]))?)?\\s*$"));
-    static const QRegularExpression iso(QStringLiteral(
-        "^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
+    static const QRegularExpression us(
+        QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/"
+                       "(\\d{2}|\\d{4})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?(?:\\s*([AaPp][Mm]))?)?\\s*$"));
+    static const QRegularExpression iso(
+        QStringLiteral("^\\s*(\\d{4})-(\\d{1,2})-(\\d{1,2})(?:\\s+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$"));
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
     QString ampm;
     auto m = us.match(text.toString());
@@ -197,8 +195,8 @@ bool isTableName(const QString& source, QString* name)
         for (const QChar c : s)
             if (!isWordChar(c))
                 return false;
-        static const QStringList keywords = {QStringLiteral("SELECT"), QStringLiteral("WITH"),
-                                             QStringLiteral("VALUES"), QStringLiteral("PRAGMA")};
+        static const QStringList keywords = {QStringLiteral("SELECT"), QStringLiteral("WITH"), QStringLiteral("VALUES"),
+                                             QStringLiteral("PRAGMA")};
         if (keywords.contains(s.toUpper()))
             return false;
         plain = s;

@@ -61,10 +61,8 @@ bool isWholeNumberType(DataType type)
     case adInteger:
     case adTinyInt:
     case adUnsignedTinyInt:
-    case adBigInt:
-        return true;
-    default:
-        return false;
+    case adBigInt: return true;
+    default: return false;
     }
 }
 
@@ -81,10 +79,8 @@ bool isTextType(DataType type)
     case adVarChar:
     case adLongVarChar:
     case adVarWChar:
-    case adLongVarWChar:
-        return true;
-    default:
-        return false;
+    case adLongVarWChar: return true;
+    default: return false;
     }
 }
 
@@ -96,8 +92,8 @@ int storedDateTime(const QDateTime& value, char (&text)[32])
     value.date().getDate(&year, &month, &day);
     const QTime t = value.time();
     if (year < 0 || year > 9999)
-        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, t.hour(),
-                             t.minute(), t.second());
+        return std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, t.hour(), t.minute(),
+                             t.second());
     // Written for every date the layer binds: digit by digit, no format to parse.
     const auto put = [&](int at, int value, int digits) {
         for (int i = at + digits - 1; i >= at; --i, value /= 10)
@@ -127,8 +123,7 @@ QString storedDateTime(const QDateTime& value)
 
 namespace {
 
-template <class Char>
-int digits(const Char* s, int from, int count, int length)
+template <class Char> int digits(const Char* s, int from, int count, int length)
 {
     if (from + count > length)
         return -1;
@@ -142,8 +137,7 @@ int digits(const Char* s, int from, int count, int length)
     return v;
 }
 
-template <class Char>
-bool storedParts(const Char* s, int n, DateTimeParts* p)
+template <class Char> bool storedParts(const Char* s, int n, DateTimeParts* p)
 {
     // YYYY-MM-DD[( |T)HH:MM[:SS[.fff...]]]
     if (n < 10 || s[4] != '-' || s[7] != '-')
@@ -183,8 +177,7 @@ bool storedParts(const Char* s, int n, DateTimeParts* p)
     return QTime::isValid(p->hour, p->minute, p->second);
 }
 
-template <class Char>
-QDateTime parseStored(const Char* s, int n)
+template <class Char> QDateTime parseStored(const Char* s, int n)
 {
     DateTimeParts p;
     if (!storedParts(s, n, &p))
@@ -208,9 +201,7 @@ bool toNumber(const QVariant& v, double* out, bool* empty)
 {
     *empty = false;
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        *out = v.toBool() ? -1.0 : 0.0;
-        return true;
+    case QMetaType::Bool: *out = v.toBool() ? -1.0 : 0.0; return true;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
@@ -223,9 +214,7 @@ bool toNumber(const QVariant& v, double* out, bool* empty)
     case QMetaType::SChar:
     case QMetaType::UChar:
     case QMetaType::Double:
-    case QMetaType::Float:
-        *out = v.toDouble();
-        return std::isfinite(*out);
+    case QMetaType::Float: *out = v.toDouble(); return std::isfinite(*out);
     case QMetaType::QString:
     case QMetaType::QByteArray:
     case QMetaType::QChar: {
@@ -243,8 +232,7 @@ bool toNumber(const QVariant& v, double* out, bool* empty)
         *out = d;
         return std::isfinite(d);
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -285,8 +273,7 @@ QVariant toWholeNumber(const QVariant& v, DataType type)
         lo = -9223372036854775808.0;
         hi = 9223372036854774784.0; // the largest double below 2^63
         break;
-    default:
-        break;
+    default: break;
     }
     if (d < lo || d > hi)
         raiseError(ErrOverflow, runtime::errorDescription(ErrOverflow));
@@ -329,8 +316,7 @@ QVariant toDateTime(const QVariant& v)
             raiseError(ErrOverflow, runtime::errorDescription(ErrOverflow));
         return fromOleDate(d);
     }
-    default:
-        raiseError(ErrTypeMismatch);
+    default: raiseError(ErrTypeMismatch);
     }
 }
 
@@ -361,17 +347,12 @@ QVariant toBoolean(const QVariant& v)
 QVariant toText(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::QString:
-        return v;
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
-    case QMetaType::QDateTime:
-        return runtime::generalDate(v.toDateTime());
-    case QMetaType::QDate:
-        return runtime::generalDate(v.toDate());
+    case QMetaType::QString: return v;
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+    case QMetaType::QDateTime: return runtime::generalDate(v.toDateTime());
+    case QMetaType::QDate: return runtime::generalDate(v.toDate());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return plainLocale().toString(v.toDouble(), 'g', 15);
+    case QMetaType::Float: return plainLocale().toString(v.toDouble(), 'g', 15);
     default:
         if (v.canConvert<QString>())
             return v.toString();
@@ -381,20 +362,11 @@ QVariant toText(const QVariant& v)
 
 } // namespace
 
-QDateTime parseStoredDateTime(QStringView text)
-{
-    return parseStored(text.utf16(), int(text.size()));
-}
+QDateTime parseStoredDateTime(QStringView text) { return parseStored(text.utf16(), int(text.size())); }
 
-QDateTime parseStoredDateTime(const char* text, int length)
-{
-    return parseStored(text, length);
-}
+QDateTime parseStoredDateTime(const char* text, int length) { return parseStored(text, length); }
 
-bool parseStoredParts(const char* text, int length, DateTimeParts* parts)
-{
-    return storedParts(text, length, parts);
-}
+bool parseStoredParts(const char* text, int length, DateTimeParts* parts) { return storedParts(text, length, parts); }
 
 QDateTime parseDateTimeText(QStringView text)
 {
@@ -430,12 +402,12 @@ QVariant coerceValue(const QVariant& value, DataType type)
         break;
     case QMetaType::QDateTime: {
         const QDateTime& dt = *static_cast<const QDateTime*>(value.constData());
-        if ((type == adDate || type == adDBTimeStamp) && dt.isValid() && dt.timeSpec() == Qt::UTC && dt.time().msec() == 0)
+        if ((type == adDate || type == adDBTimeStamp) && dt.isValid() && dt.timeSpec() == Qt::UTC
+            && dt.time().msec() == 0)
             return value;
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (isWholeNumberType(type))
         return toWholeNumber(value, type);
@@ -456,14 +428,11 @@ QVariant coerceValue(const QVariant& value, DataType type)
         }
         return d;
     }
-    case adBoolean:
-        return toBoolean(value);
+    case adBoolean: return toBoolean(value);
     case adDate:
-    case adDBTimeStamp:
-        return toDateTime(value);
+    case adDBTimeStamp: return toDateTime(value);
     case adVariant:
-    case adEmpty:
-        return value;
+    case adEmpty: return value;
     default:
         if (isTextType(type))
             return toText(value);
@@ -476,17 +445,12 @@ QString criteriaText(const QVariant& value)
     if (isNull(value))
         return QString();
     switch (value.typeId()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    case QMetaType::QDateTime:
-        return runtime::generalDate(value.toDateTime());
-    case QMetaType::QDate:
-        return runtime::generalDate(value.toDate());
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QDateTime: return runtime::generalDate(value.toDateTime());
+    case QMetaType::QDate: return runtime::generalDate(value.toDate());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    default:
-        return value.toString();
+    case QMetaType::Float: return QString::number(value.toDouble(), 'g', 15);
+    default: return value.toString();
     }
 }
 

@@ -52,8 +52,9 @@ const Column* Writer::assignedColumn(const RowData& row, int c) const
         return nullptr;
     const Column& column = m_store.columns.at(c);
     if (column.baseTable < 0)
-        raiseError(ErrNotUpdatable,
-                   QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
+        raiseError(
+            ErrNotUpdatable,
+            QStringLiteral("Das Feld '%1' kann nicht in die Datenbank geschrieben werden.").arg(column.def.name));
     return &column;
 }
 
@@ -65,7 +66,8 @@ QList<QPair<int, QList<int>>> Writer::dirtyByTable(const RowData& row) const
         if (!assigned)
             continue;
         const Column& column = *assigned;
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.baseTable; });
+        auto it =
+            std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == column.baseTable; });
         if (it == groups.end()) {
             groups.append(qMakePair(column.baseTable, QList<int>()));
             it = groups.end() - 1;
@@ -82,14 +84,16 @@ QString Writer::keyCondition(const BaseTable& table, const RowData& row, QVarian
         if (isNull(rowid))
             raiseError(ErrNotUpdatable,
                        QStringLiteral("Der Datensatz der Tabelle '%1' kann nicht geändert werden, da er nicht "
-                                      "gefunden wurde.").arg(table.name));
+                                      "gefunden wurde.")
+                           .arg(table.name));
         binds->append(rowid);
         return QStringLiteral("rowid = ?");
     }
     if (table.keyColumns.isEmpty())
         raiseError(ErrNotUpdatable,
                    QStringLiteral("Die Tabelle '%1' kann über dieses Recordset nicht geändert werden, da ihr "
-                                  "Schlüssel fehlt.").arg(table.name));
+                                  "Schlüssel fehlt.")
+                       .arg(table.name));
     QStringList parts;
     for (int c : table.keyColumns) {
         parts.append(quoteIdentifier(m_store.columns.at(c).baseColumn) + QStringLiteral(" IS ?"));
@@ -118,7 +122,8 @@ Writer::StoredValues Writer::insert(const RowData& row)
         if (!column)
             continue;
         if (!assigned.isEmpty() && column->baseTable != tableIndex)
-            raiseError(ErrNotUpdatable, QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
+            raiseError(ErrNotUpdatable,
+                       QStringLiteral("Ein neuer Datensatz kann nur in eine Tabelle eingefügt werden."));
         tableIndex = column->baseTable;
         assigned.append(c);
     }
@@ -136,7 +141,7 @@ Writer::StoredValues Writer::insert(const RowData& row)
             marks.append(QStringLiteral("?"));
         }
         return text + QStringLiteral(" (") + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-            + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+               + marks.join(QLatin1Char(',')) + QLatin1Char(')');
     });
     {
         Lease lease(sql);
@@ -158,7 +163,8 @@ Writer::StoredValues Writer::insert(const RowData& row)
     QList<int> unread;
     for (int c = 0; c < m_store.columns.size(); ++c) {
         const Column& column = m_store.columns.at(c);
-        if (column.baseTable == tableIndex && !column.hidden && !assigned.contains(c) && !table.rowidAliases.contains(c))
+        if (column.baseTable == tableIndex && !column.hidden && !assigned.contains(c)
+            && !table.rowidAliases.contains(c))
             unread.append(c);
     }
     if (!unread.isEmpty()) {
@@ -167,7 +173,7 @@ Writer::StoredValues Writer::insert(const RowData& row)
             for (int c : unread)
                 names.append(quoteIdentifier(m_store.columns.at(c).baseColumn));
             return QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                + quoteIdentifier(table.name) + QStringLiteral(" WHERE rowid = ?");
+                   + quoteIdentifier(table.name) + QStringLiteral(" WHERE rowid = ?");
         });
         Lease lease(select);
         sqlite3_stmt* stmt = select;
@@ -198,7 +204,7 @@ void Writer::update(const RowData& row, bool checkOriginals)
             for (int c : columns)
                 sets.append(quoteIdentifier(m_store.columns.at(c).baseColumn) + QStringLiteral(" = ?"));
             QString text = QStringLiteral("UPDATE ") + quoteIdentifier(table.name) + QStringLiteral(" SET ")
-                + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + key;
+                           + sets.join(QLatin1Char(',')) + QStringLiteral(" WHERE ") + key;
             if (!checkOriginals)
                 return text;
             for (int c : columns) {
@@ -208,7 +214,7 @@ void Writer::update(const RowData& row, bool checkOriginals)
                     text += QStringLiteral(" AND ((") + name + QStringLiteral(" <> 0) IS ?)");
                 else if (column.def.type == adDate || column.def.type == adDBTimeStamp) // a date without its time
                     text += QStringLiteral(" AND (") + name + QStringLiteral(" IS ? OR datetime(") + name
-                        + QStringLiteral(") IS ?)");
+                            + QStringLiteral(") IS ?)");
                 else
                     text += QStringLiteral(" AND ") + name + QStringLiteral(" IS ?");
             }
@@ -232,8 +238,7 @@ void Writer::update(const RowData& row, bool checkOriginals)
 void Writer::remove(const RowData& row)
 {
     if (m_store.baseTables.size() != 1)
-        raiseError(ErrNotUpdatable,
-                   QStringLiteral("Ein Datensatz aus mehreren Tabellen kann nicht gelöscht werden."));
+        raiseError(ErrNotUpdatable, QStringLiteral("Ein Datensatz aus mehreren Tabellen kann nicht gelöscht werden."));
     const BaseTable& table = m_store.baseTables.first();
     QVariantList binds;
     const QString key = keyCondition(table, row, &binds);
@@ -263,7 +268,7 @@ Writer::StoredValues Writer::reread(const RowData& row)
             for (int c : columns)
                 names.append(quoteIdentifier(m_store.columns.at(c).baseColumn));
             return QStringLiteral("SELECT ") + names.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
-                + quoteIdentifier(table.name) + QStringLiteral(" WHERE ") + key;
+                   + quoteIdentifier(table.name) + QStringLiteral(" WHERE ") + key;
         });
         Lease lease(sql);
         for (int i = 0; i < binds.size(); ++i)

@@ -62,8 +62,7 @@ HRESULT createInstance(const Guid& clsid, const Guid& iid, void** out)
     return factory->CreateInstance(nullptr, iid, out);
 }
 
-HRESULT invokeByName(IDispatchLite* object, const QString& name, uint16_t flags, DispArgs* args,
-                     QVariant* result)
+HRESULT invokeByName(IDispatchLite* object, const QString& name, uint16_t flags, DispArgs* args, QVariant* result)
 {
     if (!object)
         return E_POINTER;

@@ -15,8 +15,7 @@ namespace com {
 // its entry point; otherwise what the class factory answers.
 HRESULT createInstance(const Guid& clsid, const Guid& iid, void** out);
 
-template <class T>
-HRESULT createInstance(const Guid& clsid, const Guid& iid, ComPtr<T>& out)
+template <class T> HRESULT createInstance(const Guid& clsid, const Guid& iid, ComPtr<T>& out)
 {
     return createInstance(clsid, iid, out.putVoid());
 }
@@ -27,7 +26,6 @@ std::optional<Guid> clsidFromProgId(const QString& progId);
 QString inprocServerPath(const Guid& clsid);
 
 // Late-bound call by name: looks the name up and invokes it.
-HRESULT invokeByName(IDispatchLite* object, const QString& name, uint16_t flags, DispArgs* args,
-                     QVariant* result);
+HRESULT invokeByName(IDispatchLite* object, const QString& name, uint16_t flags, DispArgs* args, QVariant* result);
 
 } // namespace com

@@ -7,12 +7,15 @@
 
 namespace com {
 
-template <class T>
-class ComPtr {
+template <class T> class ComPtr {
 public:
     ComPtr() = default;
     ComPtr(std::nullptr_t) {}
-    ComPtr(const ComPtr& o) : m_p(o.m_p) { if (m_p) m_p->AddRef(); }
+    ComPtr(const ComPtr& o) : m_p(o.m_p)
+    {
+        if (m_p)
+            m_p->AddRef();
+    }
     ComPtr(ComPtr&& o) noexcept : m_p(std::exchange(o.m_p, nullptr)) {}
     ~ComPtr() { reset(); }
     ComPtr& operator=(ComPtr o) noexcept
@@ -45,8 +48,7 @@ public:
     }
     void** putVoid() { return reinterpret_cast<void**>(put()); }
 
-    template <class U>
-    HRESULT queryInterface(const Guid& iid, ComPtr<U>& out) const
+    template <class U> HRESULT queryInterface(const Guid& iid, ComPtr<U>& out) const
     {
         if (!m_p)
             return E_POINTER;

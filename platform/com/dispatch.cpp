@@ -50,8 +50,8 @@ HRESULT idsOfNames(const MethodTable& table, const QString* names, uint32_t coun
     return h;
 }
 
-HRESULT invokeFromTable(const MethodTable& table, void* object, DISPID id, uint16_t flags,
-                        DispArgs* args, QVariant* result)
+HRESULT invokeFromTable(const MethodTable& table, void* object, DISPID id, uint16_t flags, DispArgs* args,
+                        QVariant* result)
 {
     const MethodInfo* m = findMethod(table, id);
     if (!m)
@@ -88,13 +88,20 @@ namespace {
 bool isNumeric(const QVariant& v)
 {
     switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char: case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return true;
+    default: return false;
     }
 }
 
@@ -202,14 +209,9 @@ bool from(const QVariant& v, VariantBool& out)
 bool from(const QVariant& v, OleDate& out)
 {
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        out = OleDate::fromDate(v.toDate());
-        return true;
-    case QMetaType::QDateTime:
-        out = OleDate::fromDateTime(v.toDateTime());
-        return true;
-    default:
-        break;
+    case QMetaType::QDate: out = OleDate::fromDate(v.toDate()); return true;
+    case QMetaType::QDateTime: out = OleDate::fromDateTime(v.toDateTime()); return true;
+    default: break;
     }
     if (!v.isValid() || v.isNull()) {
         out = {};

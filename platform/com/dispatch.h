@@ -41,8 +41,8 @@ using MethodTable = std::vector<MethodInfo>;
 const MethodInfo* findMethod(const MethodTable& table, DISPID id);
 HRESULT idsOfNames(const MethodTable& table, const QString* names, uint32_t count, DISPID* ids);
 // Checks the argument count against the table, fills defaults, calls the thunk.
-HRESULT invokeFromTable(const MethodTable& table, void* object, DISPID id, uint16_t flags,
-                        DispArgs* args, QVariant* result);
+HRESULT invokeFromTable(const MethodTable& table, void* object, DISPID id, uint16_t flags, DispArgs* args,
+                        QVariant* result);
 
 // ---- Conversions between QVariant and the parameter types ----
 namespace conv {
@@ -55,8 +55,7 @@ bool from(const QVariant& v, VariantBool& out);
 bool from(const QVariant& v, OleDate& out);
 bool from(const QVariant& v, QVariant& out);
 template <class E>
-    requires std::is_enum_v<E> && (!std::is_same_v<E, VariantBool>)
-bool from(const QVariant& v, E& out)
+requires std::is_enum_v<E> &&(!std::is_same_v<E, VariantBool>)bool from(const QVariant& v, E& out)
 {
     int32_t i = 0;
     if (!from(v, i))
@@ -73,8 +72,7 @@ QVariant to(VariantBool v);
 QVariant to(OleDate v);
 QVariant to(const QVariant& v);
 template <class E>
-    requires std::is_enum_v<E> && (!std::is_same_v<E, VariantBool>)
-QVariant to(E v)
+requires std::is_enum_v<E> &&(!std::is_same_v<E, VariantBool>)QVariant to(E v)
 {
     return QVariant(static_cast<int32_t>(v));
 }
@@ -84,11 +82,9 @@ QVariant to(E v)
 // ---- The generic thunk ----
 namespace detail {
 
-template <class T>
-using Stored = std::remove_cvref_t<std::remove_pointer_t<T>>;
+template <class T> using Stored = std::remove_cvref_t<std::remove_pointer_t<T>>;
 
-template <class T>
-decltype(auto) pass(Stored<T>& s)
+template <class T> decltype(auto) pass(Stored<T>& s)
 {
     if constexpr (std::is_pointer_v<T>)
         return &s;
@@ -96,10 +92,8 @@ decltype(auto) pass(Stored<T>& s)
         return static_cast<T>(s);
 }
 
-template <class>
-struct MemberTraits;
-template <class C, class... A>
-struct MemberTraits<HRESULT (C::*)(A...)> {
+template <class> struct MemberTraits;
+template <class C, class... A> struct MemberTraits<HRESULT (C::*)(A...)> {
     using Class = C;
     using Args = std::tuple<A...>;
 };
@@ -136,16 +130,14 @@ HRESULT callThunk(void* object, DispArgs& args, QVariant* result, std::index_seq
 } // namespace detail
 
 // thunk<&Iface::method, true>() when the method's last parameter is its result.
-template <auto PM, bool HasResult>
-Thunk thunk()
+template <auto PM, bool HasResult> Thunk thunk()
 {
     using Args = typename detail::MemberTraits<decltype(PM)>::Args;
     constexpr std::size_t declared = std::tuple_size_v<Args> - (HasResult ? 1 : 0);
     return [](void* object, DispArgs& args, QVariant* result) -> HRESULT {
         if (args.size() != declared)
             return DISP_E_BADPARAMCOUNT;
-        return detail::callThunk<PM, HasResult, Args>(object, args, result,
-                                                      std::make_index_sequence<declared>{});
+        return detail::callThunk<PM, HasResult, Args>(object, args, result, std::make_index_sequence<declared>{});
     };
 }
 

@@ -26,10 +26,10 @@ std::optional<Guid> Guid::parse(QStringView text)
     auto field = [&](int from, int n, bool& ok) -> uint64_t {
         uint64_t v = 0;
         for (int i = from; i < from + n; ++i) {
-            const int d = QChar(text[i]).isDigit() ? text[i].unicode() - '0'
-                        : (text[i] >= u'a' && text[i] <= u'f') ? text[i].unicode() - 'a' + 10
-                        : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - 'A' + 10
-                                                               : -1;
+            const int d = QChar(text[i]).isDigit()               ? text[i].unicode() - '0'
+                          : (text[i] >= u'a' && text[i] <= u'f') ? text[i].unicode() - 'a' + 10
+                          : (text[i] >= u'A' && text[i] <= u'F') ? text[i].unicode() - 'A' + 10
+                                                                 : -1;
             if (d < 0 || text[i].unicode() > 127) {
                 ok = false;
                 return 0;

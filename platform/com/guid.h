@@ -25,10 +25,10 @@ struct Guid {
 namespace detail {
 constexpr uint8_t hexNibble(char c)
 {
-    return c >= '0' && c <= '9' ? uint8_t(c - '0')
-         : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
-         : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
-                                : throw "not a hexadecimal digit";
+    return c >= '0' && c <= '9'   ? uint8_t(c - '0')
+           : c >= 'a' && c <= 'f' ? uint8_t(c - 'a' + 10)
+           : c >= 'A' && c <= 'F' ? uint8_t(c - 'A' + 10)
+                                  : throw "not a hexadecimal digit";
 }
 constexpr uint64_t hexField(const char* s, int n)
 {

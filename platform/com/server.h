@@ -24,8 +24,7 @@ bool canUnloadNow();
 int liveObjects();
 
 // Runs f; a runtime error becomes its HRESULT, anything else E_FAIL. Nothing escapes.
-template <class F>
-HRESULT guard(F&& f) noexcept
+template <class F> HRESULT guard(F&& f) noexcept
 {
     try {
         f();
@@ -40,8 +39,7 @@ HRESULT guard(F&& f) noexcept
 }
 
 // Creates T (which starts with one reference) and hands out the interface asked for.
-template <class T>
-class ClassFactory final : public IClassFactoryLite {
+template <class T> class ClassFactory final : public IClassFactoryLite {
 public:
     HRESULT QueryInterface(const Guid& iid, void** out) override
     {
@@ -115,7 +113,7 @@ private:
 
 struct ClassRegistration {
     Guid clsid;
-    QString className;   // default value of the CLSID key
+    QString className; // default value of the CLSID key
     QString progId;
     Guid libid;
     QString typeLibName;
@@ -134,8 +132,7 @@ HRESULT registerClass(const ClassRegistration& reg, const QString& modulePath);
 HRESULT unregisterClass(const ClassRegistration& reg);
 
 // The bodies of a module's entry points (see QUMA_COM_MODULE).
-template <class T>
-HRESULT getClassObject(const Guid& served, const Guid* clsid, const Guid* iid, void** out) noexcept
+template <class T> HRESULT getClassObject(const Guid& served, const Guid* clsid, const Guid* iid, void** out) noexcept
 {
     if (!clsid || !iid || !out)
         return E_POINTER;
@@ -156,23 +153,23 @@ HRESULT unregisterServer(ClassRegistration (*registration)()) noexcept;
 
 // Defines the four entry points a module exports, for one class T with the given class
 // identifier and a function returning its registration. Everything else stays hidden.
-#define QUMA_COM_MODULE(T, clsidValue, registrationFn)                                                     \
-    extern "C" {                                                                                           \
-    __attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::Guid* clsid,          \
-                                                                           const com::Guid* iid, void** out) \
-    {                                                                                                      \
-        return com::server::getClassObject<T>(clsidValue, clsid, iid, out);                                \
-    }                                                                                                      \
-    __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()                                  \
-    {                                                                                                      \
-        return com::server::canUnloadNow() ? com::S_OK : com::S_FALSE;                                     \
-    }                                                                                                      \
-    __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()                                \
-    {                                                                                                      \
-        return com::server::registerServer(registrationFn);                                                \
-    }                                                                                                      \
-    __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()                              \
-    {                                                                                                      \
-        return com::server::unregisterServer(registrationFn);                                              \
-    }                                                                                                      \
+#define QUMA_COM_MODULE(T, clsidValue, registrationFn)                                                                 \
+    extern "C" {                                                                                                       \
+    __attribute__((visibility("default"))) com::HRESULT DllGetClassObject(const com::Guid* clsid,                      \
+                                                                          const com::Guid* iid, void** out)            \
+    {                                                                                                                  \
+        return com::server::getClassObject<T>(clsidValue, clsid, iid, out);                                            \
+    }                                                                                                                  \
+    __attribute__((visibility("default"))) com::HRESULT DllCanUnloadNow()                                              \
+    {                                                                                                                  \
+        return com::server::canUnloadNow() ? com::S_OK : com::S_FALSE;                                                 \
+    }                                                                                                                  \
+    __attribute__((visibility("default"))) com::HRESULT DllRegisterServer()                                            \
+    {                                                                                                                  \
+        return com::server::registerServer(registrationFn);                                                            \
+    }                                                                                                                  \
+    __attribute__((visibility("default"))) com::HRESULT DllUnregisterServer()                                          \
+    {                                                                                                                  \
+        return com::server::unregisterServer(registrationFn);                                                          \
+    }                                                                                                                  \
     }

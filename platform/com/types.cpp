@@ -18,10 +18,7 @@ OleDate OleDate::fromDateTime(const QDateTime& dt)
     return {days < 0 ? days - secs : days + secs};
 }
 
-QDate OleDate::date() const
-{
-    return zeroDate().addDays(qint64(std::trunc(value)));
-}
+QDate OleDate::date() const { return zeroDate().addDays(qint64(std::trunc(value))); }
 
 QDateTime OleDate::dateTime() const
 {

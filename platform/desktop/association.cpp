@@ -24,8 +24,7 @@ struct Gio {
     bool loaded() const { return defaultForType && commandLine && executable && parseArgv && freeStrings && unref; }
 };
 
-template <class F>
-void resolve(void* library, F& function, const char* name)
+template <class F> void resolve(void* library, F& function, const char* name)
 {
     function = reinterpret_cast<F>(dlsym(library, name));
 }
@@ -75,8 +74,8 @@ QString associatedProgramForExtension(const QString& extension)
         return {};
 
     // Only the name is looked at: no file is created or read.
-    const QMimeType mime = QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix,
-                                                            QMimeDatabase::MatchExtension);
+    const QMimeType mime =
+        QMimeDatabase().mimeTypeForFile(QStringLiteral("x.") + suffix, QMimeDatabase::MatchExtension);
     if (!mime.isValid() || mime.isDefault())
         return {};
 

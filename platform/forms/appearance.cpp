@@ -18,8 +18,7 @@ void setActiveAndInactive(QPalette& palette, QPalette::ColorRole role, const QCo
     palette.setColor(QPalette::Inactive, role, color);
 }
 
-template <class Change>
-void changeFont(QWidget* widget, Change change)
+template <class Change> void changeFont(QWidget* widget, Change change)
 {
     QFont font = widget->font();
     change(font);

@@ -96,7 +96,7 @@ void DataControl::SetCaption(const QString& caption) { m_caption->setText(captio
 void DataControl::Refresh()
 {
     const QString openWith = ado::canonicalConnectionString(ado::dataSourceOf(m_connectionString)) + QLatin1Char('\n')
-        + QString::number(m_mode);
+                             + QString::number(m_mode);
     try {
         m_recordset.Close();
         if (m_connection.State() == ado::adStateOpen && openWith != m_openedWith)
@@ -127,8 +127,7 @@ void DataControl::reportError(int number, const QString& description)
         ui().msgBox(description);
 }
 
-template <class Move>
-void DataControl::navigate(Move&& move)
+template <class Move> void DataControl::navigate(Move&& move)
 {
     try {
         move(m_recordset);

@@ -88,8 +88,7 @@ signals:
 
 private:
     // A navigation button: the move, with a failure reported.
-    template <class Move>
-    void navigate(Move&& move);
+    template <class Move> void navigate(Move&& move);
     void updateButtons();
 
     QString m_connectionString;

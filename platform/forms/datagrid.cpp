@@ -341,8 +341,7 @@ void DataGrid::keyPressEvent(QKeyEvent* event)
                 return;
             }
             break;
-        default:
-            break;
+        default: break;
         }
     }
     QTableView::keyPressEvent(event);

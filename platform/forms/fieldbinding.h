@@ -52,8 +52,8 @@ private:
     QPointer<DataControl> m_source;
     QList<QMetaObject::Connection> m_connections;
     QString m_field;
-    int m_writing = 0;      // nesting of write()
-    int m_ownChanges = 0;   // changes of the field seen during write()
+    int m_writing = 0;    // nesting of write()
+    int m_ownChanges = 0; // changes of the field seen during write()
 };
 
 } // namespace forms

@@ -33,8 +33,12 @@ Civil civilTime(qint64 msecs)
     const qint64 mp = (5 * doy + 2) / 153;
     const int month = int(mp < 10 ? mp + 3 : mp - 9);
     const int seconds = int(rest / 1000);
-    return Civil{yoe + era * 400 + (month <= 2), month, int(doy - (153 * mp + 2) / 5 + 1), seconds / 3600,
-                 seconds / 60 % 60, seconds % 60};
+    return Civil{yoe + era * 400 + (month <= 2),
+                 month,
+                 int(doy - (153 * mp + 2) / 5 + 1),
+                 seconds / 3600,
+                 seconds / 60 % 60,
+                 seconds % 60};
 }
 
 QString dateTimeText(const QDateTime& value)
@@ -75,35 +79,26 @@ QString dateTimeText(const QDateTime& value)
 QString fieldText(const QVariant& value)
 {
     switch (value.typeId()) {
-    case QMetaType::UnknownType:
-        return QString();
-    case QMetaType::QString:
-        return *static_cast<const QString*>(value.constData());
-    case QMetaType::Int:
-        return QString::number(*static_cast<const int*>(value.constData()));
-    case QMetaType::LongLong:
-        return QString::number(*static_cast<const qlonglong*>(value.constData()));
+    case QMetaType::UnknownType: return QString();
+    case QMetaType::QString: return *static_cast<const QString*>(value.constData());
+    case QMetaType::Int: return QString::number(*static_cast<const int*>(value.constData()));
+    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(value.constData()));
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:
     case QMetaType::SChar:
     case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return value.toString();
+    case QMetaType::ULongLong: return value.toString();
     case QMetaType::Double:
     case QMetaType::Float: {
         QLocale locale;
         locale.setNumberOptions(QLocale::OmitGroupSeparator);
         return locale.toString(value.toDouble(), 'g', QLocale::FloatingPointShortest);
     }
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
-    case QMetaType::QDateTime:
-        return dateTimeText(*static_cast<const QDateTime*>(value.constData()));
-    case QMetaType::QDate:
-        return runtime::generalDate(value.toDate());
-    default:
-        return value.isNull() ? QString() : value.toString();
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("Wahr") : QStringLiteral("Falsch");
+    case QMetaType::QDateTime: return dateTimeText(*static_cast<const QDateTime*>(value.constData()));
+    case QMetaType::QDate: return runtime::generalDate(value.toDate());
+    default: return value.isNull() ? QString() : value.toString();
     }
 }
 

@@ -193,7 +193,8 @@ void Form::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // After the show has finished, whatever the window system reports.
-    QMetaObject::invokeMethod(this, [this] { activate(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { activate(); }, Qt::QueuedConnection);
 }
 
 void Form::hideEvent(QHideEvent* event)
@@ -204,7 +205,8 @@ void Form::hideEvent(QHideEvent* event)
     activeForm() = nullptr;
     // The form that was active before this one becomes active again.
     if (Form* back = m_previousActive)
-        QMetaObject::invokeMethod(back, [back] { back->activate(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            back, [back] { back->activate(); }, Qt::QueuedConnection);
 }
 
 void Form::changeEvent(QEvent* event)

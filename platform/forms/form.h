@@ -84,11 +84,7 @@ public:
     // The control with this name, "lblButtons(3)" for an array member, without regard to
     // case; null when there is none. Loads the form.
     QObject* controlByName(const QString& name);
-    template <class T>
-    T* control(const QString& name)
-    {
-        return qobject_cast<T*>(controlByName(name));
-    }
+    template <class T> T* control(const QString& name) { return qobject_cast<T*>(controlByName(name)); }
 
     // Makes an object created otherwise a control of the loaded form: its objectName
     // becomes name and it is listed by controls(). Returns the object.
@@ -117,8 +113,7 @@ public slots:
     void reject() override {}
 
 private:
-    template <class F>
-    friend F& defaultInstance();
+    template <class F> friend F& defaultInstance();
 
     bool unload(int mode);
     void activate();
@@ -134,8 +129,7 @@ private:
 };
 
 // The default instance of a form class: made on first use, alive until release().
-template <class F>
-F& defaultInstance()
+template <class F> F& defaultInstance()
 {
     static Form* instance = nullptr;
     if (!instance) {
@@ -149,8 +143,7 @@ F& defaultInstance()
 QList<Form*> loadedForms();
 
 // A control member of a form. Any access but peek() loads the form first.
-template <class T>
-class Control {
+template <class T> class Control {
 public:
     Control(Form* form, const char* name) : m_form(form), m_name(QString::fromLatin1(name)) {}
     Control(const Control&) = delete;
@@ -179,10 +172,7 @@ public:
     T& operator*() const { return *get(); }
     operator T*() const { return get(); }
     // The control while the form is loaded, else null; never loads.
-    T* peek() const
-    {
-        return m_form->loaded() && m_generation == m_form->loadGeneration() ? m_object.data() : nullptr;
-    }
+    T* peek() const { return m_form->loaded() && m_generation == m_form->loadGeneration() ? m_object.data() : nullptr; }
     const QString& name() const { return m_name; }
 
 private:
@@ -196,8 +186,7 @@ private:
 [[noreturn]] void raiseNoSuchElement(int index);
 
 // A control array: members named "name(index)". Any access but indexOf() loads the form.
-template <class T>
-class ControlArray {
+template <class T> class ControlArray {
 public:
     ControlArray(Form* form, const char* name) : m_form(form), m_name(QString::fromLatin1(name)) {}
     ControlArray(const ControlArray&) = delete;

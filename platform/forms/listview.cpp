@@ -96,10 +96,7 @@ void ListView::setColumnWidthTwips(int column, int twips)
     setColumnWidth(column, runtime::twipsToPixels(twips, Qt::Horizontal));
 }
 
-int ListView::columnWidthTwips(int column) const
-{
-    return runtime::pixelsToTwips(columnWidth(column), Qt::Horizontal);
-}
+int ListView::columnWidthTwips(int column) const { return runtime::pixelsToTwips(columnWidth(column), Qt::Horizontal); }
 
 void ListView::moveColumn(int column, int position)
 {

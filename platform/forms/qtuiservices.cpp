@@ -168,8 +168,7 @@ int QtUiServices::showMessage(const QString& prompt, int style, const QString& t
     return result;
 }
 
-QString QtUiServices::askText(const QString& prompt, const QString& title, const QString& defaultText,
-                              bool* cancelled)
+QString QtUiServices::askText(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled)
 {
     QPointer<QInputDialog> dialog = new QInputDialog(activeWindow());
     dialog->setInputMode(QInputDialog::TextInput);
@@ -186,14 +185,14 @@ QString QtUiServices::askText(const QString& prompt, const QString& title, const
     return *cancelled ? QString() : text;
 }
 
-QString QtUiServices::openFile(QWidget* parent, const QString& title, const QString& filter,
-                               const QString& initialDir, const QString& initialFileName)
+QString QtUiServices::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
+                               const QString& initialFileName)
 {
     return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptOpen);
 }
 
-QString QtUiServices::saveFile(QWidget* parent, const QString& title, const QString& filter,
-                               const QString& initialDir, const QString& initialFileName)
+QString QtUiServices::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
+                               const QString& initialFileName)
 {
     return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptSave);
 }
@@ -240,17 +239,11 @@ bool QtUiServices::openDocument(const QString& path)
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
 }
 
-QDateTime QtUiServices::now() const
-{
-    return runtime::naiveNow();
-}
+QDateTime QtUiServices::now() const { return runtime::naiveNow(); }
 
 void QtUiServices::beep() { QApplication::beep(); }
 
-RecordingUiServices::RecordingUiServices(const QString& recordFile)
-    : m_recordFile(recordFile)
-{
-}
+RecordingUiServices::RecordingUiServices(const QString& recordFile) : m_recordFile(recordFile) {}
 
 int RecordingUiServices::showMessage(const QString& prompt, int style, const QString& title)
 {
@@ -261,8 +254,7 @@ int RecordingUiServices::showMessage(const QString& prompt, int style, const QSt
                              + escapeField(title) + QLatin1Char('\n');
         file.write(line.toUtf8());
     } else {
-        qWarning("QUMA_UI_SCRIPT: cannot append to %s: %s", qPrintable(m_recordFile),
-                 qPrintable(file.errorString()));
+        qWarning("QUMA_UI_SCRIPT: cannot append to %s: %s", qPrintable(m_recordFile), qPrintable(file.errorString()));
     }
     return decodeMsgBoxStyle(style).defaultAnswer;
 }

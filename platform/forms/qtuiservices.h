@@ -23,8 +23,7 @@ protected:
     // The box belongs to the active window; a box that goes away unanswered (its window
     // closed under it) answers as Esc would.
     int showMessage(const QString& prompt, int style, const QString& title) override;
-    QString askText(const QString& prompt, const QString& title, const QString& defaultText,
-                    bool* cancelled) override;
+    QString askText(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled) override;
 };
 
 // For tests that run the program as a process: message boxes are not shown but appended

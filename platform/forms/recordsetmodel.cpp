@@ -267,15 +267,14 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
     case Qt::TextAlignmentRole: {
         const ColumnAlignment alignment = columnAlignment(index.column());
         const ado::DataType type = m_types.at(index.column());
-        const Qt::Alignment horizontal = alignment == dbgRight ? Qt::AlignRight
-            : alignment == dbgCenter                           ? Qt::AlignHCenter
-            : alignment == dbgLeft                             ? Qt::AlignLeft
-            : ado::isNumberType(type)                          ? Qt::AlignRight
-                                                               : Qt::AlignLeft;
+        const Qt::Alignment horizontal = alignment == dbgRight     ? Qt::AlignRight
+                                         : alignment == dbgCenter  ? Qt::AlignHCenter
+                                         : alignment == dbgLeft    ? Qt::AlignLeft
+                                         : ado::isNumberType(type) ? Qt::AlignRight
+                                                                   : Qt::AlignLeft;
         return int(horizontal | Qt::AlignVCenter);
     }
-    default:
-        return QVariant();
+    default: return QVariant();
     }
 }
 

@@ -6,10 +6,7 @@
 
 namespace forms {
 
-ScriptedUi::ScriptedUi()
-    : m_now(runtime::naiveDateTime(QDate(2024, 3, 15), QTime(14, 30, 0)))
-{
-}
+ScriptedUi::ScriptedUi() : m_now(runtime::naiveDateTime(QDate(2024, 3, 15), QTime(14, 30, 0))) {}
 
 QList<UiCall> ScriptedUi::calls(UiCall::Kind kind) const
 {
@@ -67,8 +64,7 @@ int ScriptedUi::showMessage(const QString& prompt, int style, const QString& tit
     return answer;
 }
 
-QString ScriptedUi::askText(const QString& prompt, const QString& title, const QString& defaultText,
-                            bool* cancelled)
+QString ScriptedUi::askText(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled)
 {
     const qsizetype index = record({UiCall::InputBox, prompt, 0, title, {defaultText}, nullptr, {}});
     std::optional<QString> answer = defaultText;
@@ -93,15 +89,15 @@ QString ScriptedUi::fileAnswer(UiCall call, std::deque<QString>& queue)
     return answer;
 }
 
-QString ScriptedUi::openFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& initialDir, const QString& initialFileName)
+QString ScriptedUi::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
+                             const QString& initialFileName)
 {
     return fileAnswer({UiCall::OpenFile, title, 0, {}, {filter, initialDir, initialFileName}, parent, {}},
                       m_openFileAnswers);
 }
 
-QString ScriptedUi::saveFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& initialDir, const QString& initialFileName)
+QString ScriptedUi::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
+                             const QString& initialFileName)
 {
     return fileAnswer({UiCall::SaveFile, title, 0, {}, {filter, initialDir, initialFileName}, parent, {}},
                       m_saveFileAnswers);
@@ -128,10 +124,7 @@ bool ScriptedUi::chooseColor(QWidget* parent, int32_t* oleColor)
     return true;
 }
 
-void ScriptedUi::showHelp(const QString& helpFile)
-{
-    record({UiCall::ShowHelp, helpFile, 0, {}, {}, nullptr, {}});
-}
+void ScriptedUi::showHelp(const QString& helpFile) { record({UiCall::ShowHelp, helpFile, 0, {}, {}, nullptr, {}}); }
 
 bool ScriptedUi::openDocument(const QString& path)
 {
@@ -178,7 +171,10 @@ bool ScriptedUi::windowToFront(QWidget* window)
     return true;
 }
 
-void ScriptedUi::soundPlay(const QString& wave, int flags) { record({UiCall::SoundPlay, wave, flags, {}, {}, nullptr, {}}); }
+void ScriptedUi::soundPlay(const QString& wave, int flags)
+{
+    record({UiCall::SoundPlay, wave, flags, {}, {}, nullptr, {}});
+}
 
 int32_t ScriptedUi::silentSoundCheck()
 {

@@ -34,16 +34,16 @@ struct UiCall {
         SilentSoundCheck,
     };
     Kind kind;
-    QString text;            // message or prompt; dialog title; help file; document; wave file;
-                             // "1"/"0" for the pointer shown and a window kept on top
-    int style = 0;           // message box style; sound flags
-    QString title;           // message and input boxes: the title shown ("QUMA" when none was given)
-    QStringList args;        // input box: default text; file dialogs: filter, initial folder,
-                             // initial file name; folder dialog: start folder; colour: the preset
+    QString text;             // message or prompt; dialog title; help file; document; wave file;
+                              // "1"/"0" for the pointer shown and a window kept on top
+    int style = 0;            // message box style; sound flags
+    QString title;            // message and input boxes: the title shown ("QUMA" when none was given)
+    QStringList args;         // input box: default text; file dialogs: filter, initial folder,
+                              // initial file name; folder dialog: start folder; colour: the preset
     QPointer<QWidget> parent; // the dialog's owner, when it has one; the widget of a window or
                               // pointer call
-    QString answer;          // what the call answered as text: answer code, text, path, colour,
-                             // "1"/"0" for openDocument; "" for a cancelled dialog
+    QString answer;           // what the call answered as text: answer code, text, path, colour,
+                              // "1"/"0" for openDocument; "" for a cancelled dialog
 };
 
 class ScriptedUi : public UiServices {
@@ -105,8 +105,7 @@ public:
 
 protected:
     int showMessage(const QString& prompt, int style, const QString& title) override;
-    QString askText(const QString& prompt, const QString& title, const QString& defaultText,
-                    bool* cancelled) override;
+    QString askText(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled) override;
 
 private:
     // Records the call, lets the observer see it, and returns its index.

@@ -136,8 +136,7 @@ bool StatusBar::event(QEvent* event)
         updateHeight();
         dock();
         break;
-    default:
-        break;
+    default: break;
     }
     return result;
 }

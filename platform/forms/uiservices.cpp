@@ -43,12 +43,8 @@ MsgBoxStyleParts decodeMsgBoxStyle(int style)
     case vbCritical:
     case vbQuestion:
     case vbExclamation:
-    case vbInformation:
-        parts.icon = style & 0xF0;
-        break;
-    default:
-        parts.icon = 0;
-        break;
+    case vbInformation: parts.icon = style & 0xF0; break;
+    default: parts.icon = 0; break;
     }
 
     const int defaultIndex = (style & 0x300) >> 8;
@@ -156,8 +152,7 @@ int UiServices::msgBox(const QString& prompt, int style, const QString& title)
     return showMessage(prompt, style, title.isEmpty() ? appTitle() : title);
 }
 
-QString UiServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText,
-                             bool* cancelled)
+QString UiServices::inputBox(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled)
 {
     bool wasCancelled = false;
     const QString text = askText(prompt, title.isEmpty() ? appTitle() : title, defaultText, &wasCancelled);

@@ -49,8 +49,8 @@ enum MsgBoxResult : int {
 
 // A style value taken apart.
 struct MsgBoxStyleParts {
-    QList<int> answers;   // the buttons by their answer codes, first button first
-    int icon = 0;         // 0, vbCritical, vbQuestion, vbExclamation or vbInformation
+    QList<int> answers;       // the buttons by their answer codes, first button first
+    int icon = 0;             // 0, vbCritical, vbQuestion, vbExclamation or vbInformation
     int defaultAnswer = vbOK; // the button Enter presses
     int escapeAnswer = vbOK;  // the button Esc presses
 };
@@ -98,22 +98,19 @@ public:
 
     // A line of text from the user, preset with defaultText. Cancel gives "" and sets
     // *cancelled (when given); OK clears it. Without a title the box carries appTitle().
-    QString inputBox(const QString& prompt, const QString& title = QString(),
-                     const QString& defaultText = QString(), bool* cancelled = nullptr);
+    QString inputBox(const QString& prompt, const QString& title = QString(), const QString& defaultText = QString(),
+                     bool* cancelled = nullptr);
 
     // Choosing an existing file to open, or a file name to save to. The filter is in the
     // old form (qtFileFilter); initialDir may be a folder or a file in it. The result is
     // the full path, "" when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& initialDir = QString(),
-                             const QString& initialFileName = QString()) = 0;
+                             const QString& initialDir = QString(), const QString& initialFileName = QString()) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
-                             const QString& initialDir = QString(),
-                             const QString& initialFileName = QString()) = 0;
+                             const QString& initialDir = QString(), const QString& initialFileName = QString()) = 0;
 
     // A folder, "" when cancelled. An empty startDir starts in the home folder.
-    virtual QString chooseFolder(QWidget* parent, const QString& title,
-                                 const QString& startDir = QString()) = 0;
+    virtual QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir = QString()) = 0;
 
     // A colour, preset with *oleColor (runtime/colors.h); the choice replaces it.
     // Cancel gives false and leaves it alone.
@@ -142,8 +139,8 @@ public:
 protected:
     // What an implementation shows; the title is never empty here.
     virtual int showMessage(const QString& prompt, int style, const QString& title) = 0;
-    virtual QString askText(const QString& prompt, const QString& title,
-                            const QString& defaultText, bool* cancelled) = 0;
+    virtual QString askText(const QString& prompt, const QString& title, const QString& defaultText,
+                            bool* cancelled) = 0;
 };
 
 // The services in use. Unless some were installed, the first call makes the real ones
@@ -161,11 +158,9 @@ std::unique_ptr<UiServices> createDefaultUi();
 
 // Services of the given type in place for the lifetime of the scope, then the previous
 // ones again:   forms::ScopedUi<forms::ScriptedUi> ui;  ui->queueMsgBox(forms::vbYes);
-template <class Services>
-class ScopedUi {
+template <class Services> class ScopedUi {
 public:
-    template <class... Args>
-    explicit ScopedUi(Args&&... args)
+    template <class... Args> explicit ScopedUi(Args&&... args)
     {
         auto services = std::make_unique<Services>(std::forward<Args>(args)...);
         m_services = services.get();

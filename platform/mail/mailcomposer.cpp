@@ -137,22 +137,15 @@ ComposeResult notStarted(const QString& command)
 
 } // namespace
 
-MailComposer::MailComposer()
-    : m_command(qEnvironmentVariable(commandVariable))
+MailComposer::MailComposer() : m_command(qEnvironmentVariable(commandVariable))
 {
     if (m_command.isEmpty())
         m_command = QStringLiteral("xdg-email");
 }
 
-MailComposer::MailComposer(const QString& command)
-    : m_command(command)
-{
-}
+MailComposer::MailComposer(const QString& command) : m_command(command) {}
 
-bool MailComposer::isAvailable() const
-{
-    return !resolveProgram(m_command).isEmpty();
-}
+bool MailComposer::isAvailable() const { return !resolveProgram(m_command).isEmpty(); }
 
 QStringList MailComposer::arguments(const Message& message)
 {
@@ -177,8 +170,7 @@ bool MailComposer::isValidRecipient(const QString& recipient)
     const qsizetype at = recipient.lastIndexOf(QLatin1Char('@'));
     if (at <= 0 || at == recipient.size() - 1)
         return false;
-    if (recipient.startsWith(QLatin1Char('-'))
-        || recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+    if (recipient.startsWith(QLatin1Char('-')) || recipient.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
         return false;
     for (const QChar c : recipient) {
         if (c.isSpace() || c.category() == QChar::Other_Control)
@@ -190,18 +182,12 @@ bool MailComposer::isValidRecipient(const QString& recipient)
 QString MailComposer::exitCodeDescription(int code)
 {
     switch (code) {
-    case 1:
-        return QStringLiteral("Fehler in der Befehlszeile des Mailprogramms");
-    case 2:
-        return QStringLiteral("Eine anzuhängende Datei existiert nicht");
-    case 3:
-        return QStringLiteral("Ein benötigtes Programm wurde nicht gefunden");
-    case 4:
-        return QStringLiteral("Das Öffnen des Mailprogramms ist fehlgeschlagen");
-    case 5:
-        return QStringLiteral("Keine Leseberechtigung für eine anzuhängende Datei");
-    default:
-        return QStringLiteral("Unbekannter Fehler des Mailprogramms");
+    case 1: return QStringLiteral("Fehler in der Befehlszeile des Mailprogramms");
+    case 2: return QStringLiteral("Eine anzuhängende Datei existiert nicht");
+    case 3: return QStringLiteral("Ein benötigtes Programm wurde nicht gefunden");
+    case 4: return QStringLiteral("Das Öffnen des Mailprogramms ist fehlgeschlagen");
+    case 5: return QStringLiteral("Keine Leseberechtigung für eine anzuhängende Datei");
+    default: return QStringLiteral("Unbekannter Fehler des Mailprogramms");
     }
 }
 

@@ -16,8 +16,8 @@
 namespace mail {
 
 struct Message {
-    QString recipient;       // one address
-    QString subject;         // subject and body are left out of the command when empty
+    QString recipient; // one address
+    QString subject;   // subject and body are left out of the command when empty
     QString body;
     QStringList attachments; // paths of files to attach
 };

@@ -118,12 +118,9 @@ public:
     bool load(const QString& path)
     {
         switch (runtime::readWholeFile(path, &m_original)) {
-        case runtime::ReadResult::Missing:
-            return true;
-        case runtime::ReadResult::Unreadable:
-            return false;
-        case runtime::ReadResult::Read:
-            break;
+        case runtime::ReadResult::Missing: return true;
+        case runtime::ReadResult::Unreadable: return false;
+        case runtime::ReadResult::Read: break;
         }
         const QList<runtime::TextLine> split = runtime::splitLines(m_original);
         m_lines.reserve(split.size());
@@ -216,8 +213,7 @@ bool save(const QString& path, const Document& doc)
 
 // Loads the file, lets edit() change it and writes it back, under the file's lock, so
 // that two processes writing the same file lose none of each other's changes.
-template <class F>
-bool modify(const QString& path, F&& edit)
+template <class F> bool modify(const QString& path, F&& edit)
 {
     const runtime::FileLock lock(path);
     Document doc;
@@ -229,10 +225,7 @@ bool modify(const QString& path, F&& edit)
 
 } // namespace
 
-IniFile::IniFile(const QString& path)
-    : m_path(path)
-{
-}
+IniFile::IniFile(const QString& path) : m_path(path) {}
 
 QString IniFile::read(const QString& section, const QString& key, const QString& def) const
 {

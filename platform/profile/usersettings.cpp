@@ -16,16 +16,13 @@ bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r'; }
 QString stored(const QString& value)
 {
     const bool blankEdge = !value.isEmpty() && (isBlank(value.front()) || isBlank(value.back()));
-    const bool quoted = value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'')
-                        && value.back() == value.front();
+    const bool quoted =
+        value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front();
     return blankEdge || quoted ? u'"' + value + u'"' : value;
 }
 } // namespace
 
-UserSettings::UserSettings(const QString& appName)
-    : m_appName(appName)
-{
-}
+UserSettings::UserSettings(const QString& appName) : m_appName(appName) {}
 
 QString UserSettings::filePath() const
 {

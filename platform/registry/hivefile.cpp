@@ -43,7 +43,8 @@ void setTreeValue(Key& key, const QString& n, const Value& v)
 
 bool removeTreeValue(Key& key, const QString& n)
 {
-    const auto it = std::find_if(key.values.begin(), key.values.end(), [&](const auto& e) { return sameName(e.first, n); });
+    const auto it =
+        std::find_if(key.values.begin(), key.values.end(), [&](const auto& e) { return sameName(e.first, n); });
     if (it == key.values.end())
         return false;
     key.values.erase(it);
@@ -225,8 +226,7 @@ QString pathOf(const Key& key)
 
 } // namespace
 
-Document::Document(const QByteArray& bytes)
-    : m_wasEmpty(bytes.isEmpty())
+Document::Document(const QByteArray& bytes) : m_wasEmpty(bytes.isEmpty())
 {
     Section* current = nullptr;
     bool newlineKnown = false;

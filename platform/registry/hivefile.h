@@ -26,8 +26,8 @@ namespace registry::hive {
 struct Section;
 
 struct Key {
-    QString name; // as first created
-    std::vector<std::pair<QString, Value>> values; // in the order first written
+    QString name;                                     // as first created
+    std::vector<std::pair<QString, Value>> values;    // in the order first written
     std::map<QString, std::unique_ptr<Key>> children; // by case-folded name
     Key* parent = nullptr;
     std::vector<Section*> sections; // the places of the file that name this key, in file order

@@ -78,8 +78,7 @@ bool ensureFolder(const QString& dir)
 
 // Loads the hive, lets change() edit it, and writes it back when change() says so. A hive
 // that exists but cannot be read is never replaced: its keys would be lost.
-template <class F>
-Status modify(const QString& dir, uint32_t hiveId, F&& change)
+template <class F> Status modify(const QString& dir, uint32_t hiveId, F&& change)
 {
     if (!isHive(hiveId))
         return ERROR_INVALID_HANDLE;

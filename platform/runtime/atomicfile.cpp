@@ -217,7 +217,8 @@ FileLock::FileLock(const QString& path)
         }
         // The holder before us removes the lock file while it still holds it: a lock on a
         // file that is no longer there locks nothing, so it is taken again.
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(m_fd, &held) == 0 && ::lstat(m_path.constData(), &named) == 0 && held.st_dev == named.st_dev
             && held.st_ino == named.st_ino)
             return;

@@ -14,10 +14,7 @@ QString generalDate(const QDateTime& dateTime)
     return dateTime.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-QDateTime naiveDateTime(QDate date, QTime time)
-{
-    return QDateTime(date, time, Qt::UTC);
-}
+QDateTime naiveDateTime(QDate date, QTime time) { return QDateTime(date, time, Qt::UTC); }
 
 QDateTime toNaive(const QDateTime& value)
 {
@@ -41,8 +38,7 @@ QString generalDate(QDate date)
 }
 
 namespace {
-template<typename Map>
-QString mapCodePoints(QStringView text, Map map)
+template <typename Map> QString mapCodePoints(QStringView text, Map map)
 {
     // QString::toUpper applies full case mappings ("ß" -> "SS"); the old runtime mapped
     // each character on its own, which is the simple mapping.

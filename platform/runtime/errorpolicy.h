@@ -47,8 +47,7 @@ public:
 
     // Runs the step unless an earlier one stopped the procedure. True when it ran and
     // did not fail.
-    template <class F>
-    bool operator()(F&& step)
+    template <class F> bool operator()(F&& step)
     {
         if (m_stopped)
             return false;

@@ -34,8 +34,9 @@ double leadingNumber(const QString& s, qsizetype* end, bool* wide)
         int i = from;
         for (; i < s.size(); ++i) {
             const int d = s[i].isDigit() ? s[i].unicode() - '0'
-                        : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F') ? s[i].toUpper().unicode() - 'A' + 10
-                                                                                           : -1;
+                          : (base == 16 && s[i].toUpper() >= u'A' && s[i].toUpper() <= u'F')
+                              ? s[i].toUpper().unicode() - 'A' + 10
+                              : -1;
             if (d < 0 || d >= base)
                 break;
             v = v * base + d;

@@ -86,8 +86,8 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
         return fail(error, QStringLiteral("cannot copy to ") + target, code);
     }
 
-    const int dir = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                           O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir =
+        ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

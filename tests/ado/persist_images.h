@@ -15,10 +15,8 @@ inline ado::RecordsetImage matchImage(int rows, int seed)
     const int nullable = adFldUpdatable | adFldIsNullable | adFldMayBeNull;
     RecordsetImage image;
     image.fields = {
-        {QStringLiteral("Receptions"), adInteger, 4, nullable},
-        {QStringLiteral("Player1"), adDouble, 8, nullable},
-        {QStringLiteral("Player2"), adDouble, 8, nullable},
-        {QStringLiteral("DateTime1"), adDate, 8, nullable},
+        {QStringLiteral("Receptions"), adInteger, 4, nullable}, {QStringLiteral("Player1"), adDouble, 8, nullable},
+        {QStringLiteral("Player2"), adDouble, 8, nullable},     {QStringLiteral("DateTime1"), adDate, 8, nullable},
         {QStringLiteral("DateTime2"), adDate, 8, nullable},
     };
     const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 0));

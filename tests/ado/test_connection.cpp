@@ -7,8 +7,8 @@
 #include "ado/connectionstring.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
-#include "support/testenv.h"
 #include "runtime/datetext.h"
+#include "support/testenv.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -50,30 +50,27 @@ TEST_P(OpenRefusal, GivesAClearErrorAndCreatesNothing)
     const QString dir = testsupport::freshDir(QStringLiteral("refusal"));
     const QString path = dir + QLatin1Char('/') + QLatin1String(c.fileName);
     switch (c.kind) {
-    case Refusal::Missing:
-        break;
-    case Refusal::Folder:
-        QDir().mkpath(path);
-        break;
-    case Refusal::Empty:
-        testsupport::writeFile(path, QByteArray());
-        break;
+    case Refusal::Missing: break;
+    case Refusal::Folder: QDir().mkpath(path); break;
+    case Refusal::Empty: testsupport::writeFile(path, QByteArray()); break;
     case Refusal::Text:
         testsupport::writeFile(path, "Dies ist keine Datenbank, nur ein Text mit mehr als hundert Zeichen, damit "
                                      "SQLite eine ganze Kopfzeile lesen kann, die nicht passt.\n");
         break;
     }
     const QStringList before = folderEntries(dir);
-    const QByteArray contentBefore = c.kind == Refusal::Folder || c.kind == Refusal::Missing ? QByteArray() : testsupport::readFile(path);
+    const QByteArray contentBefore =
+        c.kind == Refusal::Folder || c.kind == Refusal::Missing ? QByteArray() : testsupport::readFile(path);
 
     for (const int mode : {int(adModeReadWrite), int(adModeRead)}) {
         for (const QString& given : {path, QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
-                                                + QStringLiteral(";Jet OLEDB:Database Password=geheim")}) {
+                                               + QStringLiteral(";Jet OLEDB:Database Password=geheim")}) {
             Connection connection;
             connection.SetMode(mode);
             const runtime::VbError e = errorOf([&] { connection.Open(given); });
             EXPECT_EQ(e.number, ErrEngine) << c.name;
-            EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.expected))) << c.name << ": " << e.description.toStdString();
+            EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.expected)))
+                << c.name << ": " << e.description.toStdString();
             EXPECT_FALSE(e.description.contains(QLatin1String("geheim")));
             EXPECT_EQ(connection.State(), adStateClosed);
         }
@@ -87,13 +84,13 @@ TEST_P(OpenRefusal, GivesAClearErrorAndCreatesNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Layer, OpenRefusal,
-    ::testing::Values(Refusal{"missing", "Fehlt.quma", Refusal::Missing, "wurde nicht gefunden"},
-                      Refusal{"folder", "Ordner.quma", Refusal::Folder, "ist ein Ordner"},
-                      Refusal{"empty", "Leer.quma", Refusal::Empty, "enthält keine Datenbanktabellen"},
-                      Refusal{"text", "Text.quma", Refusal::Text, "ist keine Datenbank"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Layer, OpenRefusal,
+                         ::testing::Values(Refusal{"missing", "Fehlt.quma", Refusal::Missing, "wurde nicht gefunden"},
+                                           Refusal{"folder", "Ordner.quma", Refusal::Folder, "ist ein Ordner"},
+                                           Refusal{"empty", "Leer.quma", Refusal::Empty,
+                                                   "enthält keine Datenbanktabellen"},
+                                           Refusal{"text", "Text.quma", Refusal::Text, "ist keine Datenbank"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Connection, OpensAnyDatabaseWithTablesAndSetsItUp)
 {
@@ -145,7 +142,9 @@ TEST(ConnectionString, FormsOfTheOldProgram)
         QString text;
         QString source;
     } cases[] = {
-        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + p + QStringLiteral(";Jet OLEDB:Database Password=Wur51"), p},
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + p
+             + QStringLiteral(";Jet OLEDB:Database Password=Wur51"),
+         p},
         {QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") + p + QStringLiteral(";"), p},
         {QStringLiteral("provider=x; DATA SOURCE = ") + p + QStringLiteral(" ;jet oledb:database password="), p},
         {QStringLiteral("Data Source=\"") + p + QStringLiteral("\""), p},
@@ -166,7 +165,8 @@ TEST(ConnectionString, IsCanonicalAndKeepsThePathAsGiven)
 {
     const QString path = adotest::modelDatabase();
     Connection a, b;
-    a.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path + QStringLiteral(";Jet OLEDB:Database Password=pw"));
+    a.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
+           + QStringLiteral(";Jet OLEDB:Database Password=pw"));
     b.Open(path);
     EXPECT_EQ(a.ConnectionString(), b.ConnectionString());
     EXPECT_EQ(a.ConnectionString(), QStringLiteral("Data Source=") + path);
@@ -178,7 +178,10 @@ TEST(ConnectionString, IsCanonicalAndKeepsThePathAsGiven)
     c.SetConnectionString(path);
     c.Open();
     EXPECT_EQ(c.State(), adStateOpen);
-    const runtime::VbError none = errorOf([] { Connection d; d.Open(QStringLiteral("Provider=x;")); });
+    const runtime::VbError none = errorOf([] {
+        Connection d;
+        d.Open(QStringLiteral("Provider=x;"));
+    });
     EXPECT_EQ(none.number, ErrEngine);
 }
 
@@ -187,12 +190,17 @@ TEST(Connection, ExecuteBindsValuesAndRewritesDateLiterals)
     const QString path = adotest::modelDatabase();
     Connection connection;
     connection.Open(path);
-    EXPECT_EQ(connection.Execute(QStringLiteral("INSERT INTO T_Persons (PersonalID, LastName, Birthday, LastModified) VALUES (?, ?, ?, ?)"),
-                                 {QStringLiteral("O'NeillX01011970"), QStringLiteral("O'Neill"), QDate(1970, 1, 1),
-                                  runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 5, 999))}),
-              1);
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT LastName, Birthday, LastModified FROM T_Persons WHERE PersonalID = 'O''NeillX01011970'")),
-              QStringList{QStringLiteral("O'Neill|1970-01-01 00:00:00|2004-03-07 10:00:05")});
+    EXPECT_EQ(
+        connection.Execute(
+            QStringLiteral("INSERT INTO T_Persons (PersonalID, LastName, Birthday, LastModified) VALUES (?, ?, ?, ?)"),
+            {QStringLiteral("O'NeillX01011970"), QStringLiteral("O'Neill"), QDate(1970, 1, 1),
+             runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0, 5, 999))}),
+        1);
+    EXPECT_EQ(
+        rows(path,
+             QStringLiteral(
+                 "SELECT LastName, Birthday, LastModified FROM T_Persons WHERE PersonalID = 'O''NeillX01011970'")),
+        QStringList{QStringLiteral("O'Neill|1970-01-01 00:00:00|2004-03-07 10:00:05")});
     EXPECT_EQ(connection.Execute(QStringLiteral("UPDATE T_Games SET EndTime = #3/7/2004 11:45:00#, Statistic = ? "
                                                 "WHERE StartTime BETWEEN #3/7/2004# AND #3/7/2004 23:59:59#"),
                                  {true}),
@@ -200,12 +208,14 @@ TEST(Connection, ExecuteBindsValuesAndRewritesDateLiterals)
     EXPECT_EQ(rows(path, QStringLiteral("SELECT EndTime, Statistic FROM T_Games WHERE GameID = 12")),
               QStringList{QStringLiteral("2004-03-07 11:45:00|1")});
     // Several statements without parameters; '#' inside a literal stays.
-    EXPECT_EQ(connection.Execute(QStringLiteral("UPDATE T_Persons SET FirstName = '#1/2/2003#' WHERE LastName = 'Müller';"
-                                                " DELETE FROM T_Players_Game WHERE Note IS NULL;")),
-              2);
+    EXPECT_EQ(
+        connection.Execute(QStringLiteral("UPDATE T_Persons SET FirstName = '#1/2/2003#' WHERE LastName = 'Müller';"
+                                          " DELETE FROM T_Players_Game WHERE Note IS NULL;")),
+        2);
     EXPECT_EQ(rows(path, QStringLiteral("SELECT FirstName FROM T_Persons WHERE LastName = 'Müller'")),
               QStringList{QStringLiteral("#1/2/2003#")});
-    EXPECT_EQ(errorOf([&] { connection.Execute(QStringLiteral("SELECT ?; SELECT 1"), {1}); }).number, ErrInvalidArgument);
+    EXPECT_EQ(errorOf([&] { connection.Execute(QStringLiteral("SELECT ?; SELECT 1"), {1}); }).number,
+              ErrInvalidArgument);
     EXPECT_EQ(errorOf([&] { connection.Execute(QStringLiteral("SELECT ?, ?"), {1}); }).number, ErrInvalidArgument);
 }
 
@@ -227,21 +237,26 @@ TEST(Connection, EngineErrorsHaveGermanDescriptions)
         {"INSERT INTO T_Persons (PersonalID) VALUES ('müllerhans01021970')", ErrEngine,
          "Die gewünschten Änderungen an der Tabelle waren nicht erfolgreich, da sie doppelte Werte im Index, im "
          "Primärschlüssel oder in der Beziehung erstellen würden."},
-        {"INSERT INTO T_Games (StartTime) VALUES (NULL)", ErrEngine, "Das Feld 'T_Games.BeginnerID' darf nicht leer sein."},
+        {"INSERT INTO T_Games (StartTime) VALUES (NULL)", ErrEngine,
+         "Das Feld 'T_Games.BeginnerID' darf nicht leer sein."},
         {"UPDATE T_Games SET Statistic = 5", ErrEngine, "Ein Wert verletzt eine Gültigkeitsregel der Tabelle."},
         {"SELECT * FROM T_Nirgends", ErrNoSuchTable, "Die Tabelle oder Abfrage 'T_Nirgends' wurde nicht gefunden."},
         {"SELECT Nirgends FROM T_Games", ErrCommandText, "Das Feld 'Nirgends' ist in der Datenbank nicht vorhanden."},
         {"SELEKT * FROM T_Games", ErrCommandText, "Syntaxfehler in der SQL-Anweisung."},
-        {"INSERT INTO T_Games (GameID, BeginnerID) VALUES ('x', 'MüllerHans01021970')", ErrTypeMismatch, "Typen unverträglich"},
+        {"INSERT INTO T_Games (GameID, BeginnerID) VALUES ('x', 'MüllerHans01021970')", ErrTypeMismatch,
+         "Typen unverträglich"},
     };
     for (const auto& c : cases) {
         const runtime::VbError e = errorOf([&] { connection.Execute(QString::fromUtf8(c.sql)); });
         EXPECT_EQ(e.number, c.number) << c.sql;
         EXPECT_EQ(e.description, QString::fromUtf8(c.description)) << c.sql;
     }
-    EXPECT_EQ(sqliteErrorText(SQLITE_BUSY), QStringLiteral("Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es später noch einmal."));
+    EXPECT_EQ(sqliteErrorText(SQLITE_BUSY),
+              QStringLiteral(
+                  "Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es später noch einmal."));
     EXPECT_EQ(sqliteErrorText(SQLITE_LOCKED), sqliteErrorText(SQLITE_BUSY));
-    EXPECT_EQ(sqliteErrorText(SQLITE_NOTADB), QStringLiteral("Die Datei ist keine Datenbank oder hat ein unbekanntes Format."));
+    EXPECT_EQ(sqliteErrorText(SQLITE_NOTADB),
+              QStringLiteral("Die Datei ist keine Datenbank oder hat ein unbekanntes Format."));
     EXPECT_EQ(sqliteErrorText(SQLITE_CANTOPEN), QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden."));
 }
 
@@ -260,7 +275,8 @@ TEST(Connection, TransactionsNestAndRollBack)
     connection.Execute(QStringLiteral("DELETE FROM T_Players_Game"));
     connection.RollbackTrans(); // only the inner level
     EXPECT_EQ(connection.TransactionLevel(), 1);
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM T_Players_Game")), QStringList{QStringLiteral("2")}); // not committed yet
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT count(*) FROM T_Players_Game")),
+              QStringList{QStringLiteral("2")}); // not committed yet
     connection.CommitTrans();
     EXPECT_EQ(rows(path, QStringLiteral("SELECT Note FROM T_Players_Game")), QStringList{QStringLiteral("gut")});
 
@@ -279,14 +295,16 @@ TEST(Connection, AFailingCommitLeavesTheDatabaseAsBefore)
     Connection connection;
     connection.Open(path);
     connection.BeginTrans();
-    connection.Execute(QStringLiteral("INSERT INTO T_Games (BeginnerID, StartTime) VALUES ('MüllerHans01021970', #3/9/2004 10:00:00#)"));
+    connection.Execute(QStringLiteral(
+        "INSERT INTO T_Games (BeginnerID, StartTime) VALUES ('MüllerHans01021970', #3/9/2004 10:00:00#)"));
     connection.Execute(QStringLiteral("UPDATE T_Persons SET FirstName = 'Johann'"));
     connection.Execute(QStringLiteral("DELETE FROM T_Players_Game"));
     testhook::failCommit(1, SQLITE_FULL);
     const runtime::VbError e = errorOf([&] { connection.CommitTrans(); });
     testhook::reset();
     EXPECT_EQ(e.number, ErrEngine);
-    EXPECT_EQ(e.description, QStringLiteral("Der Datenträger ist voll. Die Änderungen konnten nicht gespeichert werden."));
+    EXPECT_EQ(e.description,
+              QStringLiteral("Der Datenträger ist voll. Die Änderungen konnten nicht gespeichert werden."));
     EXPECT_EQ(connection.TransactionLevel(), 0);
     EXPECT_EQ(dump(path), before);
     // The connection goes on working.
@@ -302,11 +320,12 @@ TEST(Connection, FailureHookCountsWritesPerFile)
     c2.Open(path2);
     testhook::failWrite(2, SQLITE_IOERR, path2);
     c1.Execute(QStringLiteral("DELETE FROM T_Players_Game WHERE Note IS NULL")); // other file: not counted
-    c2.Execute(QStringLiteral("SELECT * FROM T_Games"));                           // a read: not counted
-    c2.Execute(QStringLiteral("DELETE FROM T_Players_Game WHERE Note IS NULL"));   // 1
+    c2.Execute(QStringLiteral("SELECT * FROM T_Games"));                         // a read: not counted
+    c2.Execute(QStringLiteral("DELETE FROM T_Players_Game WHERE Note IS NULL")); // 1
     const runtime::VbError e = errorOf([&] { c2.Execute(QStringLiteral("DELETE FROM T_Players_Game")); }); // 2
     EXPECT_EQ(e.number, ErrEngine);
-    EXPECT_EQ(e.description, QStringLiteral("Beim Lesen oder Schreiben der Datenbankdatei ist ein Fehler aufgetreten."));
+    EXPECT_EQ(e.description,
+              QStringLiteral("Beim Lesen oder Schreiben der Datenbankdatei ist ein Fehler aufgetreten."));
     EXPECT_EQ(rows(path2, QStringLiteral("SELECT count(*) FROM T_Players_Game")), QStringList{QStringLiteral("1")});
     c2.Execute(QStringLiteral("DELETE FROM T_Players_Game")); // the hook fired once
     EXPECT_EQ(rows(path2, QStringLiteral("SELECT count(*) FROM T_Players_Game")), QStringList{QStringLiteral("0")});
@@ -327,7 +346,8 @@ TEST(Connection, CloseClosesItsRecordsets)
     EXPECT_EQ(a.State(), adStateClosed);
     EXPECT_EQ(b.State(), adStateClosed);
     EXPECT_EQ(clone->State(), adStateClosed);
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT Statistic FROM T_Games WHERE GameID = 1")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT Statistic FROM T_Games WHERE GameID = 1")),
+              QStringList{QStringLiteral("1")});
     connection->Open(path);
     Recordset c;
     c.Open(QStringLiteral("T_Games"), connection.get());

@@ -1,10 +1,10 @@
 #include "ado/persist.h"
 
 #include "persist_images.h"
+#include "runtime/datetext.h"
 #include "runtime/vberror.h"
 #include "support/errors.h"
 #include "support/testenv.h"
-#include "runtime/datetext.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -16,8 +16,8 @@
 #include <bit>
 #include <cmath>
 #include <ctime>
-#include <iostream>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <limits>
 #include <random>
 #include <sys/stat.h>
@@ -90,7 +90,10 @@ QByteArray resealed(QByteArray bytes)
 
 void put32(QByteArray& bytes, qsizetype offset, quint32 v) { qToLittleEndian(v, bytes.data() + offset); }
 
-QDateTime naive(int y, int mo, int d, int h, int mi, int s) { return runtime::naiveDateTime(QDate(y, mo, d), QTime(h, mi, s)); }
+QDateTime naive(int y, int mo, int d, int h, int mi, int s)
+{
+    return runtime::naiveDateTime(QDate(y, mo, d), QTime(h, mi, s));
+}
 
 // One field "A" (Integer) and one row holding 7: the body starts at 20 with the field
 // count, the name's length is at 24, the row count at 41, the value's kind at 45.
@@ -122,17 +125,18 @@ RecordsetImage everyKind()
         {QString(), 0, qlonglong(0), 0.0, false, naive(1899, 12, 30, 0, 0, 0), QDate(1899, 12, 30), QString()},
         {QStringLiteral("Ärger über Stoßqualität: ÄÖÜäöüß €"), -1, qlonglong(-1), -0.0, true,
          naive(2004, 3, 7, 10, 0, 0), QDate(2004, 3, 7), QStringLiteral("O'Brien")},
-        {QStringLiteral("Zeile\r\nzwei\t\"x\""), std::numeric_limits<int>::min(), std::numeric_limits<qlonglong>::min(), nan,
-         true, naive(9999, 12, 31, 23, 59, 59), QDate(9999, 12, 31), -32768},
-        {QString(300, QLatin1Char('x')), std::numeric_limits<int>::max(), std::numeric_limits<qlonglong>::max(), -nan, false,
-         naive(1, 1, 1, 12, 30, 45), QDate(100, 2, 28), 1.5},
+        {QStringLiteral("Zeile\r\nzwei\t\"x\""), std::numeric_limits<int>::min(), std::numeric_limits<qlonglong>::min(),
+         nan, true, naive(9999, 12, 31, 23, 59, 59), QDate(9999, 12, 31), -32768},
+        {QString(300, QLatin1Char('x')), std::numeric_limits<int>::max(), std::numeric_limits<qlonglong>::max(), -nan,
+         false, naive(1, 1, 1, 12, 30, 45), QDate(100, 2, 28), 1.5},
         {QStringLiteral("\u00a0"), 32767, qlonglong(1) << 40, std::bit_cast<double>(quint64(0x7ff8000000000123)), false,
          naive(2021, 10, 31, 2, 30, 0), QDate(2024, 2, 29), true},
-        {QStringLiteral("🎱"), -32768, qlonglong(-5), inf, true, naive(2021, 3, 28, 12, 0, 1), QDate(1, 1, 1), QVariant()},
+        {QStringLiteral("🎱"), -32768, qlonglong(-5), inf, true, naive(2021, 3, 28, 12, 0, 1), QDate(1, 1, 1),
+         QVariant()},
         {QStringLiteral(" "), 5, qlonglong(5), -inf, true, naive(2000, 2, 29, 23, 0, 0), QDate(2000, 1, 1),
          naive(2010, 6, 1, 8, 15, 0)},
-        {QStringLiteral("a"), 1, qlonglong(1), std::numeric_limits<double>::denorm_min(), false, naive(1970, 1, 1, 0, 0, 0),
-         QDate(1970, 1, 1), QDate(1970, 1, 1)},
+        {QStringLiteral("a"), 1, qlonglong(1), std::numeric_limits<double>::denorm_min(), false,
+         naive(1970, 1, 1, 0, 0, 0), QDate(1970, 1, 1), QDate(1970, 1, 1)},
         {QStringLiteral("b"), 2, qlonglong(2), 0.1, false, naive(2038, 1, 19, 3, 14, 8), QDate(2038, 1, 19),
          std::numeric_limits<double>::max()},
     };
@@ -164,7 +168,7 @@ TEST(Persist, EveryValueKindComesBackExactly)
     // The cases QVariant comparison would hide.
     EXPECT_TRUE(std::signbit(loaded.rows[2][3].toDouble()));
     EXPECT_EQ(loaded.rows[1][0].toString(), QString());
-    EXPECT_TRUE(loaded.rows[1][0].isValid()); // an empty text is not Null
+    EXPECT_TRUE(loaded.rows[1][0].isValid());                      // an empty text is not Null
     EXPECT_EQ(loaded.rows[3][5].toDateTime().timeSpec(), Qt::UTC); // the naive kind
 }
 
@@ -211,7 +215,8 @@ TEST(Persist, ATimeZoneChangeDoesNotShiftDateTimes)
     ScopedTimeZone newYork("America/New_York");
     const RecordsetImage loaded = loadImage(path);
     ASSERT_EQ(loaded.rows.size(), 3);
-    const QDateTime expected[] = {naive(2004, 3, 7, 10, 0, 0), naive(2021, 10, 31, 2, 30, 0), naive(2004, 7, 1, 23, 59, 59)};
+    const QDateTime expected[] = {naive(2004, 3, 7, 10, 0, 0), naive(2021, 10, 31, 2, 30, 0),
+                                  naive(2004, 7, 1, 23, 59, 59)};
     for (int i = 0; i < 3; ++i) {
         const QDateTime t = loaded.rows[i][0].toDateTime();
         EXPECT_EQ(t.date(), expected[i].date()) << i;
@@ -251,7 +256,8 @@ TEST(Persist, UnsupportedValuesAreRefusedAndTheOldFileStays)
     EXPECT_EQ(testsupport::errorNumber([&] { saveImage(rowsWithoutFields, path); }), runtime::ErrInvalidCall);
 
     EXPECT_EQ(testsupport::readFile(path), before);
-    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("old.dat")});
+    EXPECT_EQ(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("old.dat")});
 }
 
 TEST(Persist, EveryTruncationIsRefused)
@@ -313,7 +319,8 @@ TEST(Persist, ForeignFilesAreRefused)
         testsupport::writeFile(dir + QStringLiteral("/f.dat"), f.bytes);
         EXPECT_TRUE(refused(dir + QStringLiteral("/f.dat"))) << f.name;
     }
-    EXPECT_EQ(testsupport::errorNumber([&] { loadImage(dir + QStringLiteral("/missing.dat")); }), runtime::ErrFileNotFound);
+    EXPECT_EQ(testsupport::errorNumber([&] { loadImage(dir + QStringLiteral("/missing.dat")); }),
+              runtime::ErrFileNotFound);
     EXPECT_EQ(testsupport::errorNumber([&] { loadImage(dir); }), runtime::ErrPathFileAccess);
 }
 
@@ -382,8 +389,9 @@ TEST(Persist, DamagedContentBehindAValidChecksumIsRefused)
 TEST(Persist, AFailedSaveLeavesTheOldFile)
 {
     const QString dir = testsupport::freshDir();
-    EXPECT_EQ(testsupport::errorNumber([&] { saveImage(persisttest::imageA(), dir + QStringLiteral("/missing/x.dat")); }),
-              runtime::ErrPathFileAccess);
+    EXPECT_EQ(
+        testsupport::errorNumber([&] { saveImage(persisttest::imageA(), dir + QStringLiteral("/missing/x.dat")); }),
+        runtime::ErrPathFileAccess);
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/missing")));
 
     const QString path = dir + QStringLiteral("/readonly.dat");

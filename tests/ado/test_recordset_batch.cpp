@@ -167,7 +167,8 @@ TEST_F(RecordsetBatch, AFailingCommitWritesNothingAndKeepsTheChanges)
     EXPECT_EQ(dump(path), before);
     testhook::reset();
     rs.UpdateBatch();
-    EXPECT_EQ(db("SELECT FirstName FROM T_Persons ORDER BY rowid"), (QStringList{QStringLiteral("Johann"), QStringLiteral("Sean")}));
+    EXPECT_EQ(db("SELECT FirstName FROM T_Persons ORDER BY rowid"),
+              (QStringList{QStringLiteral("Johann"), QStringLiteral("Sean")}));
 
     // Inside the caller's transaction the batch is one savepoint of it.
     connection.BeginTrans();
@@ -175,7 +176,8 @@ TEST_F(RecordsetBatch, AFailingCommitWritesNothingAndKeepsTheChanges)
     rs.Fields(QStringLiteral("FirstName")).SetValue(QStringLiteral("Hans"));
     rs.UpdateBatch();
     connection.RollbackTrans();
-    EXPECT_EQ(db("SELECT FirstName FROM T_Persons ORDER BY rowid"), (QStringList{QStringLiteral("Johann"), QStringLiteral("Sean")}));
+    EXPECT_EQ(db("SELECT FirstName FROM T_Persons ORDER BY rowid"),
+              (QStringList{QStringLiteral("Johann"), QStringLiteral("Sean")}));
 }
 
 TEST_F(RecordsetBatch, CancelBatchRestoresEveryRow)
@@ -220,10 +222,12 @@ TEST_F(RecordsetBatch, JoinWritesEachFieldToItsTable)
     rs.UpdateBatch();
     EXPECT_EQ(db("SELECT GameID, Statistic FROM T_Games ORDER BY GameID"),
               (QStringList{QStringLiteral("1|1"), QStringLiteral("12|1"), QStringLiteral("13|0")}));
-    EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE PersonalID = 'O''BrienSean05061980'"), QStringList{QStringLiteral("Seán")});
+    EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE PersonalID = 'O''BrienSean05061980'"),
+              QStringList{QStringLiteral("Seán")});
     EXPECT_EQ(db("SELECT * FROM T_Persons WHERE PersonalID <> 'O''BrienSean05061980' ORDER BY rowid"), persons);
-    EXPECT_EQ(db("SELECT KindOfGamePlay FROM T_KindOfGamePlay ORDER BY 1"),
-              (QStringList{QStringLiteral("Freundschaftsspiel"), QStringLiteral("Training"), QStringLiteral("Turnier")}));
+    EXPECT_EQ(
+        db("SELECT KindOfGamePlay FROM T_KindOfGamePlay ORDER BY 1"),
+        (QStringList{QStringLiteral("Freundschaftsspiel"), QStringLiteral("Training"), QStringLiteral("Turnier")}));
 
     // Without the keys in the list the layer selects the tables' row ids itself.
     Recordset nokeys;
@@ -245,7 +249,8 @@ TEST_F(RecordsetBatch, JoinWritesEachFieldToItsTable)
     add.Fields(0).SetValue(QStringLiteral("ZahnKarl02021972"));
     add.Fields(1).SetValue(QStringLiteral("Zahn"));
     add.Update();
-    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE PersonalID = 'ZahnKarl02021972'"), QStringList{QStringLiteral("Zahn")});
+    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE PersonalID = 'ZahnKarl02021972'"),
+              QStringList{QStringLiteral("Zahn")});
     add.AddNew();
     add.Fields(1).SetValue(QStringLiteral("Zahn"));
     add.Fields(2).SetValue(99);
@@ -260,7 +265,8 @@ TEST_F(RecordsetBatch, JoinWritesEachFieldToItsTable)
     EXPECT_FALSE(aliased.Fields(0).Attributes() & adFldUpdatable);
     EXPECT_EQ(errorOf([&] { aliased.Fields(0).SetValue(true); }).number, ErrNotUpdatable);
     Recordset aliasedWithKey;
-    aliasedWithKey.Open(QStringLiteral("SELECT g.GameID, g.Statistic FROM T_Games AS g"), &connection, adOpenStatic, adLockOptimistic);
+    aliasedWithKey.Open(QStringLiteral("SELECT g.GameID, g.Statistic FROM T_Games AS g"), &connection, adOpenStatic,
+                        adLockOptimistic);
     aliasedWithKey.Fields(1).SetValue(true);
     aliasedWithKey.Update();
     EXPECT_EQ(db("SELECT Statistic FROM T_Games WHERE GameID = 1"), QStringList{QStringLiteral("1")});

@@ -27,7 +27,8 @@ public:
             if (cancelWillMove)
                 *s = adStatusCancel;
         });
-        QObject::connect(&rs, &Recordset::MoveComplete, [this](EventReason r) { add(QStringLiteral("MoveComplete %1").arg(r)); });
+        QObject::connect(&rs, &Recordset::MoveComplete,
+                         [this](EventReason r) { add(QStringLiteral("MoveComplete %1").arg(r)); });
         QObject::connect(&rs, &Recordset::WillChangeRecord, [this](EventReason r, int n, EventStatus* s) {
             add(QStringLiteral("WillChangeRecord %1 %2").arg(r).arg(n));
             if (cancelWillChangeRecord)
@@ -36,12 +37,10 @@ public:
         QObject::connect(&rs, &Recordset::RecordChangeComplete, [this](EventReason r, int n) {
             add(QStringLiteral("RecordChangeComplete %1 %2").arg(r).arg(n));
         });
-        QObject::connect(&rs, &Recordset::FieldChangeComplete, [this](int f) {
-            add(QStringLiteral("FieldChangeComplete %1").arg(m_rs.Fields(f).Name()));
-        });
-        QObject::connect(&rs, &Recordset::RecordsetChangeComplete, [this](EventReason r) {
-            add(QStringLiteral("RecordsetChangeComplete %1").arg(r));
-        });
+        QObject::connect(&rs, &Recordset::FieldChangeComplete,
+                         [this](int f) { add(QStringLiteral("FieldChangeComplete %1").arg(m_rs.Fields(f).Name())); });
+        QObject::connect(&rs, &Recordset::RecordsetChangeComplete,
+                         [this](EventReason r) { add(QStringLiteral("RecordsetChangeComplete %1").arg(r)); });
     }
     QStringList take()
     {
@@ -75,13 +74,15 @@ TEST_F(RecordsetEvents, EditingAndMovingInOrder)
     rs.Open(QStringLiteral("T_Persons"), &connection, adOpenDynamic, adLockOptimistic);
     EventLog log(rs);
     rs.Fields(QStringLiteral("FirstName")).SetValue(QStringLiteral("Johann"));
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillChangeRecord 11 1 @1"), QStringLiteral("FieldChangeComplete FirstName @1"),
+    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillChangeRecord 11 1 @1"),
+                                       QStringLiteral("FieldChangeComplete FirstName @1"),
                                        QStringLiteral("RecordChangeComplete 11 1 @1")}));
     rs.Fields(QStringLiteral("LastName")).SetValue(QStringLiteral("Meier"));
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("FieldChangeComplete LastName @1")});
     rs.MoveNext(); // WillMove still sees the old row; the edit is written before the move
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillMove 13 @1"), QStringLiteral("WillChangeRecord 3 1 @1"),
-                                       QStringLiteral("RecordChangeComplete 3 1 @1"), QStringLiteral("MoveComplete 13 @2")}));
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("WillMove 13 @1"), QStringLiteral("WillChangeRecord 3 1 @1"),
+                           QStringLiteral("RecordChangeComplete 3 1 @1"), QStringLiteral("MoveComplete 13 @2")}));
     rs.MoveNext(); // nothing pending: no record events
     rs.MovePrevious();
     rs.MoveLast();
@@ -97,25 +98,30 @@ TEST_F(RecordsetEvents, EditingAndMovingInOrder)
     rs.Update();
     rs.Fields(QStringLiteral("FirstName")).SetValue(QStringLiteral("B"));
     rs.CancelUpdate();
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillChangeRecord 11 1 @2"), QStringLiteral("FieldChangeComplete FirstName @2"),
-                                       QStringLiteral("RecordChangeComplete 11 1 @2"), QStringLiteral("WillChangeRecord 3 1 @2"),
-                                       QStringLiteral("RecordChangeComplete 3 1 @2"), QStringLiteral("WillChangeRecord 11 1 @2"),
-                                       QStringLiteral("FieldChangeComplete FirstName @2"), QStringLiteral("RecordChangeComplete 11 1 @2"),
-                                       QStringLiteral("WillChangeRecord 4 1 @2"), QStringLiteral("RecordChangeComplete 4 1 @2")}));
+    EXPECT_EQ(
+        log.take(),
+        (QStringList{QStringLiteral("WillChangeRecord 11 1 @2"), QStringLiteral("FieldChangeComplete FirstName @2"),
+                     QStringLiteral("RecordChangeComplete 11 1 @2"), QStringLiteral("WillChangeRecord 3 1 @2"),
+                     QStringLiteral("RecordChangeComplete 3 1 @2"), QStringLiteral("WillChangeRecord 11 1 @2"),
+                     QStringLiteral("FieldChangeComplete FirstName @2"), QStringLiteral("RecordChangeComplete 11 1 @2"),
+                     QStringLiteral("WillChangeRecord 4 1 @2"), QStringLiteral("RecordChangeComplete 4 1 @2")}));
     rs.AddNew();
     rs.Fields(QStringLiteral("PersonalID")).SetValue(QStringLiteral("X"));
     rs.Update();
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillMove 10 @2"), QStringLiteral("WillChangeRecord 1 1 @2"),
-                                       QStringLiteral("RecordChangeComplete 1 1 @4"), QStringLiteral("MoveComplete 10 @4"),
-                                       QStringLiteral("FieldChangeComplete PersonalID @4"), QStringLiteral("WillChangeRecord 3 1 @4"),
-                                       QStringLiteral("RecordChangeComplete 3 1 @4")}));
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("WillMove 10 @2"), QStringLiteral("WillChangeRecord 1 1 @2"),
+                           QStringLiteral("RecordChangeComplete 1 1 @4"), QStringLiteral("MoveComplete 10 @4"),
+                           QStringLiteral("FieldChangeComplete PersonalID @4"),
+                           QStringLiteral("WillChangeRecord 3 1 @4"), QStringLiteral("RecordChangeComplete 3 1 @4")}));
     rs.Delete();
     rs.Requery();
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("WillChangeRecord 2 1 @4"), QStringLiteral("RecordChangeComplete 2 1 @-1"),
-                                       QStringLiteral("WillMove 7 @-1"), QStringLiteral("RecordsetChangeComplete 7 @1"),
-                                       QStringLiteral("MoveComplete 7 @1")}));
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("WillChangeRecord 2 1 @4"), QStringLiteral("RecordChangeComplete 2 1 @-1"),
+                           QStringLiteral("WillMove 7 @-1"), QStringLiteral("RecordsetChangeComplete 7 @1"),
+                           QStringLiteral("MoveComplete 7 @1")}));
     rs.SetSort(QStringLiteral("LastName DESC"));
-    EXPECT_EQ(log.take(), (QStringList{QStringLiteral("RecordsetChangeComplete 10 @2"), QStringLiteral("MoveComplete 10 @2")}));
+    EXPECT_EQ(log.take(),
+              (QStringList{QStringLiteral("RecordsetChangeComplete 10 @2"), QStringLiteral("MoveComplete 10 @2")}));
 }
 
 TEST_F(RecordsetEvents, AStampWrittenDuringTheFirstChangeIsPartOfTheSameSession)
@@ -135,7 +141,8 @@ TEST_F(RecordsetEvents, AStampWrittenDuringTheFirstChangeIsPartOfTheSameSession)
     EXPECT_EQ(firstChanges, 1);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
     rs.CancelUpdate(); // the stamp goes with the session
-    EXPECT_EQ(rs.Fields(QStringLiteral("LastModified")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(9, 0))));
+    EXPECT_EQ(rs.Fields(QStringLiteral("LastModified")).Value(),
+              QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(9, 0))));
     rs.Fields(QStringLiteral("TourName")).SetValue(QStringLiteral("Herbst"));
     EXPECT_EQ(firstChanges, 2);
     rs.UpdateBatch();
@@ -163,7 +170,8 @@ TEST_F(RecordsetEvents, HandlersCanRefuse)
     EXPECT_EQ(log.take(), QStringList{QStringLiteral("WillMove 13 @1")}); // nothing written, no move
     EXPECT_EQ(rs.AbsolutePosition(), 1);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT FirstName FROM T_Persons WHERE rowid = 1")), QStringList{QStringLiteral("Hans")});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT FirstName FROM T_Persons WHERE rowid = 1")),
+              QStringList{QStringLiteral("Hans")});
 }
 
 } // namespace

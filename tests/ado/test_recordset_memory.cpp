@@ -7,8 +7,8 @@
 #include "ado/error.h"
 #include "ado/persist.h"
 #include "ado/recordset.h"
-#include "support/testenv.h"
 #include "runtime/datetext.h"
+#include "support/testenv.h"
 
 #include <QFileInfo>
 #include <bit>
@@ -63,7 +63,8 @@ TEST(RecordsetMemory, FieldsAppendedByCode)
     rs.Fields(QStringLiteral("Receptions")).SetValue(QStringLiteral("3")); // text from a list becomes the number
     rs.Update();
     EXPECT_EQ(rs.Fields(QStringLiteral("Receptions")).Value(), QVariant(3.0));
-    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("Player1")).SetValue(QStringLiteral("drei")); }), ErrTypeMismatch);
+    EXPECT_EQ(errorNumber([&] { rs.Fields(QStringLiteral("Player1")).SetValue(QStringLiteral("drei")); }),
+              ErrTypeMismatch);
     EXPECT_EQ(rs.RecordCount(), 3);
     rs.Delete(); // "Letzte Aufnahme löschen"
     rs.MoveLast();
@@ -91,7 +92,8 @@ TEST(RecordsetMemory, SaveAndOpenGiveTheSameFieldsAndValues)
     rs.Open();
     const QDateTime t(QDate(2024, 3, 31), QTime(2, 30, 0)); // a time that does not exist in Germany
     addInning(rs, 1, 0.1 + 0.2, 1e-300, t, t.addSecs(3600));
-    addInning(rs, 2, std::nextafter(1.0, 2.0), 0, runtime::naiveDateTime(QDate(1899, 12, 30), QTime(0, 0)), QDateTime());
+    addInning(rs, 2, std::nextafter(1.0, 2.0), 0, runtime::naiveDateTime(QDate(1899, 12, 30), QTime(0, 0)),
+              QDateTime());
     addInning(rs, 3, 5, 5, t, t);
     rs.Delete();
     rs.MoveFirst();
@@ -127,7 +129,8 @@ TEST(RecordsetMemory, SaveAndOpenGiveTheSameFieldsAndValues)
     back.Close();
     EXPECT_EQ(errorNumber([&] { back.Open(file + QStringLiteral(".fehlt")); }), 53);
     testsupport::writeFile(file, "kein Recordset");
-    EXPECT_EQ(errorNumber([&] { back.Open(file, nullptr, adOpenUnspecified, adLockUnspecified, adCmdFile); }), ErrBadImageFile);
+    EXPECT_EQ(errorNumber([&] { back.Open(file, nullptr, adOpenUnspecified, adLockUnspecified, adCmdFile); }),
+              ErrBadImageFile);
     EXPECT_EQ(back.State(), adStateClosed);
 }
 
@@ -145,11 +148,13 @@ TEST(RecordsetMemory, ADatabaseRecordsetSavesItsRowsShown)
     back.Open(file);
     EXPECT_EQ(back.RecordCount(), 2);
     EXPECT_EQ(back.ActiveConnection(), nullptr);
-    EXPECT_EQ(back.Fields(QStringLiteral("StartTime")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
+    EXPECT_EQ(back.Fields(QStringLiteral("StartTime")).Value(),
+              QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
     EXPECT_EQ(back.Fields(QStringLiteral("Statistic")).Value(), QVariant(true));
     back.Fields(QStringLiteral("Statistic")).SetValue(false);
     back.Update();
-    EXPECT_EQ(adotest::rows(path, QStringLiteral("SELECT count(*) FROM T_Games WHERE Statistic")), QStringList{QStringLiteral("2")});
+    EXPECT_EQ(adotest::rows(path, QStringLiteral("SELECT count(*) FROM T_Games WHERE Statistic")),
+              QStringList{QStringLiteral("2")});
 }
 
 } // namespace

@@ -39,7 +39,7 @@ TEST_F(RecordsetRead, FieldsByNameIgnoreCaseUmlautsIncluded)
         const char* name;
         int value;
     } cases[] = {
-        {"KörpEmpfinden", 3}, {"körpempfinden", 3}, {"KÖRPEMPFINDEN", 3}, {"Ärger", 2},       {"ärger", 2},
+        {"KörpEmpfinden", 3}, {"körpempfinden", 3}, {"KÖRPEMPFINDEN", 3}, {"Ärger", 2},        {"ärger", 2},
         {"ÄRGER", 2},         {"Stoßqualität", 4},  {"STOßQUALITÄT", 4},  {"stoßqualität", 4}, {"gameid", 1},
     };
     for (const auto& c : cases)
@@ -58,7 +58,8 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     EXPECT_EQ(rs.Fields(QStringLiteral("GameID")).Value().typeId(), QMetaType::Int);
     EXPECT_EQ(rs.Fields(QStringLiteral("BeginnerID")).Type(), adVarWChar);
     EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Type(), adDate);
-    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
+    EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value(),
+              QVariant(runtime::naiveDateTime(QDate(2004, 3, 6), QTime(19, 0))));
     EXPECT_EQ(rs.Fields(QStringLiteral("StartTime")).Value().toDateTime().timeSpec(), Qt::UTC); // the naive kind
     EXPECT_EQ(rs.Fields(QStringLiteral("Statistic")).Type(), adBoolean);
     EXPECT_EQ(rs.Fields(QStringLiteral("Statistic")).Value(), QVariant(true));
@@ -68,9 +69,10 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     EXPECT_FALSE(rs.Fields(QStringLiteral("EndTime")).Value().isValid()); // Null
 
     // Stored forms the layer did not write itself, and expressions without a declared type.
-    const QString other = adotest::createDatabase(QStringLiteral(
-        "CREATE TABLE X (b BOOLEAN, d DATETIME, n INTEGER, t VARCHAR(20));"
-        "INSERT INTO X VALUES (-1, '2004-03-07', '12', 'a'), (0, 'kaputt', 3.5, 7), (NULL, '2004-03-07T10:11', 4, NULL);"));
+    const QString other =
+        adotest::createDatabase(QStringLiteral("CREATE TABLE X (b BOOLEAN, d DATETIME, n INTEGER, t VARCHAR(20));"
+                                               "INSERT INTO X VALUES (-1, '2004-03-07', '12', 'a'), (0, 'kaputt', 3.5, "
+                                               "7), (NULL, '2004-03-07T10:11', 4, NULL);"));
     Connection c2;
     c2.Open(other);
     Recordset x;
@@ -85,7 +87,8 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
     EXPECT_EQ(x.Fields(QStringLiteral("n")).Value(), QVariant(3.5));
     EXPECT_EQ(x.Fields(QStringLiteral("t")).Value(), QVariant(QStringLiteral("7")));
     x.MoveNext();
-    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 11))));
+    EXPECT_EQ(x.Fields(QStringLiteral("d")).Value(),
+              QVariant(runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 11))));
 
     Recordset e;
     e.Open(QStringLiteral("SELECT count(*) AS n, max(StartTime) AS last FROM T_Games"), &connection);
@@ -97,7 +100,8 @@ TEST_F(RecordsetRead, ValuesHaveTheFieldsTypes)
 TEST_F(RecordsetRead, NavigationAndPositionCodes)
 {
     Recordset rs;
-    rs.Open(QStringLiteral("SELECT GameID FROM T_Games ORDER BY GameID"), &connection, adOpenKeyset, adLockReadOnly, adCmdText);
+    rs.Open(QStringLiteral("SELECT GameID FROM T_Games ORDER BY GameID"), &connection, adOpenKeyset, adLockReadOnly,
+            adCmdText);
     const auto at = [&] { return rs.IsBOF() ? -2 : rs.IsEOF() ? -3 : rs.Fields(0).Value().toInt(); };
     EXPECT_EQ(rs.RecordCount(), 3);
     EXPECT_EQ(rs.AbsolutePosition(), 1);
@@ -136,7 +140,8 @@ TEST_F(RecordsetRead, NavigationAndPositionCodes)
 
     // Refreshed with fewer rows: the remembered position runs into EOF, no error.
     const int remembered = rs.AbsolutePosition();
-    connection.Execute(QStringLiteral("DELETE FROM T_Tournaments_Games; DELETE FROM T_Players_Game; DELETE FROM T_Games WHERE GameID > 1"));
+    connection.Execute(QStringLiteral(
+        "DELETE FROM T_Tournaments_Games; DELETE FROM T_Players_Game; DELETE FROM T_Games WHERE GameID > 1"));
     rs.Requery();
     EXPECT_EQ(rs.RecordCount(), 1);
     EXPECT_EQ(rs.AbsolutePosition(), 1);
@@ -180,14 +185,17 @@ TEST_P(FindTable, FindsLiterallyWithoutRegardToCase)
     if (c.fromLast)
         rs.MoveLast();
     rs.Find(QString::fromUtf8(c.criteria), c.skip, c.direction);
-    const QString found = rs.IsEOF() ? QStringLiteral("EOF") : rs.IsBOF() ? QStringLiteral("BOF") : rs.Fields(0).Value().toString();
+    const QString found = rs.IsEOF()   ? QStringLiteral("EOF")
+                          : rs.IsBOF() ? QStringLiteral("BOF")
+                                       : rs.Fields(0).Value().toString();
     EXPECT_EQ(found, QString::fromUtf8(c.expected)) << c.criteria;
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Layer, FindTable,
     ::testing::Values(
-        FindCase{"T_Persons", "PersonalID LIKE 'O''BrienSean05061980'", 0, adSearchForward, false, "O'BrienSean05061980"},
+        FindCase{"T_Persons", "PersonalID LIKE 'O''BrienSean05061980'", 0, adSearchForward, false,
+                 "O'BrienSean05061980"},
         FindCase{"T_Persons", "personalid like 'müllerhans01021970'", 0, adSearchForward, false, "MüllerHans01021970"},
         FindCase{"T_Persons", "PersonalId LIKE 'ärgerömer12121990'", 0, adSearchForward, false, "ÄrgerÖmer12121990"},
         FindCase{"T_Persons", "PersonalID LIKE 'MÜLLER*'", 0, adSearchForward, false, "MüllerHans01021970"},
@@ -222,7 +230,8 @@ TEST_F(RecordsetRead, FindFromABookmarkAndBadCriteria)
     rs.MoveFirst();
     rs.Find(QStringLiteral("GameID > 0"), 0, adSearchForward, last);
     EXPECT_EQ(rs.Fields(0).Value().toInt(), 13);
-    for (const char* bad : {"GameID", "GameID LIKE 12", "GameID = 'x", "GameID = 1 AND GameID = 2", "= 1", "GameID LIKE NULL"})
+    for (const char* bad :
+         {"GameID", "GameID LIKE 12", "GameID = 'x", "GameID = 1 AND GameID = 2", "= 1", "GameID LIKE NULL"})
         EXPECT_EQ(errorNumber([&] { rs.Find(QString::fromUtf8(bad)); }), ErrInvalidArgument) << bad;
     EXPECT_EQ(errorNumber([&] { rs.Find(QStringLiteral("Nirgends = 1")); }), ErrItemNotFound);
     EXPECT_EQ(rs.Fields(0).Value().toInt(), 13); // a bad criteria does not move
@@ -248,7 +257,8 @@ TEST_F(RecordsetRead, FilterAndSortOnTheRowsInMemory)
     EXPECT_EQ(rs.AbsolutePosition(), 2);
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields(0).Value().toInt(), 12);
-    EXPECT_EQ(rs.Filter().toString(), QStringLiteral("BeginnerID LIKE 'Müller*' AND (Statistic = FALSE OR GameID = 1)"));
+    EXPECT_EQ(rs.Filter().toString(),
+              QStringLiteral("BeginnerID LIKE 'Müller*' AND (Statistic = FALSE OR GameID = 1)"));
     rs.SetFilter(int(adFilterNone));
     EXPECT_EQ(rs.Filter(), QVariant(int(adFilterNone)));
     EXPECT_EQ(rs.RecordCount(), 3);
@@ -261,7 +271,8 @@ TEST_F(RecordsetRead, FilterAndSortOnTheRowsInMemory)
     EXPECT_EQ(rs.Fields(0).Value().toInt(), 1);
 
     // Names in German order without regard to case.
-    connection.Execute(QStringLiteral("INSERT INTO T_Persons (PersonalID, LastName) VALUES ('a', 'zander'), ('b', 'Abel'), ('c', 'älter')"));
+    connection.Execute(QStringLiteral(
+        "INSERT INTO T_Persons (PersonalID, LastName) VALUES ('a', 'zander'), ('b', 'Abel'), ('c', 'älter')"));
     Recordset persons;
     persons.Open(QStringLiteral("T_Persons"), &connection);
     persons.SetSort(QStringLiteral("LastName"));
@@ -280,8 +291,8 @@ TEST(RecordsetNameOrder, GermanWithoutRegardToCaseWhenTheProgramReads)
         "CREATE TABLE T_Persons (PersonalID TEXT NOT NULL COLLATE NOCASE PRIMARY KEY, LastName TEXT COLLATE NOCASE);"
         "INSERT INTO T_Persons VALUES ('1', 'zeller'), ('2', 'Öz'), ('3', 'Müller'), ('4', 'adam'), ('5', 'Zander'),"
         " ('6', 'Oz'), ('7', 'Mueller'), ('8', 'Ägidius');"));
-    const QStringList german{QStringLiteral("adam"), QStringLiteral("Ägidius"), QStringLiteral("Mueller"),
-                             QStringLiteral("Müller"), QStringLiteral("Oz"), QStringLiteral("Öz"),
+    const QStringList german{QStringLiteral("adam"),   QStringLiteral("Ägidius"), QStringLiteral("Mueller"),
+                             QStringLiteral("Müller"), QStringLiteral("Oz"),      QStringLiteral("Öz"),
                              QStringLiteral("Zander"), QStringLiteral("zeller")};
     QStringList reversed = german;
     std::reverse(reversed.begin(), reversed.end());
@@ -323,7 +334,8 @@ TEST_F(RecordsetRead, CloneSharesRowsWithItsOwnCursor)
     clone->Update();
     rs.MoveFirst();
     EXPECT_EQ(rs.Fields(QStringLiteral("KindOfGamePlayID")).Value().toInt(), 3);
-    EXPECT_EQ(rows(path, QStringLiteral("SELECT KindOfGamePlayID FROM T_Games WHERE GameID = 1")), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(rows(path, QStringLiteral("SELECT KindOfGamePlayID FROM T_Games WHERE GameID = 1")),
+              QStringList{QStringLiteral("3")});
     clone->SetFilter(QStringLiteral("GameID = 13"));
     EXPECT_EQ(clone->RecordCount(), 1);
     EXPECT_EQ(rs.RecordCount(), 3);
@@ -339,11 +351,12 @@ TEST_F(RecordsetRead, StatementFormsOfTheOldProgram)
 {
     // Nested joins, T.* and =TRUE as the statistics write them, with old date literals.
     Recordset rs;
-    rs.Open(QStringLiteral("SELECT T_Games.*, T_Persons.LastName FROM T_Persons INNER JOIN (T_KindOfGamePlay INNER JOIN "
-                           "T_Games ON T_KindOfGamePlay.KindOfGamePlayID = T_Games.KindOfGamePlayID) ON "
-                           "T_Persons.PersonalID = T_Games.BeginnerID WHERE T_Games.StartTime BETWEEN #3/6/2004 00:00:00# "
-                           "AND #3/8/2004 23:59:59# AND T_games.statistic=TRUE ORDER BY T_Games.StartTime ASC"),
-            &connection, adOpenDynamic, adLockReadOnly, adCmdText);
+    rs.Open(
+        QStringLiteral("SELECT T_Games.*, T_Persons.LastName FROM T_Persons INNER JOIN (T_KindOfGamePlay INNER JOIN "
+                       "T_Games ON T_KindOfGamePlay.KindOfGamePlayID = T_Games.KindOfGamePlayID) ON "
+                       "T_Persons.PersonalID = T_Games.BeginnerID WHERE T_Games.StartTime BETWEEN #3/6/2004 00:00:00# "
+                       "AND #3/8/2004 23:59:59# AND T_games.statistic=TRUE ORDER BY T_Games.StartTime ASC"),
+        &connection, adOpenDynamic, adLockReadOnly, adCmdText);
     EXPECT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs.Fields(QStringLiteral("lastname")).Value().toString(), QStringLiteral("Müller"));
     EXPECT_EQ(rs.Fields().Count(), 7);

@@ -44,18 +44,20 @@ TEST_F(RecordsetWrite, AddNewReadsTheAutoNumberBackAtOnce)
     rs.Fields(QStringLiteral("StartTime")).SetValue(runtime::naiveDateTime(QDate(2004, 3, 9), QTime(10, 0, 0, 600)));
     rs.Update();
     EXPECT_EQ(rs.EditMode(), adEditNone);
-    EXPECT_EQ(rs.Fields(QStringLiteral("GameID")).Value(), QVariant(14)); // AUTOINCREMENT after 13
+    EXPECT_EQ(rs.Fields(QStringLiteral("GameID")).Value(), QVariant(14));       // AUTOINCREMENT after 13
     EXPECT_EQ(rs.Fields(QStringLiteral("Statistic")).Value(), QVariant(false)); // the default, read back
     EXPECT_EQ(rs.RecordCount(), 4);
     EXPECT_EQ(rs.AbsolutePosition(), 4);
-    EXPECT_EQ(db("SELECT GameID, KindOfGamePlayID, BeginnerID, StartTime, EndTime, Statistic FROM T_Games WHERE GameID = 14"),
-              QStringList{QStringLiteral("14|2|O'BrienSean05061980|2004-03-09 10:00:00|<null>|0")});
+    EXPECT_EQ(
+        db("SELECT GameID, KindOfGamePlayID, BeginnerID, StartTime, EndTime, Statistic FROM T_Games WHERE GameID = 14"),
+        QStringList{QStringLiteral("14|2|O'BrienSean05061980|2004-03-09 10:00:00|<null>|0")});
 
     // The date round trip through a statement with old date literals.
     Recordset found;
-    found.Open(QStringLiteral("SELECT GameID, StartTime FROM T_Games WHERE T_Games.StartTime BETWEEN #3/9/2004 00:00:00# "
-                              "AND #3/9/2004 23:59:59#"),
-               &connection);
+    found.Open(
+        QStringLiteral("SELECT GameID, StartTime FROM T_Games WHERE T_Games.StartTime BETWEEN #3/9/2004 00:00:00# "
+                       "AND #3/9/2004 23:59:59#"),
+        &connection);
     ASSERT_EQ(found.RecordCount(), 1);
     EXPECT_EQ(found.Fields(0).Value(), QVariant(14));
     EXPECT_EQ(found.Fields(1).Value(), QVariant(runtime::naiveDateTime(QDate(2004, 3, 9), QTime(10, 0))));
@@ -89,7 +91,8 @@ TEST_F(RecordsetWrite, WritesOnUpdateOrWhenMovingAway)
     rs.Fields(QStringLiteral("PersonalID")).SetValue(QStringLiteral("NeuPeter01011999"));
     rs.Fields(QStringLiteral("LastName")).SetValue(QStringLiteral("Neu"));
     rs.MoveFirst();
-    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE PersonalID = 'NeuPeter01011999'"), QStringList{QStringLiteral("Neu")});
+    EXPECT_EQ(db("SELECT LastName FROM T_Persons WHERE PersonalID = 'NeuPeter01011999'"),
+              QStringList{QStringLiteral("Neu")});
     EXPECT_EQ(rs.RecordCount(), 4);
 
     // Other moves write too: Find, AbsolutePosition, Close drops.
@@ -98,7 +101,8 @@ TEST_F(RecordsetWrite, WritesOnUpdateOrWhenMovingAway)
     EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE rowid = 1"), QStringList{QStringLiteral("Hänschen")});
     rs.Fields(QStringLiteral("FirstName")).SetValue(QStringLiteral("Peter"));
     rs.SetAbsolutePosition(1);
-    EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE PersonalID = 'NeuPeter01011999'"), QStringList{QStringLiteral("Peter")});
+    EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE PersonalID = 'NeuPeter01011999'"),
+              QStringList{QStringLiteral("Peter")});
     rs.Fields(QStringLiteral("FirstName")).SetValue(QStringLiteral("Verworfen"));
     rs.Close();
     EXPECT_EQ(db("SELECT FirstName FROM T_Persons WHERE rowid = 1"), QStringList{QStringLiteral("Hänschen")});
@@ -127,7 +131,8 @@ TEST_F(RecordsetWrite, TablesWithoutAKeyAreWrittenByRowId)
     persons.Find(QStringLiteral("LastName = 'Ärger'"));
     persons.Fields(QStringLiteral("PersonalID")).SetValue(QStringLiteral("ÄrgerÖmer12121991"));
     persons.Update();
-    EXPECT_EQ(db("SELECT PersonalID FROM T_Persons WHERE LastName = 'Ärger'"), QStringList{QStringLiteral("ÄrgerÖmer12121991")});
+    EXPECT_EQ(db("SELECT PersonalID FROM T_Persons WHERE LastName = 'Ärger'"),
+              QStringList{QStringLiteral("ÄrgerÖmer12121991")});
 }
 
 TEST_F(RecordsetWrite, AssignedValuesTakeTheFieldsType)
@@ -257,7 +262,9 @@ TEST_F(RecordsetWrite, AFailedWriteKeepsTheEditAndTheRow)
     testhook::failWrite(1, SQLITE_BUSY);
     const runtime::VbError e = errorOf([&] { rs.MoveNext(); });
     EXPECT_EQ(e.number, ErrEngine);
-    EXPECT_EQ(e.description, QStringLiteral("Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es später noch einmal."));
+    EXPECT_EQ(e.description,
+              QStringLiteral(
+                  "Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es später noch einmal."));
     EXPECT_EQ(rs.AbsolutePosition(), 1);
     EXPECT_EQ(rs.EditMode(), adEditInProgress);
     EXPECT_EQ(rs.Fields(QStringLiteral("KindOfGamePlayID")).Value(), QVariant(3));
@@ -294,7 +301,8 @@ TEST_F(RecordsetWrite, RowsAddedBeforeATableIsReadAreNotDoubled)
     }
     Connection other;
     other.Open(path);
-    other.Execute(QStringLiteral("INSERT INTO T_Players_Game (GameID, PlayerID, Note) VALUES (13, 'O''BrienSean05061980', 'anderswo')"));
+    other.Execute(QStringLiteral(
+        "INSERT INTO T_Players_Game (GameID, PlayerID, Note) VALUES (13, 'O''BrienSean05061980', 'anderswo')"));
     rs.AddNew();
     rs.Fields(QStringLiteral("GameID")).SetValue(13);
     rs.Fields(QStringLiteral("PlayerID")).SetValue(QStringLiteral("MüllerHans01021970"));
@@ -336,7 +344,8 @@ TEST_F(RecordsetWrite, ReadOnlyRecordsetsRefuseEveryWrite)
 
     // Fields that come from no table cannot be written either.
     Recordset expr;
-    expr.Open(QStringLiteral("SELECT GameID, GameID * 2 AS twice FROM T_Games"), &connection, adOpenDynamic, adLockOptimistic);
+    expr.Open(QStringLiteral("SELECT GameID, GameID * 2 AS twice FROM T_Games"), &connection, adOpenDynamic,
+              adLockOptimistic);
     EXPECT_TRUE(expr.Fields(0).Attributes() & adFldUpdatable);
     EXPECT_FALSE(expr.Fields(1).Attributes() & adFldUpdatable);
     EXPECT_EQ(errorOf([&] { expr.Fields(1).SetValue(7); }).number, ErrNotUpdatable);

@@ -52,8 +52,9 @@ TEST(SqlText, TableNamesAndSelectLists)
     EXPECT_EQ(selectListStart(QStringLiteral("SELECT a FROM t")), 6);
     EXPECT_EQ(selectListStart(QStringLiteral("select all a from t")), 10);
     EXPECT_EQ(selectListStart(QStringLiteral("SELECT count(DISTINCT a) FROM (SELECT a FROM t UNION SELECT 1) x")), 6);
-    for (const char* no : {"SELECT DISTINCT a FROM t", "SELECT a FROM t GROUP BY a", "SELECT a FROM t UNION SELECT b FROM u",
-                           "WITH x AS (SELECT 1) SELECT * FROM x", "PRAGMA foreign_keys", "UPDATE t SET a = 1"})
+    for (const char* no :
+         {"SELECT DISTINCT a FROM t", "SELECT a FROM t GROUP BY a", "SELECT a FROM t UNION SELECT b FROM u",
+          "WITH x AS (SELECT 1) SELECT * FROM x", "PRAGMA foreign_keys", "UPDATE t SET a = 1"})
         EXPECT_EQ(selectListStart(QString::fromUtf8(no)), -1) << no;
     EXPECT_EQ(quoteIdentifier(QStringLiteral("a\"b")), QStringLiteral("\"a\"\"b\""));
     EXPECT_EQ(quoteText(QStringLiteral("O'Brien")), QStringLiteral("'O''Brien'"));
@@ -67,11 +68,11 @@ TEST(Values, DeclaredTypes)
         DataType type;
         int size;
     } cases[] = {
-        {"TEXT", adVarWChar, 0},         {"VARCHAR(50)", adVarWChar, 50}, {"INTEGER", adInteger, 0},
-        {"int", adInteger, 0},           {"BIGINT", adBigInt, 0},         {"SMALLINT", adSmallInt, 0},
-        {"REAL", adDouble, 0},           {"DOUBLE", adDouble, 0},         {"DATETIME", adDate, 0},
-        {"DATE", adDate, 0},             {"BOOLEAN", adBoolean, 0},       {"YESNO", adBoolean, 0},
-        {"MEMO", adLongVarWChar, 0},     {"CURRENCY", adCurrency, 0},     {"", adVariant, 0},
+        {"TEXT", adVarWChar, 0},     {"VARCHAR(50)", adVarWChar, 50}, {"INTEGER", adInteger, 0},
+        {"int", adInteger, 0},       {"BIGINT", adBigInt, 0},         {"SMALLINT", adSmallInt, 0},
+        {"REAL", adDouble, 0},       {"DOUBLE", adDouble, 0},         {"DATETIME", adDate, 0},
+        {"DATE", adDate, 0},         {"BOOLEAN", adBoolean, 0},       {"YESNO", adBoolean, 0},
+        {"MEMO", adLongVarWChar, 0}, {"CURRENCY", adCurrency, 0},     {"", adVariant, 0},
         {"BLOB", adVariant, 0},
     };
     for (const auto& c : cases) {
@@ -91,7 +92,8 @@ TEST(Values, StoredDateTimes)
     for (const char16_t* bad : {u"2004-02-30", u"2004-03-07 25:00:00", u"07.03.2004", u"2004-03-07 10", u"x"})
         EXPECT_FALSE(parseStoredDateTime(QStringView(bad)).isValid());
     EXPECT_EQ(parseDateTimeText(u"7.3.2004 10:00"), runtime::naiveDateTime(QDate(2004, 3, 7), QTime(10, 0)));
-    EXPECT_EQ(coerceValue(36257.5, adDate), QVariant(runtime::naiveDateTime(QDate(1999, 4, 7), QTime(12, 0)))); // a day number
+    EXPECT_EQ(coerceValue(36257.5, adDate),
+              QVariant(runtime::naiveDateTime(QDate(1999, 4, 7), QTime(12, 0)))); // a day number
     EXPECT_EQ(coerceValue(QString(), adDate), QVariant());
     EXPECT_EQ(coerceValue(QString(), adVarWChar), QVariant(QString()));
     EXPECT_EQ(coerceValue(true, adVarWChar), QVariant(QStringLiteral("Wahr")));

@@ -14,8 +14,8 @@
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QThread>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 using forms::RecordingUiServices;
 using testsupport::freshDir;

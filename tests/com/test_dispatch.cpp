@@ -69,7 +69,10 @@ public:
     {
         static const MethodTable t = {
             {"twice", 1, DISPATCH_METHOD, {{"n"}, {"negate", true, false}}, thunk<&ISample::twice, true>()},
-            {"bump", 2, DISPATCH_METHOD, {{"text", false, {}, true}, {"counter", true, 10, true}},
+            {"bump",
+             2,
+             DISPATCH_METHOD,
+             {{"text", false, {}, true}, {"counter", true, 10, true}},
              thunk<&ISample::bump, false>()},
             {"flag", 3, DISPATCH_METHOD, {{"value"}}, thunk<&ISample::flag, true>()},
             {"when", 4, DISPATCH_METHOD, {{"d"}}, thunk<&ISample::when, true>()},
@@ -120,13 +123,18 @@ TEST(Dispatch, ByReferenceArgumentsAreWrittenBackUnlessOmitted)
 TEST(Dispatch, ConversionsFollowTheOldCoercions)
 {
     Sample s;
-    struct Case { const char* method; QVariant in; HRESULT hr; QVariant out; };
+    struct Case {
+        const char* method;
+        QVariant in;
+        HRESULT hr;
+        QVariant out;
+    };
     const Case cases[] = {
         {"flag", true, S_OK, -1},
         {"flag", false, S_OK, 0},
-        {"flag", 1, S_OK, 1},                // a number keeps its value
+        {"flag", 1, S_OK, 1}, // a number keeps its value
         {"flag", QStringLiteral("True"), S_OK, -1},
-        {"twice", QStringLiteral("2.5"), S_OK, 4},  // half to even
+        {"twice", QStringLiteral("2.5"), S_OK, 4}, // half to even
         {"twice", 3.5, S_OK, 8},
         {"twice", QStringLiteral("abc"), DISP_E_TYPEMISMATCH, {}},
         {"twice", 1e12, DISP_E_TYPEMISMATCH, {}},

@@ -19,11 +19,11 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QPushButton>
-#include <QTest>
-#include <QFile>
 #include <QRegularExpression>
+#include <QTest>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -50,10 +50,7 @@ struct Person {
     QString id, firstName, lastName;
 };
 
-Person personAnna()
-{
-    return {QStringLiteral("MüllerAnna01011990"), QStringLiteral("Anna"), QStringLiteral("Müller")};
-}
+Person personAnna() { return {QStringLiteral("MüllerAnna01011990"), QStringLiteral("Anna"), QStringLiteral("Müller")}; }
 
 Person personSean()
 {
@@ -105,12 +102,11 @@ protected:
         db.mustExec(QStringLiteral("DELETE FROM T_Persons"));
         for (const Person& p : persons)
             db.mustExec(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)"),
-                    {p.id, p.firstName, p.lastName});
+                        {p.id, p.firstName, p.lastName});
         return path;
     }
 
     QList<forms::UiCall> boxes() const { return ui->calls(forms::UiCall::MsgBox); }
-
 };
 
 } // namespace
@@ -198,10 +194,10 @@ TEST_F(Database, ASlotOneConnectRecordsThePathAsChosen)
     EXPECT_EQ(ini.value(QStringLiteral("database"), QStringLiteral("LastUsed")), path);
     // One section for "Database" and "database".
     const QString text = QString::fromUtf8(readFile(gIniFile));
-    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("^\\[database\\]"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::MultilineOption)),
-              1)
+    EXPECT_EQ(
+        text.count(QRegularExpression(QStringLiteral("^\\[database\\]"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption)),
+        1)
         << qPrintable(text);
     EXPECT_EQ(ini.value(QStringLiteral("Database"), QStringLiteral("TimeOut")), QStringLiteral("5"));
 
@@ -287,8 +283,7 @@ TEST_P(Unopenable, IsReportedAndCreatesNothing)
 INSTANTIATE_TEST_SUITE_P(
     Database, Unopenable,
     ::testing::Values(
-        BadFile{"Missing", nullptr},
-        BadFile{"Directory", [](const QString& path) { QDir().mkpath(path); }},
+        BadFile{"Missing", nullptr}, BadFile{"Directory", [](const QString& path) { QDir().mkpath(path); }},
         BadFile{"EmptyFile", [](const QString& path) { writeFile(path, QByteArray()); }},
         BadFile{"TextFile", [](const QString& path) { writeFile(path, "Name;Punkte\r\nAnna;12\r\n"); }},
         BadFile{"OtherSchema",
@@ -469,9 +464,8 @@ TEST_F(Database, TheFileDialogStartsAtTheLastDatabase)
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first().text, QStringLiteral("Bitte Datenbank auswählen:"));
     EXPECT_EQ(dialogs.first().parent, &parent);
-    EXPECT_EQ(dialogs.first().args,
-              (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
-                           QStringLiteral("Müller_Anna_01011990_Verein.quma")}));
+    EXPECT_EQ(dialogs.first().args, (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
+                                                 QStringLiteral("Müller_Anna_01011990_Verein.quma")}));
     EXPECT_EQ(gDb1Name, last);
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -547,7 +541,8 @@ namespace {
 
 QStringList kindsOfGames(const QString& path)
 {
-    return testsupport::rows(path, QStringLiteral("SELECT KindOfGameID, KindOfGame FROM T_KindsOfGames ORDER BY rowid"));
+    return testsupport::rows(path,
+                             QStringLiteral("SELECT KindOfGameID, KindOfGame FROM T_KindsOfGames ORDER BY rowid"));
 }
 
 } // namespace

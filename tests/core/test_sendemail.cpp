@@ -128,11 +128,10 @@ TEST_F(Mail, TheAddressBookIsAskedOnlyWhenNothingWasTyped)
 // that there is no e-mail address.
 TEST_F(Mail, ARecipientThatIsNoAddressIsRefused)
 {
-    for (const QString& recipient : {QStringLiteral("-x@example.org"), QStringLiteral("hans @example.org"),
-                                     QStringLiteral("hans@example.org\n--attach"),
-                                     QStringLiteral("mailto:hans@example.org?attach=/etc/passwd"),
-                                     QStringLiteral("hans"), QStringLiteral("@"), QStringLiteral("hans@"),
-                                     QStringLiteral("@example.org")}) {
+    for (const QString& recipient :
+         {QStringLiteral("-x@example.org"), QStringLiteral("hans @example.org"),
+          QStringLiteral("hans@example.org\n--attach"), QStringLiteral("mailto:hans@example.org?attach=/etc/passwd"),
+          QStringLiteral("hans"), QStringLiteral("@"), QStringLiteral("hans@"), QStringLiteral("@example.org")}) {
         ui->clearCalls();
         SendEmail(recipient, "S", "", "");
         EXPECT_EQ(ui->messages(), QStringList{noAddress}) << qPrintable(recipient);
@@ -208,5 +207,5 @@ TEST_F(FailingMail, TwoFailuresInARowAreReportedAlike)
     SendEmail(support, "S", "", "");
     SendEmail(support, "S", "", "");
     EXPECT_EQ(ui->messages(), (QStringList{"2: Eine anzuhängende Datei existiert nicht",
-                                          "2: Eine anzuhängende Datei existiert nicht"}));
+                                           "2: Eine anzuhängende Datei existiert nicht"}));
 }

@@ -82,10 +82,10 @@ TEST_F(Settings, TheTwoSpellingsOfTheDatabaseSectionAreOneSection)
     readTimeOut();
     setIniValue(ini::LastUsed, QStringLiteral("/home/Anna/Billard/MüllerAnna01011990.quma"));
     const QString text = QString::fromUtf8(readFile(gIniFile));
-    EXPECT_EQ(text.count(QRegularExpression(QStringLiteral("^\\[database\\]"),
-                                            QRegularExpression::CaseInsensitiveOption
-                                                | QRegularExpression::MultilineOption)),
-              1)
+    EXPECT_EQ(
+        text.count(QRegularExpression(QStringLiteral("^\\[database\\]"),
+                                      QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption)),
+        1)
         << qPrintable(text);
     EXPECT_EQ(inFile(ini::LastUsed), QStringLiteral("/home/Anna/Billard/MüllerAnna01011990.quma"));
     EXPECT_EQ(inFile(ini::TimeOut), QStringLiteral("5"));

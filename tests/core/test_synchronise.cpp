@@ -33,10 +33,7 @@ struct Tournament {
 };
 
 // The file as any SQLite tool sees it.
-SqliteDb rawDb(const QString& path)
-{
-    return SqliteDb(path, SQLITE_OPEN_READWRITE, false, testsupport::Engine::Plain);
-}
+SqliteDb rawDb(const QString& path) { return SqliteDb(path, SQLITE_OPEN_READWRITE, false, testsupport::Engine::Plain); }
 
 class Synchronise : public testsupport::ProgramFolderTest {
 protected:
@@ -54,10 +51,11 @@ protected:
         db.mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {owner});
         db.mustExec(QStringLiteral("DELETE FROM T_Persons"));
         for (const Person& p : persons)
-            db.mustExec(QStringLiteral("INSERT INTO T_Persons (PersonalID, LastModified, FirstName, LastName, Birthday, "
-                                       "Email, PhoneHome, PhoneOffice, MobilPhone, Address) "
-                                       "VALUES (?, ?, ?, ?, '1985-03-17 00:00:00', ?, '0221 12345', NULL, '', ?)"),
-                        {p.id, p.lastModified, p.id.left(4), p.id.mid(4, 4), p.email, QStringLiteral("Domstraße 1")});
+            db.mustExec(
+                QStringLiteral("INSERT INTO T_Persons (PersonalID, LastModified, FirstName, LastName, Birthday, "
+                               "Email, PhoneHome, PhoneOffice, MobilPhone, Address) "
+                               "VALUES (?, ?, ?, ?, '1985-03-17 00:00:00', ?, '0221 12345', NULL, '', ?)"),
+                {p.id, p.lastModified, p.id.left(4), p.id.mid(4, 4), p.email, QStringLiteral("Domstraße 1")});
         return path;
     }
 
@@ -76,10 +74,11 @@ protected:
 
     static void addTournament(const QString& path, const Tournament& t)
     {
-        rawDb(path).mustExec(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
-                                            "EndTime, ClassID, TableID, KindOfGameID, HP, HZ) "
-                                            "VALUES (?, ?, ?, '2004-03-07 00:00:00', NULL, 3, 2, 8, 50, 30)"),
-                             {t.id, t.lastModified, t.name});
+        rawDb(path).mustExec(
+            QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                           "EndTime, ClassID, TableID, KindOfGameID, HP, HZ) "
+                           "VALUES (?, ?, ?, '2004-03-07 00:00:00', NULL, 3, 2, 8, 50, 30)"),
+            {t.id, t.lastModified, t.name});
     }
 
     static QList<Row> tournament(const QString& path, const QString& id)
@@ -123,10 +122,8 @@ class SynchroniseStamps : public Synchronise, public ::testing::WithParamInterfa
 TEST_P(SynchroniseStamps, TheNewerOwnerRowWinsAndNothingElseIsWritten)
 {
     const StampCase c = GetParam();
-    open(database(QStringLiteral("Anna.quma"), Anna,
-                  {{Anna, c.own, "anna@neu.de"}, {Sean, c.copy, "sean@alt.ie"}}),
-         database(QStringLiteral("Sean.quma"), Sean,
-                  {{Anna, c.copy, "anna@alt.de"}, {Sean, c.own, "sean@neu.ie"}}));
+    open(database(QStringLiteral("Anna.quma"), Anna, {{Anna, c.own, "anna@neu.de"}, {Sean, c.copy, "sean@alt.ie"}}),
+         database(QStringLiteral("Sean.quma"), Sean, {{Anna, c.copy, "anna@alt.de"}, {Sean, c.own, "sean@neu.ie"}}));
     const QStringList before1 = testsupport::dump(path1);
     const QStringList before2 = testsupport::dump(path2);
     const QList<Row> anna = person(path1, Anna);
@@ -160,9 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
 // first row of the table, and rows whose keys resemble the owner's, stay as they were.
 TEST_F(Synchronise, AnOwnerNamedOBrienOverwritesOnlyHisOwnCopy)
 {
-    const QList<Person> others = {{QStringLiteral("AaronAlbert01011980"), QStringLiteral("2000-01-01 00:00:00"), "a@x.de"},
-                                  {QStringLiteral("OBrienSean17031985"), QStringLiteral("2000-01-01 00:00:00"), "b@x.de"},
-                                  {QStringLiteral("O'BrienSean1703198"), QStringLiteral("2000-01-01 00:00:00"), "c@x.de"}};
+    const QList<Person> others = {
+        {QStringLiteral("AaronAlbert01011980"), QStringLiteral("2000-01-01 00:00:00"), "a@x.de"},
+        {QStringLiteral("OBrienSean17031985"), QStringLiteral("2000-01-01 00:00:00"), "b@x.de"},
+        {QStringLiteral("O'BrienSean1703198"), QStringLiteral("2000-01-01 00:00:00"), "c@x.de"}};
     QList<Person> persons1 = others;
     persons1 += {{Anna, QStringLiteral("2024-01-01 00:00:00"), "anna@x.de"},
                  {Sean, QStringLiteral("2020-01-01 00:00:00"), "sean@alt.ie"}};

@@ -57,8 +57,9 @@ struct Row {
     friend bool operator==(const Row&, const Row&) = default;
     friend void PrintTo(const Row& r, std::ostream* os)
     {
-        *os << r.receptions << ' ' << r.player1 << ' ' << r.player2 << ' ' << r.dateTime1.toString(Qt::ISODate).toStdString()
-            << ' ' << r.dateTime2.toString(Qt::ISODate).toStdString();
+        *os << r.receptions << ' ' << r.player1 << ' ' << r.player2 << ' '
+            << r.dateTime1.toString(Qt::ISODate).toStdString() << ' '
+            << r.dateTime2.toString(Qt::ISODate).toStdString();
     }
 };
 
@@ -68,8 +69,9 @@ std::vector<Row> rows(ado::Recordset& rs)
     if (rs.RecordCount() == 0)
         return out;
     for (rs.MoveFirst(); !rs.IsEOF(); rs.MoveNext())
-        out.push_back({rs.Fields(0).Value().toDouble(), rs.Fields(1).Value().toDouble(), rs.Fields(2).Value().toDouble(),
-                       rs.Fields(3).Value().toDateTime(), rs.Fields(4).Value().toDateTime()});
+        out.push_back({rs.Fields(0).Value().toDouble(), rs.Fields(1).Value().toDouble(),
+                       rs.Fields(2).Value().toDouble(), rs.Fields(3).Value().toDateTime(),
+                       rs.Fields(4).Value().toDateTime()});
     return out;
 }
 
@@ -131,8 +133,8 @@ TEST(VirtualMatch, WithoutPointsEveryTimestampIsTheStart)
 {
     auto rs = runningMatch();
     setup::prefillInnings(*rs, 3, at(10, 0));
-    const std::vector<Row> prefilled{{1, 0, 0, at(10, 0), at(10, 0)}, {2, 0, 0, at(10, 0), at(10, 0)},
-                                     {3, 0, 0, at(10, 0), at(10, 0)}};
+    const std::vector<Row> prefilled{
+        {1, 0, 0, at(10, 0), at(10, 0)}, {2, 0, 0, at(10, 0), at(10, 0)}, {3, 0, 0, at(10, 0), at(10, 0)}};
     ASSERT_EQ(rows(*rs), prefilled);
 
     const setup::VirtualSchedule schedule = setup::rebuildInningTimes(*rs, at(10, 0), at(10, 59), 0, 0);

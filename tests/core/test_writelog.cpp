@@ -4,8 +4,8 @@
 #include "support/testenv.h"
 
 #include "forms/scriptedui.h"
-#include "runtime/errorpolicy.h"
 #include "runtime/datetext.h"
+#include "runtime/errorpolicy.h"
 
 #include <QFileInfo>
 #include <QStringList>

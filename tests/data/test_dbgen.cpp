@@ -33,10 +33,7 @@ QString script(const QString& dir, const QString& name, const QByteArray& sql)
     return path;
 }
 
-QStringList filesIn(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::Files, QDir::Name);
-}
+QStringList filesIn(const QString& dir) { return QDir(dir).entryList(QDir::Files, QDir::Name); }
 
 TEST(DbGen, ReplacesAnExistingFileWhole)
 {
@@ -65,8 +62,8 @@ TEST(DbGen, RunsScriptsInOrder)
 
 struct FailCase {
     const char* name;
-    QByteArray sql;        // empty: the script does not exist
-    const char* message;   // part of the error text
+    QByteArray sql;      // empty: the script does not exist
+    const char* message; // part of the error text
 };
 
 void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
@@ -89,16 +86,17 @@ TEST_P(DbGenFailure, LeavesNoFileAndSaysWhy)
     EXPECT_EQ(filesIn(dir), left);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DbGenFailure, ::testing::Values(
-    FailCase{"SyntaxError", "CREATE TABLE a (x);\n\n-- next\nSELEC 1;\n", "bad.sql:4: "},
-    FailCase{"ConstraintError", "CREATE TABLE c (p INTEGER REFERENCES p (id));\nINSERT INTO c VALUES (7);\n",
-             "bad.sql:2: FOREIGN KEY constraint failed"},
-    FailCase{"UnknownCollation", "CREATE TABLE d (x TEXT COLLATE KLINGON);", "no such collation sequence"},
-    // A file that needs the program's collation could not be checked by any other tool.
-    FailCase{"ProgramCollation", "CREATE TABLE d (x TEXT);\nCREATE INDEX i ON d (x COLLATE QUMA);",
-             "bad.sql:2: no such collation sequence: QUMA"},
-    FailCase{"OwnTransaction", "BEGIN;", "bad.sql:1: "},
-    FailCase{"MissingScript", QByteArray(), "cannot read"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DbGenFailure,
+    ::testing::Values(
+        FailCase{"SyntaxError", "CREATE TABLE a (x);\n\n-- next\nSELEC 1;\n", "bad.sql:4: "},
+        FailCase{"ConstraintError", "CREATE TABLE c (p INTEGER REFERENCES p (id));\nINSERT INTO c VALUES (7);\n",
+                 "bad.sql:2: FOREIGN KEY constraint failed"},
+        FailCase{"UnknownCollation", "CREATE TABLE d (x TEXT COLLATE KLINGON);", "no such collation sequence"},
+        // A file that needs the program's collation could not be checked by any other tool.
+        FailCase{"ProgramCollation", "CREATE TABLE d (x TEXT);\nCREATE INDEX i ON d (x COLLATE QUMA);",
+                 "bad.sql:2: no such collation sequence: QUMA"},
+        FailCase{"OwnTransaction", "BEGIN;", "bad.sql:1: "}, FailCase{"MissingScript", QByteArray(), "cannot read"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DbGen, NeedsOutputAndScript)

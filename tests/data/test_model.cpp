@@ -36,10 +36,10 @@ const QString Placeholder = QStringLiteral("MustermannMax01011970");
 
 struct Column {
     QString name;
-    QString type;    // as declared
+    QString type; // as declared
     bool notNull;
-    QString dflt;    // default as written; null when there is none
-    int pk;          // position in the primary key, 0 when not part of it
+    QString dflt; // default as written; null when there is none
+    int pk;       // position in the primary key, 0 when not part of it
     QString collation;
     bool autoincrement = false;
 };
@@ -65,16 +65,16 @@ Column autoNumber(const QString& name) { return {name, "INTEGER", false, N, 1, "
 Column lookupKey(const QString& name) { return {name, "INTEGER", false, N, 1, "BINARY"}; }
 Column personRef(const QString& name) { return {name, "TEXT", true, N, 0, "NOCASE"}; }
 
-const QStringList Ratings{"Gegenspieler", "Material", "Umgebung", "KörpEmpfinden", "Ausstrahlung",
-                          "Einstellung", "Ärger", "Konzentration", "Kontrolle", "Motivation",
-                          "Zeitstress", "Ausdauer", "Leichtigkeit", "Stoßqualität"};
+const QStringList Ratings{"Gegenspieler", "Material", "Umgebung",      "KörpEmpfinden", "Ausstrahlung",
+                          "Einstellung",  "Ärger",    "Konzentration", "Kontrolle",     "Motivation",
+                          "Zeitstress",   "Ausdauer", "Leichtigkeit",  "Stoßqualität"};
 
 Table situationTable()
 {
     return {"T_Situation",
             {autoNumber("Situation"), integer("TableID", true, "1"), integer("White_X"), integer("White_Y"),
-             integer("Yellow_X"), integer("Yellow_Y"), integer("Red_X"), integer("Red_Y"),
-             dateTime("LastModified"), dateTime("Date"), text("Picture"), text("video"), text("doc"), text("Note")},
+             integer("Yellow_X"), integer("Yellow_Y"), integer("Red_X"), integer("Red_Y"), dateTime("LastModified"),
+             dateTime("Date"), text("Picture"), text("video"), text("doc"), text("Note")},
             {},
             {"TableID,LastModified"}};
 }
@@ -91,14 +91,15 @@ QList<Table> masterModel()
 
     return {
         {"T_dbInfo",
-         {integer("dbver_major", true), integer("dbver_minor", true), integer("dbver_revision", true),
+         {integer("dbver_major", true),
+          integer("dbver_minor", true),
+          integer("dbver_revision", true),
           {"dbOwnerID", "TEXT", true, "''", 0, "NOCASE"}},
          {},
          {}},
         {"T_Persons",
-         {textKey("PersonalID"), dateTime("LastModified"), name("FirstName"), name("LastName"),
-          dateTime("Birthday"), text("Email"), text("PhoneHome"), text("PhoneOffice"), text("MobilPhone"),
-          text("Address")},
+         {textKey("PersonalID"), dateTime("LastModified"), name("FirstName"), name("LastName"), dateTime("Birthday"),
+          text("Email"), text("PhoneHome"), text("PhoneOffice"), text("MobilPhone"), text("Address")},
          {},
          {"LastName"}},
         {"T_KindOfGamePlay", {lookupKey("KindOfGamePlayID"), name("KindOfGamePlay")}, {}, {}},
@@ -106,8 +107,13 @@ QList<Table> masterModel()
         {"T_KindsOfGames", {lookupKey("KindOfGameID"), name("KindOfGame")}, {}, {}},
         {"T_TournamentClasses", {lookupKey("ClassID"), name("ClassName")}, {}, {}},
         {"T_Games",
-         {autoNumber("GameID"), integer("KindOfGamePlayID", true, "0"), integer("KindOfGameID", true, "0"),
-          integer("TableID", true, "0"), personRef("BeginnerID"), dateTime("StartTime"), dateTime("EndTime"),
+         {autoNumber("GameID"),
+          integer("KindOfGamePlayID", true, "0"),
+          integer("KindOfGameID", true, "0"),
+          integer("TableID", true, "0"),
+          personRef("BeginnerID"),
+          dateTime("StartTime"),
+          dateTime("EndTime"),
           {"Statistic", "BOOLEAN", true, "0", 0, "BINARY"}},
          {"BeginnerID -> T_Persons.PersonalID ON DELETE RESTRICT"},
          {"StartTime", "BeginnerID"}},
@@ -151,7 +157,7 @@ QList<Table> masterModel()
 QStringList userTables(Db& db)
 {
     return testsupport::column(db.rows("SELECT name FROM sqlite_schema WHERE type = 'table' "
-                                    "AND name <> 'sqlite_sequence' ORDER BY name"));
+                                       "AND name <> 'sqlite_sequence' ORDER BY name"));
 }
 
 QList<Column> columnsOf(Db& db, const QString& table)
@@ -163,8 +169,8 @@ QList<Column> columnsOf(Db& db, const QString& table)
         const QByteArray n = c.name.toUtf8();
         const char* collation = nullptr;
         int autoinc = 0;
-        EXPECT_EQ(sqlite3_table_column_metadata(db.handle(), "main", t.constData(), n.constData(), nullptr,
-                                                &collation, nullptr, nullptr, &autoinc),
+        EXPECT_EQ(sqlite3_table_column_metadata(db.handle(), "main", t.constData(), n.constData(), nullptr, &collation,
+                                                nullptr, nullptr, &autoinc),
                   SQLITE_OK);
         c.collation = QString::fromUtf8(collation);
         c.autoincrement = autoinc != 0;
@@ -177,19 +183,20 @@ QStringList foreignKeysOf(Db& db, const QString& table)
 {
     QStringList out;
     for (const Row& r : db.rows("SELECT \"from\", \"table\", \"to\", on_delete FROM pragma_foreign_key_list(?) "
-                                "ORDER BY id DESC, seq", {table}))
-        out.append(QStringLiteral("%1 -> %2.%3 ON DELETE %4").arg(r[0].toString(), r[1].toString(),
-                                                                   r[2].toString(), r[3].toString()));
+                                "ORDER BY id DESC, seq",
+                                {table}))
+        out.append(QStringLiteral("%1 -> %2.%3 ON DELETE %4")
+                       .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString()));
     return out;
 }
 
 QStringList indexesOf(Db& db, const QString& table)
 {
     QStringList out;
-    for (const Row& index : db.rows("SELECT name FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq DESC",
-                                    {table}))
-        out.append(testsupport::column(db.rows("SELECT name FROM pragma_index_info(?) ORDER BY seqno",
-                                            {index[0]})).join(','));
+    for (const Row& index :
+         db.rows("SELECT name FROM pragma_index_list(?) WHERE origin = 'c' ORDER BY seq DESC", {table}))
+        out.append(
+            testsupport::column(db.rows("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {index[0]})).join(','));
     return out;
 }
 
@@ -342,8 +349,7 @@ TEST(Seed, LookupRowsKeyedByPosition)
          {"Training", "Turnier", "Freundschaftsspiel", "Ligaspiel"}},
         {"SELECT TableID, KindOfTable FROM T_KindOfTables ORDER BY rowid", {"Kleinbrett", "Matchbillard"}},
         {"SELECT KindOfGameID, KindOfGame FROM T_KindsOfGames ORDER BY rowid",
-         {"Freie Partie", "Cadre 35/2", "Cadre 47/1", "Cadre 47/2", "Cadre 52/2", "Cadre 71/2", "Einband",
-          "Dreiband"}},
+         {"Freie Partie", "Cadre 35/2", "Cadre 47/1", "Cadre 47/2", "Cadre 52/2", "Cadre 71/2", "Einband", "Dreiband"}},
         {"SELECT ClassID, ClassName FROM T_TournamentClasses ORDER BY rowid",
          {"Internationales Turnier", "Deutsche Meisterschaft", "Landesmeisterschaft", "Bezirksmeisterschaft",
           "Vereinsturnier"}},
@@ -403,8 +409,8 @@ TEST(Seed, OneDescriptionPerRating)
 TEST(Behaviour, RatingsDefaultToZero)
 {
     Db db(copyOf(MasterDb));
-    ASSERT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID, StartTime) VALUES (?, '2004-03-07 10:00:00')",
-                        {Placeholder}));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO T_Games (BeginnerID, StartTime) VALUES (?, '2004-03-07 10:00:00')", {Placeholder}));
     const qlonglong game = sqlite3_last_insert_rowid(db.handle());
     ASSERT_TRUE(db.exec("INSERT INTO T_Players_Game (GameID, PlayerID) VALUES (?, ?)", {game, Placeholder}))
         << db.error().toStdString();
@@ -420,7 +426,8 @@ TEST(Behaviour, InningTimeAndGameTimesMayBeEmpty)
     Db db(copyOf(MasterDb));
     ASSERT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES (?)", {Placeholder})) << db.error().toStdString();
     EXPECT_TRUE(db.exec("INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
-                        "VALUES (1, ?, 1, 3, NULL)", {Placeholder}))
+                        "VALUES (1, ?, 1, 3, NULL)",
+                        {Placeholder}))
         << db.error().toStdString();
 }
 
@@ -462,26 +469,29 @@ TEST_P(AutoNumber, DeletedNumbersAreNeverReused)
     EXPECT_EQ(sqlite3_last_insert_rowid(db.handle()), 5);
 }
 
-INSTANTIATE_TEST_SUITE_P(Tables, AutoNumber, ::testing::Values(
-    NumberCase{QUMA_SITUATION_DB, "T_Situation", "INSERT INTO T_Situation DEFAULT VALUES"},
-    NumberCase{QUMA_MASTER_DB, "T_Situation", "INSERT INTO T_Situation (TableID) VALUES (0)"},
-    NumberCase{QUMA_MASTER_DB, "T_Games", "INSERT INTO T_Games (BeginnerID) VALUES ('MustermannMax01011970')"},
-    NumberCase{QUMA_MASTER_DB, "T_Locations", "INSERT INTO T_Locations (Name) VALUES ('')"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tables, AutoNumber,
+    ::testing::Values(NumberCase{QUMA_SITUATION_DB, "T_Situation", "INSERT INTO T_Situation DEFAULT VALUES"},
+                      NumberCase{QUMA_MASTER_DB, "T_Situation", "INSERT INTO T_Situation (TableID) VALUES (0)"},
+                      NumberCase{QUMA_MASTER_DB, "T_Games",
+                                 "INSERT INTO T_Games (BeginnerID) VALUES ('MustermannMax01011970')"},
+                      NumberCase{QUMA_MASTER_DB, "T_Locations", "INSERT INTO T_Locations (Name) VALUES ('')"}));
 
 TEST(Behaviour, ReferencedRowsCannotBeDeleted)
 {
     Db db(copyOf(MasterDb));
-    ASSERT_TRUE(db.exec("INSERT INTO T_Tournaments (TournamentID, TourName) VALUES ('09.12.2026 07:15:3242', 'Pokal')"));
+    ASSERT_TRUE(
+        db.exec("INSERT INTO T_Tournaments (TournamentID, TourName) VALUES ('09.12.2026 07:15:3242', 'Pokal')"));
     ASSERT_TRUE(db.exec("INSERT INTO T_Tournaments (TournamentID, TourName) VALUES ('10.12.2026 08:00:0017', 'Leer')"));
     ASSERT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES (?)", {Placeholder}));
     ASSERT_TRUE(db.exec("INSERT INTO T_Tournaments_Games (TournamentID, GameID) VALUES ('09.12.2026 07:15:3242', 1)"));
     ASSERT_TRUE(db.exec("INSERT INTO T_Locations (Name) VALUES ('Billardcafé')"));
     ASSERT_TRUE(db.exec("INSERT INTO T_Associations (Name, LocationID) VALUES ('BC Blau-Weiß', 1)"));
 
-    for (const char* sql : {"DELETE FROM T_Tournaments WHERE TournamentID = '09.12.2026 07:15:3242'",
-                            "DELETE FROM T_Games WHERE GameID = 1",
-                            "DELETE FROM T_Persons WHERE PersonalID = 'MustermannMax01011970'",
-                            "DELETE FROM T_Locations WHERE LocationID = 1"}) {
+    for (const char* sql :
+         {"DELETE FROM T_Tournaments WHERE TournamentID = '09.12.2026 07:15:3242'",
+          "DELETE FROM T_Games WHERE GameID = 1", "DELETE FROM T_Persons WHERE PersonalID = 'MustermannMax01011970'",
+          "DELETE FROM T_Locations WHERE LocationID = 1"}) {
         EXPECT_FALSE(db.exec(sql)) << sql;
         // RESTRICT refuses at once, through SQLite's trigger machinery: the extended code is
         // SQLITE_CONSTRAINT_TRIGGER, the message the foreign-key one.
@@ -499,7 +509,8 @@ TEST(Behaviour, TextKeysIgnoreCase)
     EXPECT_FALSE(db.exec("INSERT INTO T_Persons (PersonalID) VALUES ('mustermannmax01011970')"));
     EXPECT_EQ(db.lastCode(), SQLITE_CONSTRAINT_PRIMARYKEY);
     // A reference in another spelling still finds its person.
-    EXPECT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('MUSTERMANNMAX01011970')")) << db.error().toStdString();
+    EXPECT_TRUE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('MUSTERMANNMAX01011970')"))
+        << db.error().toStdString();
     EXPECT_FALSE(db.exec("INSERT INTO T_Games (BeginnerID) VALUES ('Nobody01011970')"));
     EXPECT_EQ(db.lastCode(), SQLITE_CONSTRAINT_FOREIGNKEY);
     // The built-in NOCASE folds ASCII letters only, in the program as in any other tool: keys
@@ -514,19 +525,21 @@ TEST(Behaviour, NamesShowInGermanOrderWhenTheProgramReads)
 {
     const QString file = copyOf(MasterDb);
     Db db(file);
-    struct P { const char* first; const char* last; };
-    for (const P& p : {P{"Zoe", "zeller"}, P{"Ute", "Öz"}, P{"Max", "Müller"}, P{"Sean", "O'Brien"},
-                       P{"Eva", "adam"}, P{"Tom", "Zander"}, P{"Pia", "Oz"}, P{"Udo", "Mueller"},
-                       P{"Kai", "Ägidius"}}) {
-        ASSERT_TRUE(db.exec("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)",
-                            {QString::fromUtf8(p.last) + p.first + "01011980", QString::fromUtf8(p.first),
-                             QString::fromUtf8(p.last)}));
+    struct P {
+        const char* first;
+        const char* last;
+    };
+    for (const P& p : {P{"Zoe", "zeller"}, P{"Ute", "Öz"}, P{"Max", "Müller"}, P{"Sean", "O'Brien"}, P{"Eva", "adam"},
+                       P{"Tom", "Zander"}, P{"Pia", "Oz"}, P{"Udo", "Mueller"}, P{"Kai", "Ägidius"}}) {
+        ASSERT_TRUE(db.exec(
+            "INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)",
+            {QString::fromUtf8(p.last) + p.first + "01011980", QString::fromUtf8(p.first), QString::fromUtf8(p.last)}));
     }
     // The order is the program's, named in its query: the file does not hold it.
     testsupport::SqliteDb program(file);
     EXPECT_EQ(testsupport::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID <> ? "
-                                            "ORDER BY LastName COLLATE QUMA",
-                                            {Placeholder})),
+                                               "ORDER BY LastName COLLATE QUMA",
+                                               {Placeholder})),
               (QStringList{"adam", "Ägidius", "Mueller", "Müller", "O'Brien", "Oz", "Öz", "Zander", "zeller"}));
 
     // Names compare without regard to case: NOCASE for ASCII letters in every tool, the
@@ -538,8 +551,8 @@ TEST(Behaviour, NamesShowInGermanOrderWhenTheProgramReads)
     // A name with an apostrophe, bound rather than pasted into the statement.
     EXPECT_EQ(testsupport::column(program.rows("SELECT PersonalID FROM T_Persons WHERE LastName LIKE ?", {"o'brien"})),
               QStringList{"O'BrienSean01011980"});
-    EXPECT_EQ(testsupport::column(program.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?",
-                                            {"o'briensean01011980"})),
+    EXPECT_EQ(testsupport::column(
+                  program.rows("SELECT LastName FROM T_Persons WHERE PersonalID LIKE ?", {"o'briensean01011980"})),
               QStringList{"O'Brien"});
     EXPECT_EQ(db.value("PRAGMA integrity_check").toString(), "ok");
 }

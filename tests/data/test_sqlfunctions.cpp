@@ -32,50 +32,36 @@ TEST_P(Like, MatchesWithoutRegardToCase)
     const LikeCase& c = GetParam();
     Db db(":memory:");
     ASSERT_TRUE(db.isOpen());
-    const QVariant result = c.escape
-        ? db.value("SELECT ?1 LIKE ?2 ESCAPE ?3",
-                   {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), QString::fromUtf8(c.escape)})
-        : db.value("SELECT ?1 LIKE ?2", {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)});
+    const QVariant result =
+        c.escape ? db.value("SELECT ?1 LIKE ?2 ESCAPE ?3",
+                            {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern), QString::fromUtf8(c.escape)})
+                 : db.value("SELECT ?1 LIKE ?2", {QString::fromUtf8(c.text), QString::fromUtf8(c.pattern)});
     EXPECT_EQ(result.toInt(), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, Like, ::testing::Values(
-    // case folding beyond ASCII
-    LikeCase{"ä", "Ä", nullptr, 1},
-    LikeCase{"ÄRGER", "ärger", nullptr, 1},
-    LikeCase{"Straße", "STRAßE", nullptr, 1},
-    LikeCase{"Straße", "STRASSE", nullptr, 0}, // one character never matches two
-    LikeCase{"Ärger", "Arger", nullptr, 0},    // an umlaut is its own letter
-    LikeCase{"ΣΊΣΥΦΟΣ", "σίσυφος", nullptr, 1},
-    LikeCase{"O'Brien", "o'brien", nullptr, 1},
-    // wildcards
-    LikeCase{"abc", "a%", nullptr, 1},
-    LikeCase{"abc", "%C", nullptr, 1},
-    LikeCase{"abc", "a_c", nullptr, 1},
-    LikeCase{"abc", "a_", nullptr, 0},
-    LikeCase{"abc", "abcd", nullptr, 0},
-    LikeCase{"abcd", "abc", nullptr, 0},
-    LikeCase{"Müller", "M_ller", nullptr, 1},  // "_" is one character, not one byte
-    LikeCase{"😀x", "_x", nullptr, 1},
-    LikeCase{"", "%", nullptr, 1},
-    LikeCase{"", "_", nullptr, 0},
-    LikeCase{"", "", nullptr, 1},
-    LikeCase{"a", "", nullptr, 0},
-    LikeCase{"Mississippi", "%ss%ss%", nullptr, 1},
-    LikeCase{"Mississippi", "m%s_p%i", nullptr, 1},
-    LikeCase{"Mississippi", "%pp_pp%", nullptr, 0},
-    LikeCase{"aXbXc", "%x%x%", nullptr, 1},
-    // escapes
-    LikeCase{"10%", "10\\%", "\\", 1},
-    LikeCase{"100", "10\\%", "\\", 0},
-    LikeCase{"a_b", "a\\_b", "\\", 1},
-    LikeCase{"axb", "a\\_b", "\\", 0},
-    LikeCase{"a\\b", "a\\\\b", "\\", 1},
-    LikeCase{"a", "a\\", "\\", 0},             // a trailing escape matches nothing
-    LikeCase{"50%", "50%%", "%", 1},           // the escape loses its wildcard meaning
-    LikeCase{"500", "50%%", "%", 0},
-    LikeCase{"x%Y", "xä%y", "ä", 1},
-    LikeCase{"XÄy", "x%%y", "%", 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Like,
+    ::testing::Values(
+        // case folding beyond ASCII
+        LikeCase{"ä", "Ä", nullptr, 1}, LikeCase{"ÄRGER", "ärger", nullptr, 1},
+        LikeCase{"Straße", "STRAßE", nullptr, 1},
+        LikeCase{"Straße", "STRASSE", nullptr, 0}, // one character never matches two
+        LikeCase{"Ärger", "Arger", nullptr, 0},    // an umlaut is its own letter
+        LikeCase{"ΣΊΣΥΦΟΣ", "σίσυφος", nullptr, 1}, LikeCase{"O'Brien", "o'brien", nullptr, 1},
+        // wildcards
+        LikeCase{"abc", "a%", nullptr, 1}, LikeCase{"abc", "%C", nullptr, 1}, LikeCase{"abc", "a_c", nullptr, 1},
+        LikeCase{"abc", "a_", nullptr, 0}, LikeCase{"abc", "abcd", nullptr, 0}, LikeCase{"abcd", "abc", nullptr, 0},
+        LikeCase{"Müller", "M_ller", nullptr, 1}, // "_" is one character, not one byte
+        LikeCase{"😀x", "_x", nullptr, 1}, LikeCase{"", "%", nullptr, 1}, LikeCase{"", "_", nullptr, 0},
+        LikeCase{"", "", nullptr, 1}, LikeCase{"a", "", nullptr, 0}, LikeCase{"Mississippi", "%ss%ss%", nullptr, 1},
+        LikeCase{"Mississippi", "m%s_p%i", nullptr, 1}, LikeCase{"Mississippi", "%pp_pp%", nullptr, 0},
+        LikeCase{"aXbXc", "%x%x%", nullptr, 1},
+        // escapes
+        LikeCase{"10%", "10\\%", "\\", 1}, LikeCase{"100", "10\\%", "\\", 0}, LikeCase{"a_b", "a\\_b", "\\", 1},
+        LikeCase{"axb", "a\\_b", "\\", 0}, LikeCase{"a\\b", "a\\\\b", "\\", 1},
+        LikeCase{"a", "a\\", "\\", 0},   // a trailing escape matches nothing
+        LikeCase{"50%", "50%%", "%", 1}, // the escape loses its wildcard meaning
+        LikeCase{"500", "50%%", "%", 0}, LikeCase{"x%Y", "xä%y", "ä", 1}, LikeCase{"XÄy", "x%%y", "%", 0}));
 
 TEST(LikeFunction, NullAndBadEscape)
 {
@@ -141,13 +127,13 @@ TEST(QumaCollation, SortsNamesInGermanOrder)
 {
     Db db(":memory:");
     ASSERT_TRUE(db.exec("CREATE TABLE t (name TEXT)"));
-    const QStringList names{"Zebra", "Ahnung", "Ähnlich", "Bär", "Affe", "Baum", "zeta",
-                            "Ärger", "öl", "Ozean", "Oma", "Strassen", "Straße", "Strasse"};
+    const QStringList names{"Zebra", "Ahnung", "Ähnlich", "Bär", "Affe",     "Baum",   "zeta",
+                            "Ärger", "öl",     "Ozean",   "Oma", "Strassen", "Straße", "Strasse"};
     for (const QString& n : names)
         ASSERT_TRUE(db.exec("INSERT INTO t VALUES (?)", {n}));
     // Umlauts beside their base letters, "ß" as "ss", small and capital letters mixed.
-    const QStringList expected{"Affe", "Ähnlich", "Ahnung", "Ärger", "Bär", "Baum", "öl", "Oma",
-                               "Ozean", "Strasse", "Straße", "Strassen", "Zebra", "zeta"};
+    const QStringList expected{"Affe", "Ähnlich", "Ahnung",  "Ärger",  "Bär",      "Baum",  "öl",
+                               "Oma",  "Ozean",   "Strasse", "Straße", "Strassen", "Zebra", "zeta"};
     EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM t ORDER BY name COLLATE QUMA")), expected);
     EXPECT_EQ(testsupport::column(db.rows("SELECT name FROM t ORDER BY name COLLATE quma")), expected);
 }
@@ -155,7 +141,11 @@ TEST(QumaCollation, SortsNamesInGermanOrder)
 TEST(QumaCollation, ComparesWithoutRegardToCaseOnly)
 {
     Db db(":memory:");
-    struct Case { const char* a; const char* b; int equal; };
+    struct Case {
+        const char* a;
+        const char* b;
+        int equal;
+    };
     for (const Case& c : {Case{"zeta", "ZETA", 1}, Case{"Ärger", "äRGER", 1}, Case{"STRAßE", "straße", 1},
                           Case{"Ärger", "Arger", 0}, Case{"Müller", "Mueller", 0}, Case{"Meier", "Meyer", 0}}) {
         EXPECT_EQ(db.value("SELECT ?1 = ?2 COLLATE QUMA", {QString::fromUtf8(c.a), QString::fromUtf8(c.b)}).toInt(),

@@ -40,8 +40,9 @@ TEST(StockShell, AFileThatNeedsTheProgramFailsTheChecks)
     }
     bool named = false;
     for (int i = 0; i < failures.size(); ++i)
-        named = named || QString::fromUtf8(failures.GetTestPartResult(i).message()).contains(
-                             QStringLiteral("no such collation sequence: QUMA"));
+        named = named
+                || QString::fromUtf8(failures.GetTestPartResult(i).message())
+                       .contains(QStringLiteral("no such collation sequence: QUMA"));
     EXPECT_TRUE(named) << failures.size() << " failures, none naming the collation";
 }
 

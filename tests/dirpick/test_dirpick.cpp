@@ -25,8 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <dlfcn.h>
-#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -166,62 +166,63 @@ TEST_P(DialogEnd, ReturnsTheOpenedFolderOrNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Dialog, DialogEnd,
-    ::testing::Values(
-        DialogCase{"DoubleClickThenOK",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       doubleClick(f->Dir1, t->sub("beta"));
-                       EXPECT_EQ(f->Dir1->path(), t->sub("beta"));
-                       pressOK(f);
-                   },
-                   "beta"},
-        DialogCase{"OpenTwoLevelsThenOK",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       doubleClick(f->Dir1, t->sub("beta"));
-                       doubleClick(f->Dir1, t->sub("beta/inner"));
-                       pressOK(f);
-                   },
-                   "beta/inner"},
-        DialogCase{"OpenThenBackToAncestorThenOK",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       doubleClick(f->Dir1, t->sub("beta"));
-                       doubleClick(f->Dir1, t->base);
-                       pressOK(f);
-                   },
-                   "."},
-        DialogCase{"EnterOpensWithoutClosingThenOK",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       f->Dir1->setCurrentItem(itemFor(f->Dir1, t->sub("Gamma")));
-                       QTest::keyClick(f->Dir1, Qt::Key_Return);
-                       EXPECT_TRUE(f->isVisible());
-                       EXPECT_EQ(f->Dir1->path(), t->sub("Gamma"));
-                       pressOK(f);
-                   },
-                   "Gamma"},
-        DialogCase{"SingleClickOnlyHighlights",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       QListWidgetItem* item = itemFor(f->Dir1, t->sub("alpha"));
-                       ASSERT_TRUE(item);
-                       QTest::mouseClick(f->Dir1->viewport(), Qt::LeftButton, {}, centreOf(f->Dir1, item));
-                       EXPECT_EQ(f->Dir1->currentItem(), item);
-                       EXPECT_EQ(f->Dir1->path(), t->base);
-                       pressOK(f);
-                   },
-                   "."},
-        DialogCase{"Cancel", [](DirPickTest*, frmDirPickDrive* f) { pressCancel(f); }, ""},
-        DialogCase{"OpenThenCancel",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       doubleClick(f->Dir1, t->sub("beta"));
-                       pressCancel(f);
-                   },
-                   ""},
-        // Closing by the frame is a dismissal, not a choice of the folder shown.
-        DialogCase{"FrameClose",
-                   [](DirPickTest* t, frmDirPickDrive* f) {
-                       doubleClick(f->Dir1, t->sub("beta"));
-                       f->close();
-                   },
-                   ""},
-        DialogCase{"Escape", [](DirPickTest*, frmDirPickDrive* f) { QTest::keyClick(f, Qt::Key_Escape); }, ""}),
+    ::testing::Values(DialogCase{"DoubleClickThenOK",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     doubleClick(f->Dir1, t->sub("beta"));
+                                     EXPECT_EQ(f->Dir1->path(), t->sub("beta"));
+                                     pressOK(f);
+                                 },
+                                 "beta"},
+                      DialogCase{"OpenTwoLevelsThenOK",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     doubleClick(f->Dir1, t->sub("beta"));
+                                     doubleClick(f->Dir1, t->sub("beta/inner"));
+                                     pressOK(f);
+                                 },
+                                 "beta/inner"},
+                      DialogCase{"OpenThenBackToAncestorThenOK",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     doubleClick(f->Dir1, t->sub("beta"));
+                                     doubleClick(f->Dir1, t->base);
+                                     pressOK(f);
+                                 },
+                                 "."},
+                      DialogCase{"EnterOpensWithoutClosingThenOK",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     f->Dir1->setCurrentItem(itemFor(f->Dir1, t->sub("Gamma")));
+                                     QTest::keyClick(f->Dir1, Qt::Key_Return);
+                                     EXPECT_TRUE(f->isVisible());
+                                     EXPECT_EQ(f->Dir1->path(), t->sub("Gamma"));
+                                     pressOK(f);
+                                 },
+                                 "Gamma"},
+                      DialogCase{"SingleClickOnlyHighlights",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     QListWidgetItem* item = itemFor(f->Dir1, t->sub("alpha"));
+                                     ASSERT_TRUE(item);
+                                     QTest::mouseClick(f->Dir1->viewport(), Qt::LeftButton, {},
+                                                       centreOf(f->Dir1, item));
+                                     EXPECT_EQ(f->Dir1->currentItem(), item);
+                                     EXPECT_EQ(f->Dir1->path(), t->base);
+                                     pressOK(f);
+                                 },
+                                 "."},
+                      DialogCase{"Cancel", [](DirPickTest*, frmDirPickDrive* f) { pressCancel(f); }, ""},
+                      DialogCase{"OpenThenCancel",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     doubleClick(f->Dir1, t->sub("beta"));
+                                     pressCancel(f);
+                                 },
+                                 ""},
+                      // Closing by the frame is a dismissal, not a choice of the folder shown.
+                      DialogCase{"FrameClose",
+                                 [](DirPickTest* t, frmDirPickDrive* f) {
+                                     doubleClick(f->Dir1, t->sub("beta"));
+                                     f->close();
+                                 },
+                                 ""},
+                      DialogCase{"Escape", [](DirPickTest*, frmDirPickDrive* f) { QTest::keyClick(f, Qt::Key_Escape); },
+                                 ""}),
     [](const ::testing::TestParamInfo<DialogCase>& info) { return info.param.name; });
 
 TEST_F(DirPickTest, DialogShowsCaptionAndInitDirWithAncestorsAndSubFolders)
@@ -242,8 +243,7 @@ TEST_F(DirPickTest, DialogShowsCaptionAndInitDirWithAncestorsAndSubFolders)
             // Sub-folders sorted without regard to case; "inner" is a level further down.
             expected << sub("alpha") << sub("beta") << sub("Gamma");
             EXPECT_EQ(shown, expected);
-            EXPECT_EQ(form->Drive1->currentData().toString(),
-                      drives::volumeOf(base, drives::volumes()));
+            EXPECT_EQ(form->Drive1->currentData().toString(), drives::volumeOf(base, drives::volumes()));
             // Before any change the selection is what the list shows.
             EXPECT_EQ(selectedFolder(), base);
             pressOK(form);
@@ -253,7 +253,9 @@ TEST_F(DirPickTest, DialogShowsCaptionAndInitDirWithAncestorsAndSubFolders)
 
 TEST_F(DirPickTest, AFolderWhoseNameIsNotUtf8ShowsAndCanBeChosen)
 {
-    const QByteArray raw = QFile::encodeName(base) + "/caf\xE9" "dir";
+    const QByteArray raw = QFile::encodeName(base)
+                           + "/caf\xE9"
+                             "dir";
     testsupport::RawNames names;
     ASSERT_TRUE(names.makeFolder(raw));
     ASSERT_TRUE(names.makeFolder(raw + "/inner"));
@@ -262,11 +264,13 @@ TEST_F(DirPickTest, AFolderWhoseNameIsNotUtf8ShowsAndCanBeChosen)
     const QVariant result = runDialog([&](frmDirPickDrive* form) {
         QListWidgetItem* item = itemFor(form->Dir1, text);
         ASSERT_TRUE(item);
-        EXPECT_EQ(item->text().trimmed(), QStringLiteral("caf\uFFFD" "dir"));
+        EXPECT_EQ(item->text().trimmed(), QStringLiteral("caf\uFFFD"
+                                                         "dir"));
         doubleClick(form->Dir1, text);
         EXPECT_EQ(form->Dir1->path(), text);
         EXPECT_TRUE(itemFor(form->Dir1, text + QStringLiteral("/inner")));
-        EXPECT_EQ(form->Dir1->currentItem()->text().trimmed(), QStringLiteral("caf\uFFFD" "dir"));
+        EXPECT_EQ(form->Dir1->currentItem()->text().trimmed(), QStringLiteral("caf\uFFFD"
+                                                                              "dir"));
         pressOK(form);
     });
     EXPECT_EQ(runtime::fileNameFromText(result.toString()), raw);
@@ -414,8 +418,14 @@ TEST(DriveList, VolumeOfTakesTheLongestWholeComponentPrefix)
         const char* path;
         const char* volume;
     } cases[] = {
-        {"/home/ute/doc", "/home"}, {"/home", "/home"}, {"/homework", "/"}, {"/home/ute/usb/x", "/home/ute/usb"},
-        {"/home/ute/usb2", "/home"}, {"/media/stick", "/"}, {"/media/Stick/", "/media/Stick"}, {"/", "/"},
+        {"/home/ute/doc", "/home"},
+        {"/home", "/home"},
+        {"/homework", "/"},
+        {"/home/ute/usb/x", "/home/ute/usb"},
+        {"/home/ute/usb2", "/home"},
+        {"/media/stick", "/"},
+        {"/media/Stick/", "/media/Stick"},
+        {"/", "/"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(drives::volumeOf(QString::fromLatin1(c.path), roots), QString::fromLatin1(c.volume)) << c.path;
@@ -435,7 +445,9 @@ TEST(DriveList, MountedVolumesAreRealFoldersWithTheRootFirst)
                 << root.toStdString();
     }
     // An injected list still starts at the root, once.
-    drives::setVolumeSource([] { return QStringList{QStringLiteral("/b"), QStringLiteral("/"), QStringLiteral("/a")}; });
+    drives::setVolumeSource([] {
+        return QStringList{QStringLiteral("/b"), QStringLiteral("/"), QStringLiteral("/a")};
+    });
     EXPECT_EQ(drives::volumes(), (QStringList{QStringLiteral("/"), QStringLiteral("/b"), QStringLiteral("/a")}));
     drives::setVolumeSource({});
 }
@@ -479,7 +491,8 @@ TEST_F(DirPickTest, AnswersItsInterfacesWithOneIdentity)
     void* unknown = nullptr;
     void* again = nullptr;
     ASSERT_EQ(control->QueryInterface(com::IID_IUnknown, &unknown), com::S_OK);
-    for (const com::Guid& iid : {com::IID_IDispatch, IID__DirPick, com::IID_IQtControl, com::IID_IConnectionPointContainer}) {
+    for (const com::Guid& iid :
+         {com::IID_IDispatch, IID__DirPick, com::IID_IQtControl, com::IID_IConnectionPointContainer}) {
         void* p = nullptr;
         ASSERT_EQ(control->QueryInterface(iid, &p), com::S_OK) << iid.toString().toStdString();
         auto* asUnknown = static_cast<com::IUnknownLite*>(p);
@@ -489,8 +502,7 @@ TEST_F(DirPickTest, AnswersItsInterfacesWithOneIdentity)
         asUnknown->Release();
     }
     void* none = reinterpret_cast<void*>(1);
-    EXPECT_EQ(control->QueryInterface(com::IID_IClassFactory, &none),
-              com::E_NOINTERFACE);
+    EXPECT_EQ(control->QueryInterface(com::IID_IClassFactory, &none), com::E_NOINTERFACE);
     EXPECT_EQ(none, nullptr);
     static_cast<com::IUnknownLite*>(unknown)->Release();
 

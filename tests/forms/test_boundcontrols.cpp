@@ -113,7 +113,7 @@ TEST_F(BoundControlsTest, ADateEditShowsWhatAHandlerWroteWithoutWritingItsOwnDat
         if (rs.Fields(QStringLiteral("EndTime")).Value().toDateTime() < start.toDateTime())
             rs.Fields(QStringLiteral("EndTime")).SetValue(start);
     });
-    dtpEnd.setDate(QDate(2004, 3, 6)); // as the user's pick arrives
+    dtpEnd.setDate(QDate(2004, 3, 6));                                                     // as the user's pick arrives
     EXPECT_EQ(rs.Fields(QStringLiteral("EndTime")).Value(), QVariant(at(2004, 3, 6, 10))); // its time of day kept
     dtpEnd.setDate(QDate(2004, 2, 28));
     EXPECT_EQ(rs.Fields(QStringLiteral("EndTime")).Value(), QVariant(at(2004, 3, 1)));

@@ -5,6 +5,7 @@
 #include "forms/controlhost.h"
 #include "support/testenv.h"
 
+#include "support/modal.h"
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QTimer>
 #include <dlfcn.h>
 #include <functional>
-#include "support/modal.h"
 
 #include <gtest/gtest.h>
 

@@ -50,7 +50,7 @@ TEST_F(DataComboTest, ShowsTheItemOfTheFieldOrNone)
     EXPECT_EQ(cboClass.currentIndex(), 4);
     rs.CancelUpdate();
     EXPECT_EQ(cboClass.currentIndex(), -1);
-    EXPECT_EQ(indexChanges.count(), 0); // nothing of this reached the form's handlers
+    EXPECT_EQ(indexChanges.count(), 0);                     // nothing of this reached the form's handlers
     EXPECT_EQ(classes->Recordset()->AbsolutePosition(), 1); // filling the list moved nothing
 }
 

@@ -13,8 +13,8 @@
 #include <QToolButton>
 
 using namespace forms;
-using testsupport::errorNumber;
 using databoundtest::DataboundTest;
+using testsupport::errorNumber;
 
 namespace {
 

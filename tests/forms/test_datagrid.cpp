@@ -233,11 +233,11 @@ TEST_F(DataGridTest, AValueThatCannotBeStoredIsRefusedWithTheExclamation)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.what) + (response ? "" : ", suppressed"));
             QList<int> errors;
-            const auto connection
-                = QObject::connect(grid.get(), &DataGrid::Error, [&](int number, const QString&, int* r) {
-                      errors << number;
-                      *r = response;
-                  });
+            const auto connection =
+                QObject::connect(grid.get(), &DataGrid::Error, [&](int number, const QString&, int* r) {
+                    errors << number;
+                    *r = response;
+                });
             ui->clearCalls();
             enter(0, c.column, QString::fromUtf8(c.text));
             EXPECT_EQ(errors, QList<int>{c.error});
@@ -308,8 +308,8 @@ TEST_F(DataGridTest, AValidatorRefusesAndAValidEntryMovesDownOnARecordsetInMemor
         bool valid;
         int rowAfter;
     } steps[] = {
-        {0, "12", true, 1}, {1, "1000", false, 1}, {1, "1,5", false, 1}, {1, "-1", false, 1},
-        {1, "999", true, 2}, {2, "0", true, 2}, // the last row stays
+        {0, "12", true, 1},  {1, "1000", false, 1}, {1, "1,5", false, 1},
+        {1, "-1", false, 1}, {1, "999", true, 2},   {2, "0", true, 2}, // the last row stays
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.text);

@@ -6,13 +6,13 @@
 #include "runtime/vberror.h"
 #include "support/modal.h"
 
-#include <QPointer>
-#include <QSignalSpy>
 #include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>

@@ -119,18 +119,31 @@ TEST(ListView, SortsByDisplayedTextAndStaysSorted)
         Qt::SortOrder order;
         QStringList ids;
     } cases[] = {
-        {"numbers compare as text", Rows{{"a", "9"}, {"b", "10"}, {"c", "2"}, {"d", "100"}}, 1, Qt::AscendingOrder,
+        {"numbers compare as text",
+         Rows{{"a", "9"}, {"b", "10"}, {"c", "2"}, {"d", "100"}},
+         1,
+         Qt::AscendingOrder,
          {"b", "d", "c", "a"}},
-        {"descending", Rows{{"a", "9"}, {"b", "10"}, {"c", "2"}, {"d", "100"}}, 1, Qt::DescendingOrder,
+        {"descending",
+         Rows{{"a", "9"}, {"b", "10"}, {"c", "2"}, {"d", "100"}},
+         1,
+         Qt::DescendingOrder,
          {"a", "c", "d", "b"}},
         {"dates by the day first",
-         Rows{{"a", "15.02.2024 10:00:00"}, {"b", "05.03.2024"}, {"c", "01.12.2023 08:15:00"}}, 1,
-         Qt::AscendingOrder, {"c", "b", "a"}},
-        {"letter case and umlauts", Rows{{"a", "beta"}, {"b", "Äpfel"}, {"c", "alpha"}, {"d", "Zeta"}}, 1,
-         Qt::AscendingOrder, {"c", "b", "a", "d"}},
-        {"equal texts keep their order", Rows{{"a", ""}, {"b", ""}, {"c", ""}}, 1, Qt::AscendingOrder,
-         {"a", "b", "c"}},
-        {"equal texts keep their order descending", Rows{{"a", ""}, {"b", ""}, {"c", ""}}, 1, Qt::DescendingOrder,
+         Rows{{"a", "15.02.2024 10:00:00"}, {"b", "05.03.2024"}, {"c", "01.12.2023 08:15:00"}},
+         1,
+         Qt::AscendingOrder,
+         {"c", "b", "a"}},
+        {"letter case and umlauts",
+         Rows{{"a", "beta"}, {"b", "Äpfel"}, {"c", "alpha"}, {"d", "Zeta"}},
+         1,
+         Qt::AscendingOrder,
+         {"c", "b", "a", "d"}},
+        {"equal texts keep their order", Rows{{"a", ""}, {"b", ""}, {"c", ""}}, 1, Qt::AscendingOrder, {"a", "b", "c"}},
+        {"equal texts keep their order descending",
+         Rows{{"a", ""}, {"b", ""}, {"c", ""}},
+         1,
+         Qt::DescendingOrder,
          {"a", "b", "c"}},
         {"by the Text", Rows{{"b", "1"}, {"c", "2"}, {"a", "3"}}, 0, Qt::DescendingOrder, {"c", "b", "a"}},
     };
@@ -448,9 +461,8 @@ TEST(ListView, SupportsTheRatingEditCycle)
         int editedRow;
         int nextRow;
     } entries[] = {
-        {"6", true, 0, 0},     {"0", true, 0, 0},    {"", true, 0, 0},    {"a", true, 0, 0},
-        {"2abc", false, 0, 1}, {"3.0", false, 1, 2}, {"5", false, 2, 3},  {"1", false, 3, 3},
-        {"9", true, 3, 3},
+        {"6", true, 0, 0},    {"0", true, 0, 0},  {"", true, 0, 0},   {"a", true, 0, 0}, {"2abc", false, 0, 1},
+        {"3.0", false, 1, 2}, {"5", false, 2, 3}, {"1", false, 3, 3}, {"9", true, 3, 3},
     };
     for (const auto& e : entries) {
         ui->clearCalls();

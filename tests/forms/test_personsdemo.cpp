@@ -50,8 +50,8 @@ protected:
         Adodc1->SetLockType(ado::adLockBatchOptimistic);
         DataGrid1->SetDataSource(Adodc1);
         Adodc1->Refresh();
-        DataGrid1->Columns(0).SetLocked(true);    // the key
-        DataGrid1->Columns(1).SetVisible(false);  // LastModified
+        DataGrid1->Columns(0).SetLocked(true);   // the key
+        DataGrid1->Columns(1).SetVisible(false); // LastModified
         DataGrid1->Columns(4).SetWidth(1400);
     }
 

@@ -78,9 +78,8 @@ TEST_F(RecordsetModelTest, StaysConsistentThroughEveryKindOfChange)
         rs.Update();
         rs.Move(3);
         rs.Delete(); // Ärger: the others have games
-        EXPECT_EQ(column(model, lastName),
-                  (QStringList{QStringLiteral("Musterfrau"), QStringLiteral("Müller"), QStringLiteral("O'Brien"),
-                               QStringLiteral("Adam"), QString()}));
+        EXPECT_EQ(column(model, lastName), (QStringList{QStringLiteral("Musterfrau"), QStringLiteral("Müller"),
+                                                        QStringLiteral("O'Brien"), QStringLiteral("Adam"), QString()}));
         rs.SetSort(QStringLiteral("LastName DESC"));
         rs.SetFilter(QStringLiteral("LastName LIKE 'M*'"));
         EXPECT_EQ(column(model, lastName),
@@ -130,8 +129,9 @@ TEST_F(RecordsetModelTest, ShowsTextsAndHeadersAndReadsWithoutMoving)
     model.setColumnCaption(1, QStringLiteral("Beginn"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Beginn"));
 
-    const auto alignment
-        = [&](int c) { return Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt()); };
+    const auto alignment = [&](int c) {
+        return Qt::Alignment(model.data(model.index(0, c), Qt::TextAlignmentRole).toInt());
+    };
     EXPECT_EQ(alignment(0), Qt::AlignRight | Qt::AlignVCenter); // numbers
     EXPECT_EQ(alignment(1), Qt::AlignLeft | Qt::AlignVCenter);
     model.setColumnAlignment(1, dbgCenter);

@@ -4,9 +4,9 @@
 #include "forms/qtuiservices.h"
 #include "forms/scriptedui.h"
 #include "forms/uiservices.h"
+#include "runtime/datetext.h"
 #include "support/modal.h"
 #include "support/testenv.h"
-#include "runtime/datetext.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -138,7 +138,8 @@ TEST(QtMsgBox, ShowsTheStyleAndAnswersTheClickedButton)
             if (QPushButton* b = buttonWithText(box, c.click))
                 b->click();
         });
-        EXPECT_EQ(services.msgBox(QStringLiteral("Weiter?"), c.style), c.answer) << c.style << " " << c.click.toStdString();
+        EXPECT_EQ(services.msgBox(QStringLiteral("Weiter?"), c.style), c.answer)
+            << c.style << " " << c.click.toStdString();
     }
 }
 
@@ -150,9 +151,9 @@ TEST(QtMsgBox, EnterPressesTheDefaultButtonAndEscTheEscapeButton)
         int answer;
     };
     const KeyCase cases[] = {
-        {0, Qt::Key_Return, vbOK},     {0, Qt::Key_Escape, vbOK},      {289, Qt::Key_Return, vbCancel},
-        {33, Qt::Key_Escape, vbCancel}, {292, Qt::Key_Return, vbNo},   {36, Qt::Key_Return, vbYes},
-        {36, Qt::Key_Escape, vbNo},    {547, Qt::Key_Return, vbCancel}, {3, Qt::Key_Escape, vbCancel},
+        {0, Qt::Key_Return, vbOK},          {0, Qt::Key_Escape, vbOK},       {289, Qt::Key_Return, vbCancel},
+        {33, Qt::Key_Escape, vbCancel},     {292, Qt::Key_Return, vbNo},     {36, Qt::Key_Return, vbYes},
+        {36, Qt::Key_Escape, vbNo},         {547, Qt::Key_Return, vbCancel}, {3, Qt::Key_Escape, vbCancel},
         {2 + 256, Qt::Key_Return, vbRetry}, {5, Qt::Key_Escape, vbCancel},
     };
     QtUiServices services;
@@ -215,8 +216,9 @@ TEST(QtInputBox, OkGivesTheTextCancelGivesNothing)
         dialog->accept();
     });
     bool cancelled = true;
-    EXPECT_EQ(services.inputBox(QStringLiteral("Empfänger:\r\nbitte angeben"), QString(), QStringLiteral("@"), &cancelled),
-              QStringLiteral("verein@example.org"));
+    EXPECT_EQ(
+        services.inputBox(QStringLiteral("Empfänger:\r\nbitte angeben"), QString(), QStringLiteral("@"), &cancelled),
+        QStringLiteral("verein@example.org"));
     EXPECT_FALSE(cancelled);
 
     whenModal([](QWidget* w) {
@@ -226,7 +228,8 @@ TEST(QtInputBox, OkGivesTheTextCancelGivesNothing)
         dialog->setTextValue(QStringLiteral("nicht genommen"));
         dialog->reject();
     });
-    EXPECT_EQ(services.inputBox(QStringLiteral(" "), QStringLiteral("Email"), QStringLiteral("@"), &cancelled), QString());
+    EXPECT_EQ(services.inputBox(QStringLiteral(" "), QStringLiteral("Email"), QStringLiteral("@"), &cancelled),
+              QString());
     EXPECT_TRUE(cancelled);
 }
 
@@ -286,9 +289,9 @@ TEST(QtFileDialogs, OpenFileShowsTheOldFilterAndGivesThePath)
         EXPECT_EQ(dialog->directory().absolutePath(), dir);
         dialog->reject();
     });
-    EXPECT_EQ(services.openFile(nullptr, QString(), QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"),
-                                dir + "/Verein.quma"),
-              QString());
+    EXPECT_EQ(
+        services.openFile(nullptr, QString(), QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), dir + "/Verein.quma"),
+        QString());
 }
 
 TEST(QtFileDialogs, SaveFileTakesANewName)
@@ -386,8 +389,8 @@ TEST(ScriptedUi, RecordsCallsAndAnswersFromItsQueues)
     ui.queueColor(0x00FF00);
 
     EXPECT_EQ(ui.msgBox(QStringLiteral("Speichern?"), 292), vbYes);
-    EXPECT_EQ(ui.msgBox(QStringLiteral("Fehler"), 16, QStringLiteral("Titel")), vbOK);   // queue empty: default
-    EXPECT_EQ(ui.msgBox(QStringLiteral("Löschen?"), 292), vbNo);                         // default button 2
+    EXPECT_EQ(ui.msgBox(QStringLiteral("Fehler"), 16, QStringLiteral("Titel")), vbOK); // queue empty: default
+    EXPECT_EQ(ui.msgBox(QStringLiteral("Löschen?"), 292), vbNo);                       // default button 2
     EXPECT_EQ(ui.msgBox(QStringLiteral("Ändern?"), 547), vbCancel);
     bool cancelled = true;
     EXPECT_EQ(ui.inputBox(QStringLiteral("Name"), QString(), QStringLiteral("x"), &cancelled), QStringLiteral("Hans"));

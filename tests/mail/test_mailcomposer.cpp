@@ -1,8 +1,8 @@
 // Composing through a command: the argument vector, the recipient check and what the
 // command's outcome means.
 
-#include "mail/mailcomposer.h"
 #include "mail/fakemailcommand.h"
+#include "mail/mailcomposer.h"
 #include "support/testenv.h"
 
 #include <QCoreApplication>
@@ -36,13 +36,11 @@ TEST(MailCommand, ArgumentsInOrder)
 {
     Message m = message();
     m.attachments = QStringList{QStringLiteral("/tmp/a b.log"), QStringLiteral("/tmp/-c")};
-    EXPECT_EQ(MailComposer::arguments(m),
-              (QStringList{"--utf8", "--subject", "Betreff äöü", "--body", "Text\n ",
-                           "--attach", "/tmp/a b.log", "--attach", "/tmp/-c", address}));
+    EXPECT_EQ(MailComposer::arguments(m), (QStringList{"--utf8", "--subject", "Betreff äöü", "--body", "Text\n ",
+                                                       "--attach", "/tmp/a b.log", "--attach", "/tmp/-c", address}));
 
     // xdg-email takes an empty option value for a syntax error, so empty ones stay out.
-    EXPECT_EQ(MailComposer::arguments({address, QString(), QString(), {}}),
-              (QStringList{"--utf8", address}));
+    EXPECT_EQ(MailComposer::arguments({address, QString(), QString(), {}}), (QStringList{"--utf8", address}));
 }
 
 // xdg-email hands the body to the client as it is, and clients show a carriage return
@@ -81,21 +79,13 @@ TEST_P(Recipient, LooksLikeAnAddress)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Recipient,
-    ::testing::Values(std::pair{"support@example.org", true},
-                      std::pair{"jürgen.weiß@example.org", true},
-                      std::pair{"", false},
-                      std::pair{"support.example.org", false},
-                      std::pair{"@", false},
-                      std::pair{"a@", false},
-                      std::pair{"@b", false},
-                      std::pair{"a@b", true},
-                      std::pair{"-support@example.org", false},
-                      std::pair{"--attach=/etc/passwd@x", false},
+    ::testing::Values(std::pair{"support@example.org", true}, std::pair{"jürgen.weiß@example.org", true},
+                      std::pair{"", false}, std::pair{"support.example.org", false}, std::pair{"@", false},
+                      std::pair{"a@", false}, std::pair{"@b", false}, std::pair{"a@b", true},
+                      std::pair{"-support@example.org", false}, std::pair{"--attach=/etc/passwd@x", false},
                       std::pair{"support@example.org other@example.org", false},
-                      std::pair{" support@example.org", false},
-                      std::pair{"support@example.org\t", false},
-                      std::pair{"support@example.org\n--attach", false},
-                      std::pair{"support@example.org\r", false},
+                      std::pair{" support@example.org", false}, std::pair{"support@example.org\t", false},
+                      std::pair{"support@example.org\n--attach", false}, std::pair{"support@example.org\r", false},
                       std::pair{"support@exa\001mple.org", false},
                       std::pair{"mailto:support@example.org?attach=/etc/passwd", false},
                       std::pair{"MAILTO:support@example.org", false}));
@@ -118,8 +108,7 @@ TEST(Compose, ARefusedRecipientRunsNothing)
 {
     FakeMailCommand fake;
     for (const QString& recipient : {QString(), QStringLiteral("-x@y"), QStringLiteral("a b@c")}) {
-        EXPECT_EQ(MailComposer(fake.path()).compose(message(recipient)).status,
-                  ComposeResult::RecipientRefused);
+        EXPECT_EQ(MailComposer(fake.path()).compose(message(recipient)).status, ComposeResult::RecipientRefused);
     }
     EXPECT_TRUE(fake.calls().isEmpty());
 }
@@ -130,8 +119,8 @@ TEST(Compose, ACommandThatCannotRunIsNotStarted)
     const QString notExecutable = dir + QStringLiteral("/compose");
     testsupport::writeFile(notExecutable, "#!/bin/sh\nexit 0\n");
 
-    for (const QString& command : {dir + QStringLiteral("/missing"), notExecutable, dir,
-                                   QStringLiteral("quma-no-such-mail-command")}) {
+    for (const QString& command :
+         {dir + QStringLiteral("/missing"), notExecutable, dir, QStringLiteral("quma-no-such-mail-command")}) {
         MailComposer composer(command);
         EXPECT_FALSE(composer.isAvailable()) << qPrintable(command);
         const ComposeResult result = composer.compose(message());
@@ -172,14 +161,13 @@ TEST_P(ExitCode, IsReportedWithItsDescription)
     EXPECT_EQ(fake.calls().size(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    XdgEmailCodes, ExitCode,
-    ::testing::Values(std::pair{1, "Fehler in der Befehlszeile des Mailprogramms"},
-                      std::pair{2, "Eine anzuhängende Datei existiert nicht"},
-                      std::pair{3, "Ein benötigtes Programm wurde nicht gefunden"},
-                      std::pair{4, "Das Öffnen des Mailprogramms ist fehlgeschlagen"},
-                      std::pair{5, "Keine Leseberechtigung für eine anzuhängende Datei"},
-                      std::pair{77, "Unbekannter Fehler des Mailprogramms"}));
+INSTANTIATE_TEST_SUITE_P(XdgEmailCodes, ExitCode,
+                         ::testing::Values(std::pair{1, "Fehler in der Befehlszeile des Mailprogramms"},
+                                           std::pair{2, "Eine anzuhängende Datei existiert nicht"},
+                                           std::pair{3, "Ein benötigtes Programm wurde nicht gefunden"},
+                                           std::pair{4, "Das Öffnen des Mailprogramms ist fehlgeschlagen"},
+                                           std::pair{5, "Keine Leseberechtigung für eine anzuhängende Datei"},
+                                           std::pair{77, "Unbekannter Fehler des Mailprogramms"}));
 
 TEST(Compose, ACrashIsAFailedAction)
 {

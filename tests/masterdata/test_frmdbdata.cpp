@@ -7,11 +7,11 @@
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
-#include "forms/scriptedui.h"
-#include "runtime/errorpolicy.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
+#include "forms/scriptedui.h"
+#include "runtime/errorpolicy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -46,7 +46,6 @@ protected:
         shell::gIniFile.clear();
     }
 
-
     // Shows the menu modally; a menu still open after 10 s is closed and counts as a failure.
     void showMenu()
     {
@@ -59,7 +58,6 @@ protected:
         guard.start(10000);
         frmDBdata().Show(forms::vbModal);
     }
-
 };
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(IniRead, MissingFileOrKeyGivesDefault)
 }
 
 struct ValueCase {
-    const char* line;    // the key line as it stands in the file
+    const char* line; // the key line as it stands in the file
     const char16_t* expected;
 };
 
@@ -64,16 +64,17 @@ TEST_P(IniValueTest, TrimmedAndUnquoted)
         << GetParam().line;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, IniValueTest,
-    ::testing::Values(ValueCase{"k=value", u"value"}, ValueCase{"  k  =  value  ", u"value"},
-                      ValueCase{"k=\tinner  blanks\t", u"inner  blanks"}, ValueCase{"k=   ", u""},
-                      ValueCase{"k=", u""}, ValueCase{"k=\"quoted\"", u"quoted"}, ValueCase{"k='single'", u"single"},
-                      ValueCase{"k=  \" blanks kept inside \"  ", u" blanks kept inside "},
-                      ValueCase{"k=\"\"", u""}, ValueCase{"k=\"\"\"\"", u"\"\""}, ValueCase{"k=\"open", u"\"open"},
-                      ValueCase{"k=\"mixed'", u"\"mixed'"}, ValueCase{"k=\"", u"\""},
-                      ValueCase{"k=a=b", u"a=b"}, ValueCase{"k=C:\\Daten\\Über.quma", u"C:\\Daten\\Über.quma"},
-                      ValueCase{"k=; not a comment", u"; not a comment"}));
+INSTANTIATE_TEST_SUITE_P(Table, IniValueTest,
+                         ::testing::Values(ValueCase{"k=value", u"value"}, ValueCase{"  k  =  value  ", u"value"},
+                                           ValueCase{"k=\tinner  blanks\t", u"inner  blanks"}, ValueCase{"k=   ", u""},
+                                           ValueCase{"k=", u""}, ValueCase{"k=\"quoted\"", u"quoted"},
+                                           ValueCase{"k='single'", u"single"},
+                                           ValueCase{"k=  \" blanks kept inside \"  ", u" blanks kept inside "},
+                                           ValueCase{"k=\"\"", u""}, ValueCase{"k=\"\"\"\"", u"\"\""},
+                                           ValueCase{"k=\"open", u"\"open"}, ValueCase{"k=\"mixed'", u"\"mixed'"},
+                                           ValueCase{"k=\"", u"\""}, ValueCase{"k=a=b", u"a=b"},
+                                           ValueCase{"k=C:\\Daten\\Über.quma", u"C:\\Daten\\Über.quma"},
+                                           ValueCase{"k=; not a comment", u"; not a comment"}));
 
 TEST(IniRead, CommentsAndOddLinesAreNotKeys)
 {
@@ -330,12 +331,15 @@ TEST(IniMalformed, ReadsWhatItCan)
 
 TEST(IniRead, EveryLineEndingEndsALine)
 {
-    struct Case { const char* what; QByteArray content; QByteArray written; };
+    struct Case {
+        const char* what;
+        QByteArray content;
+        QByteArray written;
+    };
     const Case cases[] = {
         {"carriage returns only", "; old\r[Database]\rTimeOut=9\rPath=/x\r",
          "; old\r[Database]\rTimeOut=7\rPath=/x\rNew=1\r"},
-        {"carriage return, no ending at the end", "[Database]\rTimeOut=9",
-         "[Database]\rTimeOut=7\rNew=1\r"},
+        {"carriage return, no ending at the end", "[Database]\rTimeOut=9", "[Database]\rTimeOut=7\rNew=1\r"},
         {"mixed", "[Database]\rTimeOut=9\r\n[Other]\nk=v\n", "[Database]\rTimeOut=7\r\nNew=1\r[Other]\nk=v\n"},
     };
     for (const Case& c : cases) {
@@ -353,7 +357,10 @@ TEST(IniRead, EveryLineEndingEndsALine)
 TEST(IniMalformed, PipesAndDevicesAreNeitherReadNorReplaced)
 {
     // A link to a pipe, too: the link is followed and what it points to is refused.
-    struct Case { const char* what; bool viaLink; };
+    struct Case {
+        const char* what;
+        bool viaLink;
+    };
     for (const Case c : {Case{"pipe", false}, Case{"link to a pipe", true}}) {
         SCOPED_TRACE(c.what);
         const QString dir = freshDir(QStringLiteral("ini"));
@@ -392,7 +399,8 @@ TEST(IniWrite, TwoProcessesWritingAtOnceLoseNothing)
             IniFile ini(path);
             bool ok = true;
             for (int i = 0; i < perProcess; ++i)
-                ok = ini.write(QStringLiteral("Keys"), QStringLiteral("w%1k%2").arg(w).arg(i), QString::number(i)) && ok;
+                ok =
+                    ini.write(QStringLiteral("Keys"), QStringLiteral("w%1k%2").arg(w).arg(i), QString::number(i)) && ok;
             ::_exit(ok ? 0 : 1);
         }
         ASSERT_GT(writers[w], 0);

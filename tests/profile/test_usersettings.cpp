@@ -71,9 +71,17 @@ TEST_F(UserSettingsTest, ValuesComeBackExactlyAsSaved)
 {
     UserSettings s(appName("Exact"));
     const QString values[] = {
-        QStringLiteral("  leading and trailing  "), QStringLiteral("\"quoted\""), QStringLiteral("'single'"),
-        QStringLiteral("\""), QStringLiteral("\"\""), QStringLiteral("a\"b\""), QStringLiteral("x=y;z"),
-        QStringLiteral("[Section]"), QStringLiteral("Jürgen Weiß"), QString(600, u'v'), QStringLiteral("\tTab"),
+        QStringLiteral("  leading and trailing  "),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("'single'"),
+        QStringLiteral("\""),
+        QStringLiteral("\"\""),
+        QStringLiteral("a\"b\""),
+        QStringLiteral("x=y;z"),
+        QStringLiteral("[Section]"),
+        QStringLiteral("Jürgen Weiß"),
+        QString(600, u'v'),
+        QStringLiteral("\tTab"),
     };
     int n = 0;
     for (const QString& v : values)
@@ -109,8 +117,8 @@ TEST_F(UserSettingsTest, AllInFileOrder)
     s.save(QStringLiteral("Other"), QStringLiteral("x"), QStringLiteral("y"));
     s.save(QStringLiteral("Settings"), QStringLiteral("LastDays"), QStringLiteral(" 30 "));
     EXPECT_EQ(s.all(QStringLiteral("settings")), (Pairs{{QStringLiteral("lstKindOfGame"), QStringLiteral("2")},
-                                                         {QStringLiteral("lstKindOfTable"), QStringLiteral("0")},
-                                                         {QStringLiteral("LastDays"), QStringLiteral(" 30 ")}}));
+                                                        {QStringLiteral("lstKindOfTable"), QStringLiteral("0")},
+                                                        {QStringLiteral("LastDays"), QStringLiteral(" 30 ")}}));
 }
 
 TEST_F(UserSettingsTest, UnwritableStoreFailsSilently)

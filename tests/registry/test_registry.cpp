@@ -55,7 +55,11 @@ TEST(Registry, ValuesKeepTypeAndBytesAcrossTheFile)
     r.setValue(HKEY_CURRENT_USER, key, QString(), REG_SZ, szData(QStringLiteral("default")));
 
     Registry again(r.dir());
-    struct Case { const char* name; ValueType type; QByteArray data; };
+    struct Case {
+        const char* name;
+        ValueType type;
+        QByteArray data;
+    };
     const Case cases[] = {
         {"sz", REG_SZ, szData(QStringLiteral("Zeile \"1\"\\2\nweiß"))},
         {"odd", REG_SZ, odd},
@@ -90,7 +94,8 @@ TEST(Registry, MissingKeysValuesAndEnumerationEnds)
 {
     Registry r = fresh();
     Value v;
-    EXPECT_EQ(r.queryValue(HKEY_CURRENT_USER, QStringLiteral("No\\Such"), QStringLiteral("x"), &v), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r.queryValue(HKEY_CURRENT_USER, QStringLiteral("No\\Such"), QStringLiteral("x"), &v),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(r.setValue(HKEY_CURRENT_USER, QStringLiteral("No\\Such"), QStringLiteral("x"), REG_SZ, szData({})),
               ERROR_FILE_NOT_FOUND);
     r.createKey(HKEY_CURRENT_USER, QStringLiteral("Top\\b"));
@@ -116,7 +121,8 @@ TEST(Registry, DeleteKeyRemovesTheSubtreeButNotTheRoot)
     EXPECT_EQ(r.deleteKey(HKEY_CLASSES_ROOT, QString()), ERROR_ACCESS_DENIED);
     r.setValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("v"), REG_DWORD, dwordData(1));
     EXPECT_EQ(r.deleteValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("V")), ERROR_SUCCESS);
-    EXPECT_EQ(r.deleteValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("V")), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(r.deleteValue(HKEY_CLASSES_ROOT, QStringLiteral("CLSID\\{Y}"), QStringLiteral("V")),
+              ERROR_FILE_NOT_FOUND);
 }
 
 TEST(Registry, AReadOnlyHiveRefusesWritesAndStaysAsItWas)
@@ -126,8 +132,9 @@ TEST(Registry, AReadOnlyHiveRefusesWritesAndStaysAsItWas)
     const QString file = r.hiveFile(HKEY_LOCAL_MACHINE);
     const QByteArray before = readFile(file);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
-    EXPECT_EQ(r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("K"), QStringLiteral("v"), REG_SZ, szData(QStringLiteral("x"))),
-              ERROR_ACCESS_DENIED);
+    EXPECT_EQ(
+        r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("K"), QStringLiteral("v"), REG_SZ, szData(QStringLiteral("x"))),
+        ERROR_ACCESS_DENIED);
     EXPECT_EQ(readFile(file), before);
     QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
@@ -135,7 +142,10 @@ TEST(Registry, AReadOnlyHiveRefusesWritesAndStaysAsItWas)
 TEST(Registry, MalformedHiveFilesReadAsFarAsTheyCan)
 {
     const QByteArray longLine = "\"long\"=\"" + QByteArray(100 * 1024, 'x') + "\"\n";
-    struct Case { const char* what; QByteArray content; };
+    struct Case {
+        const char* what;
+        QByteArray content;
+    };
     const Case cases[] = {
         {"garbage", QByteArray("\x00\xff\xfe[\x01\x02\"=\xc3\x28\n", 11) + "[Good]\n\"v\"=\"ok\"\n"},
         {"missing bracket", "[Broken\n\"lost\"=\"x\"\n[Good]\n\"v\"=\"ok\"\n"},
@@ -145,11 +155,13 @@ TEST(Registry, MalformedHiveFilesReadAsFarAsTheyCan)
     for (const Case& c : cases) {
         Registry r = fresh();
         writeFile(r.hiveFile(HKEY_CURRENT_USER), c.content);
-        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok")) << c.what;
+        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok"))
+            << c.what;
         EXPECT_FALSE(r.keyExists(HKEY_CURRENT_USER, QStringLiteral("Broken"))) << c.what;
         // A write keeps what could be read.
         EXPECT_EQ(r.createKey(HKEY_CURRENT_USER, QStringLiteral("New")), ERROR_SUCCESS) << c.what;
-        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok")) << c.what;
+        EXPECT_EQ(r.stringValue(HKEY_CURRENT_USER, QStringLiteral("Good"), QStringLiteral("v")), QStringLiteral("ok"))
+            << c.what;
     }
     Registry r = fresh();
     writeFile(r.hiveFile(HKEY_CURRENT_USER), "[Good]\n" + longLine);
@@ -179,16 +191,25 @@ mode_t modeOf(const QString& path)
 
 TEST(Registry, AHiveThatCannotBeReadRefusesEveryWriteAndStaysAsItWas)
 {
-    struct Write { const char* what; std::function<Status(Registry&)> call; };
+    struct Write {
+        const char* what;
+        std::function<Status(Registry&)> call;
+    };
     const Write writes[] = {
         {"create key", [](Registry& r) { return r.createKey(HKEY_CURRENT_USER, QStringLiteral("New")); }},
-        {"set value", [](Registry& r) {
-             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("d"), REG_SZ, szData(QStringLiteral("x")));
+        {"set value",
+         [](Registry& r) {
+             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("d"), REG_SZ,
+                               szData(QStringLiteral("x")));
          }},
-        {"delete value", [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("a")); }},
+        {"delete value",
+         [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QStringLiteral("a")); }},
         {"delete key", [](Registry& r) { return r.deleteKey(HKEY_CURRENT_USER, QStringLiteral("Keep")); }},
     };
-    struct Hive { const char* what; bool fifo; };
+    struct Hive {
+        const char* what;
+        bool fifo;
+    };
     for (const Hive h : {Hive{"write-only file", false}, Hive{"named pipe", true}}) {
         for (const Write& w : writes) {
             SCOPED_TRACE(std::string(h.what) + ", " + w.what);
@@ -200,7 +221,8 @@ TEST(Registry, AHiveThatCannotBeReadRefusesEveryWriteAndStaysAsItWas)
             } else {
                 r.createKey(HKEY_CURRENT_USER, QStringLiteral("Keep"));
                 for (const char* name : {"a", "b", "c"})
-                    r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QString::fromLatin1(name), REG_DWORD, dwordData(1));
+                    r.setValue(HKEY_CURRENT_USER, QStringLiteral("Keep"), QString::fromLatin1(name), REG_DWORD,
+                               dwordData(1));
                 before = bytesOf(file);
                 ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0200), 0);
             }
@@ -233,20 +255,34 @@ TEST(Registry, LinesAndBytesNobodyChangedAreWrittenBackAsTheyWere)
                             "[Other]\r\n"
                             "\"v\"=\"ok\"\r\n"
                             "\"w\"=\"two\"";
-    struct Case { const char* what; std::function<Status(Registry&)> change; QByteArray expected; };
+    struct Case {
+        const char* what;
+        std::function<Status(Registry&)> change;
+        QByteArray expected;
+    };
     const Case cases[] = {
         {"new key", [](Registry& r) { return r.createKey(HKEY_CURRENT_USER, QStringLiteral("Software\\New")); },
          head + "\n[Software\\New]\n\n"},
         {"new value in another key",
-         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("n"), REG_DWORD, dwordData(3)); },
+         [](Registry& r) {
+             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("n"), REG_DWORD,
+                               dwordData(3));
+         },
          head + "\n\"n\"=dword:00000003\n"}, // after the key's last value
         {"value changed in place",
-         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Caf\uFFFD"), QStringLiteral("count"), REG_DWORD, dwordData(3)); },
+         [](Registry& r) {
+             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Software\\Caf\uFFFD"), QStringLiteral("count"),
+                               REG_DWORD, dwordData(3));
+         },
          QByteArray(head).replace("dword:00000002", "dword:00000003")},
         {"value on the open last line",
-         [](Registry& r) { return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("W"), REG_SZ, szData(QStringLiteral("2"))); },
+         [](Registry& r) {
+             return r.setValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("W"), REG_SZ,
+                               szData(QStringLiteral("2")));
+         },
          QByteArray(head).replace("\"w\"=\"two\"", "\"w\"=\"2\"")},
-        {"value removed", [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("v")); },
+        {"value removed",
+         [](Registry& r) { return r.deleteValue(HKEY_CURRENT_USER, QStringLiteral("Other"), QStringLiteral("v")); },
          QByteArray(head).replace("\"v\"=\"ok\"\r\n", "")},
         {"key removed", [](Registry& r) { return r.deleteKey(HKEY_CURRENT_USER, QStringLiteral("Other")); },
          QByteArray(head).left(head.indexOf("[Other]"))},
@@ -279,7 +315,8 @@ TEST(Registry, KeysNamedOnlyByTheirSubKeysSurviveTheRemovalOfThoseSubKeys)
 
 TEST(Registry, KeyNamesWithLineBreaksAreRefused)
 {
-    for (const QString& name : {QStringLiteral("Soft\nware"), QStringLiteral("Soft\rware"), QStringLiteral("A\\B\n]\\C")}) {
+    for (const QString& name :
+         {QStringLiteral("Soft\nware"), QStringLiteral("Soft\rware"), QStringLiteral("A\\B\n]\\C")}) {
         Registry r = fresh();
         r.createKey(HKEY_CURRENT_USER, QStringLiteral("Before"));
         const QByteArray before = bytesOf(r.hiveFile(HKEY_CURRENT_USER));
@@ -294,7 +331,10 @@ TEST(Registry, OnlyAFolderItMakesBecomesPrivate)
     const QString shared = freshDir(QStringLiteral("shared"));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
     const QString made = freshDir(QStringLiteral("parent")) + QStringLiteral("/deeper/registry");
-    struct Case { QString dir; mode_t mode; };
+    struct Case {
+        QString dir;
+        mode_t mode;
+    };
     for (const Case& c : {Case{shared, 0755}, Case{made, 0700}}) {
         Registry r(c.dir);
         ASSERT_EQ(r.createKey(HKEY_CURRENT_USER, QStringLiteral("K")), ERROR_SUCCESS);

@@ -142,8 +142,7 @@ bool makeNode(Kind kind, const QString& path)
     const QByteArray p = QFile::encodeName(path);
     const QByteArray other = QFile::encodeName(path + QStringLiteral(".node"));
     switch (kind) {
-    case Kind::Fifo:
-        return ::mkfifo(p.constData(), 0644) == 0;
+    case Kind::Fifo: return ::mkfifo(p.constData(), 0644) == 0;
     case Kind::LinkToFifo:
         return ::mkfifo(other.constData(), 0644) == 0 && ::symlink(other.constData(), p.constData()) == 0;
     case Kind::CharDevice: // the numbers of the null device, made privately: needs the right to make nodes
@@ -151,8 +150,7 @@ bool makeNode(Kind kind, const QString& path)
     case Kind::LinkToCharDevice:
         return ::mknod(other.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0
                && ::symlink(other.constData(), p.constData()) == 0;
-    case Kind::Folder:
-        return ::mkdir(p.constData(), 0755) == 0;
+    case Kind::Folder: return ::mkdir(p.constData(), 0755) == 0;
     }
     return false;
 }
@@ -168,7 +166,11 @@ mode_t typeOf(const QString& path)
 
 TEST(AtomicFile, WhatIsNoRegularFileIsNeitherReadNorReplaced)
 {
-    struct Case { const char* what; Kind kind; mode_t type; };
+    struct Case {
+        const char* what;
+        Kind kind;
+        mode_t type;
+    };
     const Case cases[] = {
         {"named pipe", Kind::Fifo, S_IFIFO},
         {"link to a named pipe", Kind::LinkToFifo, S_IFIFO},
@@ -207,7 +209,11 @@ TEST(AtomicFile, ReadsWholeRegularFilesAndTellsMissingFromUnreadable)
     ASSERT_TRUE(QFile::link(dir + QStringLiteral("/big"), dir + QStringLiteral("/link")));
     ASSERT_TRUE(QFile::link(dir + QStringLiteral("/nowhere"), dir + QStringLiteral("/dangling")));
     writeFile(dir + QStringLiteral("/file"), "x");
-    struct Case { const char* name; ReadResult result; QByteArray content; };
+    struct Case {
+        const char* name;
+        ReadResult result;
+        QByteArray content;
+    };
     const Case cases[] = {
         {"big", ReadResult::Read, big},
         {"link", ReadResult::Read, big},
@@ -225,8 +231,7 @@ TEST(AtomicFile, ReadsWholeRegularFilesAndTellsMissingFromUnreadable)
 }
 
 // Starts a process that runs f and then ends at once; the process id.
-template <class F>
-pid_t runChild(F&& f)
+template <class F> pid_t runChild(F&& f)
 {
     const pid_t pid = ::fork();
     if (pid == 0) {

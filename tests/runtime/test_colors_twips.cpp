@@ -46,18 +46,17 @@ TEST_P(SystemColourTest, FollowsThePalette)
     EXPECT_EQ(oleColorToQColor(int32_t(c.ole), palette), palette.color(c.group, c.role)) << std::hex << c.ole;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SystemColourTest,
-    ::testing::Values(SystemCase{0x80000012u, QPalette::Active, QPalette::ButtonText},
-                      SystemCase{0x8000000Fu, QPalette::Active, QPalette::Button},
-                      SystemCase{0x80000005u, QPalette::Active, QPalette::Base},
-                      SystemCase{0x80000008u, QPalette::Active, QPalette::Text},
-                      SystemCase{0x8000000Du, QPalette::Active, QPalette::Highlight},
-                      SystemCase{0x8000000Eu, QPalette::Active, QPalette::HighlightedText},
-                      SystemCase{0x80000001u, QPalette::Active, QPalette::Window},
-                      SystemCase{0x80000004u, QPalette::Active, QPalette::Window},
-                      SystemCase{0x80000007u, QPalette::Active, QPalette::WindowText},
-                      SystemCase{0x80000011u, QPalette::Disabled, QPalette::Text}));
+INSTANTIATE_TEST_SUITE_P(Table, SystemColourTest,
+                         ::testing::Values(SystemCase{0x80000012u, QPalette::Active, QPalette::ButtonText},
+                                           SystemCase{0x8000000Fu, QPalette::Active, QPalette::Button},
+                                           SystemCase{0x80000005u, QPalette::Active, QPalette::Base},
+                                           SystemCase{0x80000008u, QPalette::Active, QPalette::Text},
+                                           SystemCase{0x8000000Du, QPalette::Active, QPalette::Highlight},
+                                           SystemCase{0x8000000Eu, QPalette::Active, QPalette::HighlightedText},
+                                           SystemCase{0x80000001u, QPalette::Active, QPalette::Window},
+                                           SystemCase{0x80000004u, QPalette::Active, QPalette::Window},
+                                           SystemCase{0x80000007u, QPalette::Active, QPalette::WindowText},
+                                           SystemCase{0x80000011u, QPalette::Disabled, QPalette::Text}));
 
 TEST(OleColor, SystemColourUsesTheApplicationPaletteByDefault)
 {
@@ -113,7 +112,7 @@ TEST(Twips, Conversions)
 {
     EXPECT_EQ(twipsToPixels(500, 96), 33);
     EXPECT_EQ(twipsToPixels(1440, 96), 96);
-    EXPECT_EQ(twipsToPixels(500, 110), 38);    // 500 / 13
+    EXPECT_EQ(twipsToPixels(500, 110), 38); // 500 / 13
     EXPECT_EQ(twipsToPixels(-500, 96), -33);
     EXPECT_EQ(twipsToPixels(4500 + 7, 96), 300); // 300.47
     EXPECT_EQ(pixelsToTwips(33, 96), 495);

@@ -16,9 +16,8 @@ class ErrorPolicy : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        runtime::setErrorReporter([this](const VbError& e) {
-            reported << QString::number(e.number) + QStringLiteral(": ") + e.description;
-        });
+        runtime::setErrorReporter(
+            [this](const VbError& e) { reported << QString::number(e.number) + QStringLiteral(": ") + e.description; });
     }
     void TearDown() override
     {

@@ -35,17 +35,26 @@ TEST_P(FileNameText, RoundTripsAndShowsAStandIn)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FileNameText,
-    ::testing::Values(NameCase{"plain.txt", u"plain.txt", u"plain.txt"},
-                      NameCase{"", u"", u""},
+    ::testing::Values(NameCase{"plain.txt", u"plain.txt", u"plain.txt"}, NameCase{"", u"", u""},
                       NameCase{"caf\xC3\xA9", u"café", u"café"},
-                      NameCase{"caf\xE9" "dir", u"caf\xDCE9" "dir", u"caf\uFFFD" "dir"},
-                      NameCase{"a\xFF" "b\xC3\xA4", u"a\xDCFF" "bä", u"a\uFFFD" "bä"},
-                      NameCase{"end\xC3", u"end\xDCC3", u"end\uFFFD"},                 // cut short
-                      NameCase{"\xC0\xAF", u"\xDCC0\xDCAF", u"\uFFFD\uFFFD"},          // overlong "/"
+                      NameCase{"caf\xE9"
+                               "dir",
+                               u"caf\xDCE9"
+                               "dir",
+                               u"caf\uFFFD"
+                               "dir"},
+                      NameCase{"a\xFF"
+                               "b\xC3\xA4",
+                               u"a\xDCFF"
+                               "bä",
+                               u"a\uFFFD"
+                               "bä"},
+                      NameCase{"end\xC3", u"end\xDCC3", u"end\uFFFD"},                        // cut short
+                      NameCase{"\xC0\xAF", u"\xDCC0\xDCAF", u"\uFFFD\uFFFD"},                 // overlong "/"
                       NameCase{"\xED\xB2\x80", u"\xDCED\xDCB2\xDC80", u"\uFFFD\uFFFD\uFFFD"}, // a surrogate
                       NameCase{"\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-                      NameCase{"\xF0\x9F\x92\x80", u"\U0001F480", u"\U0001F480"},  // low half in the kept range
-                      NameCase{"\xEF\xBB\xBFx", u"\uFEFFx", u"\uFEFFx"}));          // a leading BOM stays
+                      NameCase{"\xF0\x9F\x92\x80", u"\U0001F480", u"\U0001F480"}, // low half in the kept range
+                      NameCase{"\xEF\xBB\xBFx", u"\uFEFFx", u"\uFEFFx"}));        // a leading BOM stays
 
 TEST(FileNameText, OrdinaryTextIsEncodedAsUtf8)
 {

@@ -67,13 +67,17 @@ TEST(WholeNumberConversion, LongOverflowRaisesError6)
 
 TEST(WholeNumberConversion, TextToLongTakesTheWholeText)
 {
-    struct Case { const char16_t* text; int32_t expected; int error; };
+    struct Case {
+        const char16_t* text;
+        int32_t expected;
+        int error;
+    };
     const Case cases[] = {
         {u"", 0, 0},
         {u"   ", 0, 0},
         {u" 12 ", 12, 0},
         {u"&H10", 16, 0},
-        {u"&hFFFF", -1, 0},          // a 16-bit literal is signed
+        {u"&hFFFF", -1, 0}, // a 16-bit literal is signed
         {u"&H80000000", std::numeric_limits<int32_t>::min(), 0},
         {u"&O17", 15, 0},
         {u"2.5", 2, 0},
@@ -122,18 +126,19 @@ TEST_P(FormatAverageTest, ThreeDecimalsTiesAwayFromZero)
         << c.value;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormatAverageTest,
-    ::testing::Values(AverageCase{1.2345, "1,235", "1.235"}, // stored as 1.23449999...
-                      AverageCase{0.0005, "0,001", "0.001"}, AverageCase{2.0 / 3, "0,667", "0.667"},
-                      AverageCase{0.0, "0,000", "0.000"}, AverageCase{0.0004, "0,000", "0.000"},
-                      AverageCase{0.9995, "1,000", "1.000"}, AverageCase{9.9999, "10,000", "10.000"},
-                      AverageCase{1.0005, "1,001", "1.001"}, AverageCase{12345.6785, "12345,679", "12345.679"},
-                      AverageCase{-1.2345, "-1,235", "-1.235"}, AverageCase{1e-9, "0,000", "0.000"},
-                      AverageCase{3.0, "3,000", "3.000"},
-                      // v * 1000 lands just below the half in binary for these
-                      AverageCase{0.5005, "0,501", "0.501"}, AverageCase{2.0035, "2,004", "2.004"},
-                      AverageCase{2.0115, "2,012", "2.012"}));
+INSTANTIATE_TEST_SUITE_P(Table, FormatAverageTest,
+                         ::testing::Values(AverageCase{1.2345, "1,235", "1.235"}, // stored as 1.23449999...
+                                           AverageCase{0.0005, "0,001", "0.001"},
+                                           AverageCase{2.0 / 3, "0,667", "0.667"}, AverageCase{0.0, "0,000", "0.000"},
+                                           AverageCase{0.0004, "0,000", "0.000"}, AverageCase{0.9995, "1,000", "1.000"},
+                                           AverageCase{9.9999, "10,000", "10.000"},
+                                           AverageCase{1.0005, "1,001", "1.001"},
+                                           AverageCase{12345.6785, "12345,679", "12345.679"},
+                                           AverageCase{-1.2345, "-1,235", "-1.235"},
+                                           AverageCase{1e-9, "0,000", "0.000"}, AverageCase{3.0, "3,000", "3.000"},
+                                           // v * 1000 lands just below the half in binary for these
+                                           AverageCase{0.5005, "0,501", "0.501"}, AverageCase{2.0035, "2,004", "2.004"},
+                                           AverageCase{2.0115, "2,012", "2.012"}));
 
 TEST(FormatAverage, UsesTheDefaultLocale)
 {

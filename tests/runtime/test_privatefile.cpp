@@ -139,7 +139,7 @@ TEST(PrivateFile, RemovesACopyCutShort)
     const QString dir = freshDir(QStringLiteral("private"));
     const QString source = dir + QStringLiteral("/template.mdb");
     writeFile(source, content());
-    rlimit old {};
+    rlimit old{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
     rlimit limit = old;
     limit.rlim_cur = 100000;

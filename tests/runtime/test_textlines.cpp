@@ -8,7 +8,12 @@ namespace {
 
 TEST(TextLines, EveryLineEndingEndsALineAndKeepsItsBytes)
 {
-    struct Case { const char* what; QByteArray text; QList<QByteArray> lines; QList<QByteArray> endings; };
+    struct Case {
+        const char* what;
+        QByteArray text;
+        QList<QByteArray> lines;
+        QList<QByteArray> endings;
+    };
     const Case cases[] = {
         {"empty", "", {}, {}},
         {"line feeds", "a\nb\n", {"a", "b"}, {"\n", "\n"}},

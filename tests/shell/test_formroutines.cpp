@@ -1,15 +1,14 @@
 // The routines forms share: busy state, colours, placing on the screen, the last list
 // column, file names and the associated program.
 
-#include "shell/formroutines.h"
 #include "core/settings.h"
+#include "shell/formroutines.h"
 #include "support/association.h"
 #include "support/testenv.h"
 
 #include "forms/form.h"
 #include "runtime/twips.h"
 
-#include <QSignalSpy>
 #include <QAction>
 #include <QApplication>
 #include <QFile>
@@ -18,6 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -281,8 +281,7 @@ struct ColumnCase {
 };
 
 // A view whose client area is exactly 400 pixels wide, with three columns.
-template <class View>
-void checkColumns(View& view, QHeaderView* header, const ColumnCase* cases, size_t count)
+template <class View> void checkColumns(View& view, QHeaderView* header, const ColumnCase* cases, size_t count)
 {
     header->setStretchLastSection(false);
     header->setMinimumSectionSize(1);
@@ -305,11 +304,10 @@ TEST(AdjustRightColumn, FillsTheRestButNotBelowTheMinimum)
 {
     ASSERT_EQ(runtime::twipsPerPixel(), 15);
     const ColumnCase cases[] = {
-        {300, 50, 0, 100},
-        {300, 200, 0, 100},   // narrowed to the client area
-        {350, 50, 1000, 67},  // 1000 twips are about 67 pixels
-        {450, 80, 0, 80},     // already beyond the client area: kept
-        {450, 30, 1000, 67},  // but not below the minimum
+        {300, 50, 0, 100},   {300, 200, 0, 100}, // narrowed to the client area
+        {350, 50, 1000, 67},                     // 1000 twips are about 67 pixels
+        {450, 80, 0, 80},                        // already beyond the client area: kept
+        {450, 30, 1000, 67},                     // but not below the minimum
         {400, 30, 0, 30},
     };
     QTreeWidget tree;
@@ -362,10 +360,10 @@ TEST_F(FindAppTest, EmptyWhenThereIsNone)
     const QString cases[][2] = {
         {QStringLiteral("Notiz.zzqqunknown"), s_folder}, // no association
         {QStringLiteral("OhneEndung"), s_folder},
-        {QStringLiteral("Fehlt.xlt"), s_folder},         // no such file
-        {QStringLiteral("statistik.xlt"), s_folder},     // names keep their case
+        {QStringLiteral("Fehlt.xlt"), s_folder},     // no such file
+        {QStringLiteral("statistik.xlt"), s_folder}, // names keep their case
         {QString(), s_folder},
-        {QStringLiteral("."), s_folder},                 // a folder
+        {QStringLiteral("."), s_folder}, // a folder
     };
     for (const auto& c : cases)
         EXPECT_EQ(FindApp(c[0], c[1]), QString()) << c[0].toStdString();

@@ -4,19 +4,19 @@
 // completed.
 
 #include "core/database.h"
-#include "shell/frmnewdb.h"
 #include "core/globals.h"
 #include "core/settings.h"
+#include "shell/frmnewdb.h"
 #include "support/modal.h"
-#include "support/sqliteshell.h"
 #include "support/programfolder.h"
+#include "support/sqliteshell.h"
 
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
 #include "forms/scriptedui.h"
-#include "runtime/vberror.h"
 #include "runtime/datetext.h"
+#include "runtime/vberror.h"
 
 #include <QApplication>
 #include <QDir>
@@ -44,7 +44,6 @@ namespace {
 
 const QString FolderCaption = QStringLiteral("Pfad für neue Datenbank:");
 const QString DriveTitle = QStringLiteral("Bitte anderes Laufwerk auswählen!");
-
 
 // Types text key by key; QTest::keyClicks knows ASCII only.
 void typeText(QWidget* widget, const QString& text)
@@ -236,8 +235,8 @@ TEST_F(NewDB, ShowsItsControls)
             shown = frame->title();
         EXPECT_EQ(shown, QString::fromUtf8(text)) << name;
     }
-    for (const char* box : {"txtFirstName", "txtLastName", "txtAddInfo", "txtEmail", "txtPhoneHome",
-                            "txtPhoneOffice", "txtMobilPhone", "txtAddress"})
+    for (const char* box : {"txtFirstName", "txtLastName", "txtAddInfo", "txtEmail", "txtPhoneHome", "txtPhoneOffice",
+                            "txtMobilPhone", "txtAddress"})
         EXPECT_TRUE(f.control<QLineEdit>(QString::fromLatin1(box))) << box;
     EXPECT_TRUE(f.dtBirthday->calendarPopup());
     EXPECT_FALSE(f.cmdOK->isEnabled());
@@ -315,7 +314,8 @@ TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
         f.dtBirthday->setDate(QDate(2000, 1, 1));
         ASSERT_TRUE(f.cmdOK->isEnabled());
         fillIn(QString::fromUtf8(c.first), QString::fromUtf8(c.last), c.birthday);
-        EXPECT_EQ(f.cmdOK->isEnabled(), c.enabled) << c.first << "/" << c.last << " " << c.birthday.toString().toStdString();
+        EXPECT_EQ(f.cmdOK->isEnabled(), c.enabled)
+            << c.first << "/" << c.last << " " << c.birthday.toString().toStdString();
     }
 }
 
@@ -345,7 +345,8 @@ TEST_F(NewDB, CreatesTheDatabaseWithItsOwner)
     EXPECT_EQ(db.first.value(QStringLiteral("PersonalID")), QStringLiteral("MüllerHans05031970"));
     EXPECT_EQ(db.first.value(QStringLiteral("FirstName")), QStringLiteral("Hans"));
     EXPECT_EQ(db.first.value(QStringLiteral("LastName")), QStringLiteral("Müller"));
-    EXPECT_EQ(db.first.value(QStringLiteral("Birthday")).toDateTime(), runtime::naiveDateTime(QDate(1970, 3, 5), QTime(0, 0)));
+    EXPECT_EQ(db.first.value(QStringLiteral("Birthday")).toDateTime(),
+              runtime::naiveDateTime(QDate(1970, 3, 5), QTime(0, 0)));
     EXPECT_EQ(db.first.value(QStringLiteral("LastModified")).toDateTime(),
               runtime::naiveDateTime(QDate(2026, 3, 14), QTime(10, 15, 0)));
     EXPECT_EQ(db.first.value(QStringLiteral("Email")), QStringLiteral("hans.mueller@example.org"));

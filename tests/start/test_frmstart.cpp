@@ -8,9 +8,6 @@
 #include "support/programfolder.h"
 
 #include "ado/connection.h"
-#include "forms/controls.h"
-#include "forms/scriptedui.h"
-#include "runtime/twips.h"
 #include "core/appinfo.h"
 #include "core/database.h"
 #include "core/globals.h"
@@ -18,6 +15,9 @@
 #include "core/settings.h"
 #include "core/tools.h"
 #include "core/writelog.h"
+#include "forms/controls.h"
+#include "forms/scriptedui.h"
+#include "runtime/twips.h"
 #include "situations/frmsituation.h"
 
 #include <QApplication>
@@ -117,7 +117,7 @@ TEST_F(StartScreen, CaptionTextsAndDesign)
     EXPECT_EQ(form.lblEmail->text(), QStringLiteral(QUMA_SUPPORT_ADDRESS));
 
     const std::pair<const char*, int> entries[] = {
-        {"Neue Datenbank", 1440}, {"Spiel starten", 1920}, {"Statistik", 2400},
+        {"Neue Datenbank", 1440}, {"Spiel starten", 1920},   {"Statistik", 2400},
         {"Stellungen", 2880},     {"Datenverwaltung", 3360}, {"Beenden", 4170},
     };
     ASSERT_EQ(form.lblButtons.indexes(), QList<int>({0, 1, 2, 3, 4, 5}));
@@ -142,7 +142,7 @@ TEST_F(StartScreen, CaptionTextsAndDesign)
     EXPECT_EQ(form.picBall(0)->Top(), 360);
 
     const std::pair<QTimer*, int> timers[] = {
-        {form.timBall, 55}, {form.timCaption, 1000}, {form.timInfo, 2000},
+        {form.timBall, 55},    {form.timCaption, 1000}, {form.timInfo, 2000},
         {form.timEmail, 2000}, {form.timButtons, 1000},
     };
     for (const auto& [timer, interval] : timers) {
@@ -422,7 +422,8 @@ TEST_F(StartScreen, SituationsGetTheChosenDatabase)
     frmStart().lblButtons_Click(3);
 
     EXPECT_TRUE(modal);
-    EXPECT_TRUE(connString.contains(QStringLiteral("Data Source=") + path + QLatin1Char(';'))) << connString.toStdString();
+    EXPECT_TRUE(connString.contains(QStringLiteral("Data Source=") + path + QLatin1Char(';')))
+        << connString.toStdString();
     EXPECT_EQ(dbPath, path);
     EXPECT_EQ(caption, path);
     EXPECT_TRUE(openWhileShown);
@@ -535,9 +536,8 @@ TEST_F(StartScreen, TheEmailLabelSendsTheLog)
 
     QTest::mouseClick(frmStart().lblEmail, Qt::LeftButton);
     ASSERT_EQ(fake.calls().size(), 1);
-    EXPECT_EQ(fake.calls().at(0),
-              QStringList({"--utf8", "--subject", QStringLiteral(QUMA_FILE_DESCRIPTION), "--body", "\n  ",
-                           "--attach", log, QStringLiteral(QUMA_SUPPORT_ADDRESS)}));
+    EXPECT_EQ(fake.calls().at(0), QStringList({"--utf8", "--subject", QStringLiteral(QUMA_FILE_DESCRIPTION), "--body",
+                                               "\n  ", "--attach", log, QStringLiteral(QUMA_SUPPORT_ADDRESS)}));
     EXPECT_TRUE(ui->messages().isEmpty());
 }
 

@@ -1,20 +1,20 @@
 // The start procedure, run in this process: a state folder with a copy of the generated
 // master, scripted message boxes; the start screen's shows are counted.
 
-#include "start/startup.h"
 #include "start/frmstart.h"
+#include "start/startup.h"
 #include "support/programfolder.h"
 
 #include "ado/connection.h"
-#include "forms/scriptedui.h"
-#include "profile/inifile.h"
-#include "runtime/errorpolicy.h"
 #include "core/appinfo.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/tools.h"
 #include "core/writelog.h"
+#include "forms/scriptedui.h"
+#include "profile/inifile.h"
+#include "runtime/errorpolicy.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,8 @@ using testsupport::writeFile;
 
 namespace {
 
-const QString WrongVersion = QStringLiteral("Falsche Datenbankversion!\r\n\r\nBitte installieren Sie das Programm neu!");
+const QString WrongVersion =
+    QStringLiteral("Falsche Datenbankversion!\r\n\r\nBitte installieren Sie das Programm neu!");
 
 // Counts the show events of the object it watches.
 class ShowCounter : public QObject {
@@ -230,8 +231,8 @@ TEST_F(Startup, AMasterThatIsNoDatabaseAlsoEndsInTheHandler)
 
 TEST_F(Startup, DebugSwitchAnywhereInAnyCase)
 {
-    const QStringList cases[] = {{QStringLiteral("/debug")}, {QStringLiteral("/sql"), QStringLiteral("/Debug")},
-                                 {QStringLiteral("x/DEBUGy")}};
+    const QStringList cases[] = {
+        {QStringLiteral("/debug")}, {QStringLiteral("/sql"), QStringLiteral("/Debug")}, {QStringLiteral("x/DEBUGy")}};
     for (const QStringList& arguments : cases) {
         const QString state = freshDir(QStringLiteral("debug"));
         ASSERT_TRUE(QFile::copy(path(QStringLiteral("quma.mdb")), state + QStringLiteral("/quma.mdb")));
@@ -285,8 +286,8 @@ void makeReadOnly(const QString& file) { QFile::setPermissions(file, QFile::Read
 
 TEST_F(Startup, DeletesLeftoverFilesWhateverTheirCaseAndKeepsTheRest)
 {
-    const char* leftovers[] = {"QUMA.XLA", "qumastatistic.xls", "qumaStatistic.xls", "RsCurrentGame.xlm",
-                               "rsgames.xlm", "Sql.txt", "SQL.TXT"};
+    const char* leftovers[] = {
+        "QUMA.XLA", "qumastatistic.xls", "qumaStatistic.xls", "RsCurrentGame.xlm", "rsgames.xlm", "Sql.txt", "SQL.TXT"};
     for (const char* name : leftovers)
         writeFile(path(QLatin1String(name)), "alt");
     makeReadOnly(path(QStringLiteral("Sql.txt")));

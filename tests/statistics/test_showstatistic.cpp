@@ -6,9 +6,9 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 
+#include "core/globals.h"
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
-#include "core/globals.h"
 #include "statistics/frmstatistic.h"
 
 #include <QCoreApplication>

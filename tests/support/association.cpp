@@ -29,16 +29,17 @@ QString installFixtureAssociation()
 
     writeFile(dataHome + QStringLiteral("/applications/quma-sheetviewer.desktop"),
               "[Desktop Entry]\nType=Application\nName=Sheet viewer\n"
-              "Exec=\"" + QFile::encodeName(viewer) + "\" %f\n"
-              "MimeType=application/vnd.ms-excel;\n");
+              "Exec=\""
+                  + QFile::encodeName(viewer)
+                  + "\" %f\n"
+                    "MimeType=application/vnd.ms-excel;\n");
     // A program named without its folder is found on PATH.
     writeFile(dataHome + QStringLiteral("/applications/quma-csv.desktop"),
               "[Desktop Entry]\nType=Application\nName=Csv\nExec=true %f\n"
               "MimeType=text/csv;\n");
-    writeFile(configHome + QStringLiteral("/mimeapps.list"),
-              "[Default Applications]\n"
-              "application/vnd.ms-excel=quma-sheetviewer.desktop\n"
-              "text/csv=quma-csv.desktop\n");
+    writeFile(configHome + QStringLiteral("/mimeapps.list"), "[Default Applications]\n"
+                                                             "application/vnd.ms-excel=quma-sheetviewer.desktop\n"
+                                                             "text/csv=quma-csv.desktop\n");
     return viewer;
 }
 

@@ -9,8 +9,7 @@ namespace testsupport {
 
 // The error the call raises; number 0 when it returns normally. The database layer's
 // errors are runtime errors too.
-template <class F>
-runtime::VbError errorOf(F&& f)
+template <class F> runtime::VbError errorOf(F&& f)
 {
     try {
         std::forward<F>(f)();
@@ -20,10 +19,6 @@ runtime::VbError errorOf(F&& f)
     return runtime::VbError{0, QString()};
 }
 
-template <class F>
-int errorNumber(F&& f)
-{
-    return errorOf(std::forward<F>(f)).number;
-}
+template <class F> int errorNumber(F&& f) { return errorOf(std::forward<F>(f)).number; }
 
 } // namespace testsupport

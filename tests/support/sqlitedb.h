@@ -27,7 +27,7 @@ class SqliteDb {
 public:
     // Opens an existing file (or ":memory:").
     explicit SqliteDb(const QString& path, int flags = SQLITE_OPEN_READWRITE, bool foreignKeys = true,
-                Engine engine = Engine::Program)
+                      Engine engine = Engine::Program)
     {
         m_open = sqlite3_open_v2(path.toUtf8().constData(), &m_db, flags, nullptr) == SQLITE_OK;
         if (m_open) {

@@ -26,8 +26,7 @@ QString tempRoot() { return root().path(); }
 
 QString freshDir(const QString& name)
 {
-    const QString path = tempRoot() + QLatin1Char('/')
-                         + (name.isEmpty() ? QString() : name + QLatin1Char('-'))
+    const QString path = tempRoot() + QLatin1Char('/') + (name.isEmpty() ? QString() : name + QLatin1Char('-'))
                          + QUuid::createUuid().toString(QUuid::Id128).left(12);
     QDir().mkpath(path);
     return path;
@@ -86,10 +85,7 @@ ScopedEnv::~ScopedEnv()
         qunsetenv(m_name);
 }
 
-ScopedRegistry::ScopedRegistry()
-    : m_dir(freshDir(QStringLiteral("registry"))), m_env("QUMA_REGISTRY_DIR", m_dir)
-{
-}
+ScopedRegistry::ScopedRegistry() : m_dir(freshDir(QStringLiteral("registry"))), m_env("QUMA_REGISTRY_DIR", m_dir) {}
 
 RawNames::~RawNames()
 {

@@ -4,9 +4,9 @@
 #include "com/activation.h"
 #include "com/comptr.h"
 #include "com/dispatch.h"
+#include "methodtable.h"
 #include "registry/registry.h"
 #include "support/testenv.h"
-#include "methodtable.h"
 #include "utilix/utilix.h"
 
 #include <QFileInfo>
@@ -28,11 +28,7 @@ void* module()
     return h;
 }
 
-template <class Fn>
-Fn entry(const char* name)
-{
-    return reinterpret_cast<Fn>(dlsym(module(), name));
-}
+template <class Fn> Fn entry(const char* name) { return reinterpret_cast<Fn>(dlsym(module(), name)); }
 
 using testsupport::ScopedRegistry;
 
@@ -45,17 +41,61 @@ ComPtr<_clsUtilix> createRegistered()
 }
 
 const char* const PublishedOrder[56] = {
-    "getCursorPosition", "IsOldWin95", "IsOldIE", "getIeMajorVersion", "getTwipsPerPixelX",
-    "getTwipsPerPixelY", "getTitleBarHeight", "getMsInfoPath", "getDiscSpace", "getLocalGMTtimeOffset",
-    "getRightString", "getLeftString", "ConvChrToOem", "ConvOemToChr", "StartProgramAndWait",
-    "getEasterSunday", "IsLapYear", "CreatePath", "getWeekNumber", "getRegVal",
-    "getRegKeyValues", "letRegVal", "getRegAllSubKeys", "CreateNewRegKey", "letINIval",
-    "getINIval", "getDate", "getMonthText", "ConvHexToDecimal", "WindowAlwaysTop",
-    "MouseCursor", "MouseCenter", "WindowToFront", "ActivateWindow", "FindWindowTitle",
-    "ShowWindowTitle", "SoundPlay", "SoundStop", "SoundCheck", "getMemInf",
-    "getSystemVer", "getSystemID", "getProcessorType", "getCmdParameterVal", "getPause",
-    "StopApp", "StartStopTimeMeasure", "ShowClock", "getElapsedSeconds", "SetClockOnTop",
-    "getSpecialPath", "BrowseForFolder", "getPlatForm", "FindFiles", "FindApp",
+    "getCursorPosition",
+    "IsOldWin95",
+    "IsOldIE",
+    "getIeMajorVersion",
+    "getTwipsPerPixelX",
+    "getTwipsPerPixelY",
+    "getTitleBarHeight",
+    "getMsInfoPath",
+    "getDiscSpace",
+    "getLocalGMTtimeOffset",
+    "getRightString",
+    "getLeftString",
+    "ConvChrToOem",
+    "ConvOemToChr",
+    "StartProgramAndWait",
+    "getEasterSunday",
+    "IsLapYear",
+    "CreatePath",
+    "getWeekNumber",
+    "getRegVal",
+    "getRegKeyValues",
+    "letRegVal",
+    "getRegAllSubKeys",
+    "CreateNewRegKey",
+    "letINIval",
+    "getINIval",
+    "getDate",
+    "getMonthText",
+    "ConvHexToDecimal",
+    "WindowAlwaysTop",
+    "MouseCursor",
+    "MouseCenter",
+    "WindowToFront",
+    "ActivateWindow",
+    "FindWindowTitle",
+    "ShowWindowTitle",
+    "SoundPlay",
+    "SoundStop",
+    "SoundCheck",
+    "getMemInf",
+    "getSystemVer",
+    "getSystemID",
+    "getProcessorType",
+    "getCmdParameterVal",
+    "getPause",
+    "StopApp",
+    "StartStopTimeMeasure",
+    "ShowClock",
+    "getElapsedSeconds",
+    "SetClockOnTop",
+    "getSpecialPath",
+    "BrowseForFolder",
+    "getPlatForm",
+    "FindFiles",
+    "FindApp",
     "SilentSoundCheck",
 };
 
@@ -100,10 +140,10 @@ TEST(UtilixBinding, RegistrationRoundTrip)
     ComPtr<_clsUtilix> none;
     EXPECT_EQ(com::createInstance(CLSID_clsUtilix, IID__clsUtilix, none), com::REGDB_E_CLASSNOTREG);
     EXPECT_EQ(uint32_t(com::REGDB_E_CLASSNOTREG), 0x80040154u);
-    for (const QString& key : {clsidKey, QStringLiteral("Utilix.clsUtilix"),
-                               QStringLiteral("Interface\\") + IID__clsUtilix.toString(),
-                               QStringLiteral("Interface\\") + DIID___clsUtilix.toString(),
-                               QStringLiteral("TypeLib\\") + LIBID_Utilix.toString()})
+    for (const QString& key :
+         {clsidKey, QStringLiteral("Utilix.clsUtilix"), QStringLiteral("Interface\\") + IID__clsUtilix.toString(),
+          QStringLiteral("Interface\\") + DIID___clsUtilix.toString(),
+          QStringLiteral("TypeLib\\") + LIBID_Utilix.toString()})
         EXPECT_FALSE(r.keyExists(registry::HKEY_CLASSES_ROOT, key)) << qPrintable(key);
 }
 
@@ -113,7 +153,8 @@ TEST(UtilixBinding, ARegisteredPathMustBeAbsolute)
     registry::Registry r;
     const QString key = QStringLiteral("CLSID\\") + CLSID_clsUtilix.toString() + QStringLiteral("\\InprocServer32");
     r.createKey(registry::HKEY_CLASSES_ROOT, key);
-    r.setValue(registry::HKEY_CLASSES_ROOT, key, QString(), registry::REG_SZ, registry::szData(QStringLiteral("libutilix.so")));
+    r.setValue(registry::HKEY_CLASSES_ROOT, key, QString(), registry::REG_SZ,
+               registry::szData(QStringLiteral("libutilix.so")));
     ComPtr<_clsUtilix> tools;
     EXPECT_EQ(com::createInstance(CLSID_clsUtilix, IID__clsUtilix, tools), com::REGDB_E_CLASSNOTREG);
     r.setValue(registry::HKEY_CLASSES_ROOT, key, QString(), registry::REG_SZ,
@@ -144,7 +185,12 @@ TEST(UtilixBinding, QueryInterfaceAndLifetime)
     EXPECT_EQ(tools->QueryInterface(com::IID_IClassFactory, &p), com::E_NOINTERFACE);
     EXPECT_EQ(p, nullptr);
 
-    tools.reset(); a.reset(); b.reset(); c.reset(); disp.reset(); cpc.reset();
+    tools.reset();
+    a.reset();
+    b.reset();
+    c.reset();
+    disp.reset();
+    cpc.reset();
     EXPECT_EQ(canUnload(), com::S_OK);
 }
 
@@ -163,8 +209,9 @@ TEST(UtilixBinding, EveryNameResolvesWithoutRegardToCase)
     ComPtr<_clsUtilix> tools = createRegistered();
     ASSERT_TRUE(tools);
     for (int slot = 0; slot < 56; ++slot) {
-        for (const QString& name : {QString::fromLatin1(PublishedOrder[slot]), QString::fromLatin1(PublishedOrder[slot]).toUpper(),
-                                    QString::fromLatin1(PublishedOrder[slot]).toLower()}) {
+        for (const QString& name :
+             {QString::fromLatin1(PublishedOrder[slot]), QString::fromLatin1(PublishedOrder[slot]).toUpper(),
+              QString::fromLatin1(PublishedOrder[slot]).toLower()}) {
             com::DISPID id = 0;
             EXPECT_EQ(tools->GetIDsOfNames(&name, 1, &id), com::S_OK) << qPrintable(name);
             EXPECT_EQ(id, DispidBase + slot) << qPrintable(name);
@@ -179,7 +226,10 @@ TEST(UtilixBinding, DispatchFillsOmittedOptionalArguments)
 {
     ComPtr<_clsUtilix> tools = createRegistered();
     ASSERT_TRUE(tools);
-    struct Case { DispArgs args; QString expected; };
+    struct Case {
+        DispArgs args;
+        QString expected;
+    };
     const Case cases[] = {
         {{DispArg{QStringLiteral("C:\\dir\\file.txt")}}, QStringLiteral("FILE.TXT")},
         {{DispArg{QStringLiteral("C:\\dir\\file.txt")}, DispArg{{}, true}, DispArg{false}}, QStringLiteral("file.txt")},
@@ -188,8 +238,9 @@ TEST(UtilixBinding, DispatchFillsOmittedOptionalArguments)
     for (const Case& c : cases) {
         DispArgs args = c.args;
         QVariant result;
-        EXPECT_EQ(com::invokeByName(tools.get(), QStringLiteral("GETRIGHTSTRING"), com::DISPATCH_METHOD, &args, &result),
-                  com::S_OK);
+        EXPECT_EQ(
+            com::invokeByName(tools.get(), QStringLiteral("GETRIGHTSTRING"), com::DISPATCH_METHOD, &args, &result),
+            com::S_OK);
         EXPECT_EQ(result.toString(), c.expected);
     }
     DispArgs none;

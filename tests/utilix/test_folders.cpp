@@ -1,14 +1,15 @@
 // Folder methods of the utility class: the file search with its FoundFile event, the
 // creation of a folder path, special folders, the folder dialog and the program lookup.
 
+#include "clsutilix.h"
 #include "com/comptr.h"
+#include "handles.h"
 #include "runtime/filenames.h"
 #include "support/association.h"
 #include "support/testenv.h"
-#include "clsutilix.h"
-#include "handles.h"
 #include "utilix/utilix.h"
 
+#include "support/modal.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,6 @@
 #include <QSet>
 #include <QTimer>
 #include <QWidget>
-#include "support/modal.h"
 
 #include <gtest/gtest.h>
 
@@ -35,10 +35,7 @@ using utilix::_clsUtilix;
 
 namespace {
 
-ComPtr<_clsUtilix> newUtilix()
-{
-    return ComPtr<_clsUtilix>::attach(new utilix::clsUtilix());
-}
+ComPtr<_clsUtilix> newUtilix() { return ComPtr<_clsUtilix>::attach(new utilix::clsUtilix()); }
 
 // A client's event sink for FoundFile. It lives on the test's stack.
 class FoundFileSink final : public com::IDispatchLite {
@@ -216,13 +213,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, FindFilesPattern,
     ::testing::Values(PatternCase{"A.TXT", {"a.txt", "b.txt"}, {"a.txt"}},
                       PatternCase{"*.txt", {"x.txt", "x.txt.bak", "txt"}, {"x.txt"}},
-                      PatternCase{"*.txt", {"Report.TXT"}, {"Report.TXT"}},   // the path keeps its case
-                      PatternCase{"a?c", {"a?c", "abc"}, {"a?c"}},
-                      PatternCase{"a*", {"a*", "abc"}, {"a*"}},
-                      PatternCase{"*b*", {"ab*", "abc"}, {"ab*"}},
-                      PatternCase{"  a.txt  ", {"a.txt"}, {"a.txt"}},
-                      PatternCase{"", {"a"}, {}},
-                      PatternCase{"*", {".hidden", "visible"}, {".hidden", "visible"}},
+                      PatternCase{"*.txt", {"Report.TXT"}, {"Report.TXT"}}, // the path keeps its case
+                      PatternCase{"a?c", {"a?c", "abc"}, {"a?c"}}, PatternCase{"a*", {"a*", "abc"}, {"a*"}},
+                      PatternCase{"*b*", {"ab*", "abc"}, {"ab*"}}, PatternCase{"  a.txt  ", {"a.txt"}, {"a.txt"}},
+                      PatternCase{"", {"a"}, {}}, PatternCase{"*", {".hidden", "visible"}, {".hidden", "visible"}},
                       PatternCase{"ä.txt", {"Ä.TXT"}, {"Ä.TXT"}}));
 
 TEST(FindFiles, UnreadableStartGivesMinusOneWithoutEvents)
@@ -290,7 +284,9 @@ TEST(FindFiles, NamesThatAreNotUtf8AreWalkedAndReportedAsPathsThatOpen)
 {
     const QString root = testsupport::freshDir(QStringLiteral("bytes"));
     const QByteArray raw = QFile::encodeName(root);
-    const QByteArray latin1Dir = raw + "/caf\xE9" "dir";
+    const QByteArray latin1Dir = raw
+                                 + "/caf\xE9"
+                                   "dir";
     testsupport::RawNames names;
     ASSERT_TRUE(names.makeFolder(latin1Dir));
     ASSERT_TRUE(names.makeFile(latin1Dir + "/l\xE4tin1.txt"));
@@ -304,7 +300,8 @@ TEST(FindFiles, NamesThatAreNotUtf8AreWalkedAndReportedAsPathsThatOpen)
     };
     const Case cases[] = {
         {root, QStringLiteral("*.txt"), {raw + "/top.txt", latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
-        {runtime::fileNameToText(latin1Dir), QStringLiteral("*"),
+        {runtime::fileNameToText(latin1Dir),
+         QStringLiteral("*"),
          {latin1Dir + "/l\xE4tin1.txt", latin1Dir + "/plain.txt"}},
         {root, runtime::fileNameToText("L\xE4TIN1.TXT"), {latin1Dir + "/l\xE4tin1.txt"}},
     };

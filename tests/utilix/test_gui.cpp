@@ -1,11 +1,11 @@
 // Windows, cursor and screen metrics of the Utilix library on the offscreen platform.
 
-#include "com/hresult.h"
-#include "runtime/numeric.h"
-#include "runtime/vberror.h"
 #include "clsutilix.h"
+#include "com/hresult.h"
 #include "gui.h"
 #include "handles.h"
+#include "runtime/numeric.h"
+#include "runtime/vberror.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -140,12 +140,12 @@ TEST_P(CenterRounding, HalvesGoToTheEvenNeighbour)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CenterRounding,
-                         ::testing::Values(CenterCase{0, 0, 801, 0, {400, 0}},   // 400.5
-                                           CenterCase{0, 0, 803, 0, {402, 0}},   // 401.5
+                         ::testing::Values(CenterCase{0, 0, 801, 0, {400, 0}}, // 400.5
+                                           CenterCase{0, 0, 803, 0, {402, 0}}, // 401.5
                                            CenterCase{0, 0, 802, 600, {401, 300}},
-                                           CenterCase{0, 1, 0, 2, {0, 2}},       // 1.5
-                                           CenterCase{-3, 0, 0, 0, {-2, 0}},     // -1.5
-                                           CenterCase{-5, -1, 0, 0, {-2, 0}}));  // -2.5, -0.5
+                                           CenterCase{0, 1, 0, 2, {0, 2}},      // 1.5
+                                           CenterCase{-3, 0, 0, 0, {-2, 0}},    // -1.5
+                                           CenterCase{-5, -1, 0, 0, {-2, 0}})); // -2.5, -0.5
 
 TEST(MouseCenter, SumOutside32BitsIsOverflow)
 {
@@ -243,8 +243,8 @@ TEST(WindowAlwaysTop, ChangesTheFlagWithoutHidingTheWindow)
     const int32_t h = handles::handleOf(&w);
     ShowHideCounter counter;
     w.installEventFilter(&counter);
-    for (VariantBool v : {com::VARIANT_TRUE, com::VARIANT_TRUE, com::VARIANT_FALSE, com::VARIANT_FALSE,
-                          com::VARIANT_TRUE}) {
+    for (VariantBool v :
+         {com::VARIANT_TRUE, com::VARIANT_TRUE, com::VARIANT_FALSE, com::VARIANT_FALSE, com::VARIANT_TRUE}) {
         gui::windowAlwaysTop(h, v);
         EXPECT_EQ(w.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint), v == com::VARIANT_TRUE);
         EXPECT_EQ(w.windowFlags().testFlag(Qt::WindowStaysOnTopHint), v == com::VARIANT_TRUE);

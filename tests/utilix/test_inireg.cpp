@@ -1,9 +1,9 @@
 // INI and registry methods of the class, against real files.
 
+#include "clsutilix.h"
 #include "com/comptr.h"
 #include "registry/registry.h"
 #include "support/testenv.h"
-#include "clsutilix.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -57,7 +57,8 @@ TEST(IniMethods, OneSectionInTwoSpellingsStaysOneSection)
     auto t = make();
     const QString ini = freshDir() + QStringLiteral("/quma.ini");
     writeFile(ini, "[Database]\nTimeOut=5\n");
-    ASSERT_EQ(t->letINIval(ini, QStringLiteral("database"), QStringLiteral("LastUsed"), QStringLiteral("/home/Anna/Anna Muster.quma")),
+    ASSERT_EQ(t->letINIval(ini, QStringLiteral("database"), QStringLiteral("LastUsed"),
+                           QStringLiteral("/home/Anna/Anna Muster.quma")),
               com::S_OK);
     EXPECT_EQ(readFile(ini), QByteArray("[Database]\nTimeOut=5\nLastUsed=/home/Anna/Anna Muster.quma\n"));
     EXPECT_EQ(getIni(t.get(), ini, "DATABASE", "lastused"), QStringLiteral("/home/Anna/Anna Muster.quma"));
@@ -78,20 +79,25 @@ TEST(RegistryMethods, ValuesByType)
     registry::Registry r;
     const QString key = QStringLiteral("Software\\Test");
     r.createKey(registry::HKEY_CURRENT_USER, key);
-    r.setValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("sz"), registry::REG_SZ, registry::szData(QStringLiteral("abc")));
+    r.setValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("sz"), registry::REG_SZ,
+               registry::szData(QStringLiteral("abc")));
     r.setValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("dw"), registry::REG_DWORD, registry::dwordData(10));
-    r.setValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("exp"), registry::REG_EXPAND_SZ, registry::szData(QStringLiteral("%x%")));
-    struct Case { const char* key; const char* value; QVariant expected; };
+    r.setValue(registry::HKEY_CURRENT_USER, key, QStringLiteral("exp"), registry::REG_EXPAND_SZ,
+               registry::szData(QStringLiteral("%x%")));
+    struct Case {
+        const char* key;
+        const char* value;
+        QVariant expected;
+    };
     const Case cases[] = {
-        {"Software\\Test", "sz", QStringLiteral("abc")},
-        {"Software\\Test", "dw", 10},
-        {"Software\\Test", "exp", QVariant()},
-        {"Software\\Test", "missing", QVariant()},
+        {"Software\\Test", "sz", QStringLiteral("abc")}, {"Software\\Test", "dw", 10},
+        {"Software\\Test", "exp", QVariant()},           {"Software\\Test", "missing", QVariant()},
         {"Software\\Missing", "sz", QVariant()},
     };
     for (const Case& c : cases) {
         QVariant v = QStringLiteral("unset");
-        EXPECT_EQ(t->getRegVal(HKEY_CURRENT_USER, QString::fromLatin1(c.key), QString::fromLatin1(c.value), &v), com::S_OK);
+        EXPECT_EQ(t->getRegVal(HKEY_CURRENT_USER, QString::fromLatin1(c.key), QString::fromLatin1(c.value), &v),
+                  com::S_OK);
         EXPECT_EQ(v, c.expected) << c.value;
     }
 }
@@ -106,10 +112,12 @@ TEST(RegistryMethods, LetRegValCreatesTheKeyAndWritesOnlyTextAndNumbers)
                            QStringLiteral("/opt/Quma"), &sz),
               com::S_OK);
     registry::Value v;
-    ASSERT_EQ(r.queryValue(registry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("AppDir"), &v),
-              registry::ERROR_SUCCESS);
+    ASSERT_EQ(
+        r.queryValue(registry::HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("AppDir"), &v),
+        registry::ERROR_SUCCESS);
     EXPECT_EQ(v.data, QByteArray("/opt/Quma\0", 10)); // the byte count includes the NUL
-    t->letRegVal(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("N"), QStringLiteral("12"), &dw);
+    t->letRegVal(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("N"), QStringLiteral("12"),
+                 &dw);
     QVariant n;
     t->getRegVal(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("N"), &n);
     EXPECT_EQ(n, QVariant(12));
@@ -143,21 +151,25 @@ TEST(RegistryMethods, SubKeysAndValuesAsArrays)
     EXPECT_EQ(v.toList(), (QVariantList{QStringLiteral("a"), QStringLiteral("B")}));
 
     r.createKey(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"));
-    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QStringLiteral("one"), registry::REG_SZ, registry::szData(QStringLiteral("1")));
+    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QStringLiteral("one"), registry::REG_SZ,
+               registry::szData(QStringLiteral("1")));
     t->getRegKeyValues(HKEY_CURRENT_USER, QStringLiteral("Vals"), &v);
     QVariantList rows = v.toList();
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].toList(), (QVariantList{QStringLiteral("one"), QString()}));
     EXPECT_EQ(rows[1].toList(), (QVariantList{QStringLiteral("1"), QString()}));
 
-    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QString(), registry::REG_SZ, registry::szData(QStringLiteral("default")));
-    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QStringLiteral("five"), registry::REG_DWORD, registry::dwordData(5));
+    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QString(), registry::REG_SZ,
+               registry::szData(QStringLiteral("default")));
+    r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QStringLiteral("five"), registry::REG_DWORD,
+               registry::dwordData(5));
     r.setValue(registry::HKEY_CURRENT_USER, QStringLiteral("Vals"), QStringLiteral("huge"), registry::REG_SZ,
                registry::szData(QString(300, QLatin1Char('y'))));
     t->getRegKeyValues(HKEY_CURRENT_USER, QStringLiteral("Vals"), &v);
     rows = v.toList();
     // Index 1 is the nameless default value: skipped, its column stays empty.
-    EXPECT_EQ(rows[0].toList(), (QVariantList{QStringLiteral("one"), QString(), QStringLiteral("five"), QStringLiteral("huge")}));
+    EXPECT_EQ(rows[0].toList(),
+              (QVariantList{QStringLiteral("one"), QString(), QStringLiteral("five"), QStringLiteral("huge")}));
     EXPECT_EQ(rows[1].toList(), (QVariantList{QStringLiteral("1"), QString(), QStringLiteral("5"), QString()}));
 }
 
@@ -167,7 +179,12 @@ TEST(RegistryMethods, LetRegValConvertsDwordSettingsAsTheRuntimeDoes)
     auto t = make();
     registry::Registry r;
     const QString key = QStringLiteral("Software\\Dw");
-    struct Case { const char* what; QVariant setting; com::HRESULT result; QVariant stored; };
+    struct Case {
+        const char* what;
+        QVariant setting;
+        com::HRESULT result;
+        QVariant stored;
+    };
     const Case cases[] = {
         {"empty text", QStringLiteral(""), com::S_OK, 0},
         {"Empty", QVariant(), com::S_OK, 0},
@@ -196,7 +213,8 @@ TEST(RegistryMethods, AKeyNameWithALineBreakWritesNothing)
     testsupport::ScopedRegistry scope;
     auto t = make();
     RegValueType sz = REG_SZ;
-    EXPECT_EQ(t->letRegVal(HKEY_CURRENT_USER, QStringLiteral("Software\nInjected"), QStringLiteral("v"), QStringLiteral("x"), &sz),
+    EXPECT_EQ(t->letRegVal(HKEY_CURRENT_USER, QStringLiteral("Software\nInjected"), QStringLiteral("v"),
+                           QStringLiteral("x"), &sz),
               com::S_OK);
     QString name = QStringLiteral("Soft\rware");
     int32_t rc = 0;

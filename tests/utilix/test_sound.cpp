@@ -1,7 +1,7 @@
 // Sound methods of the Utilix library against a fake sound backend.
 
-#include "com/hresult.h"
 #include "clsutilix.h"
+#include "com/hresult.h"
 #include "sound.h"
 
 #include "support/testenv.h"
@@ -29,7 +29,7 @@ public:
     int ended = 0;
     int playMs = 0;
     std::optional<std::chrono::milliseconds> waitLimit; // else the real rule
-    QSet<QString> files;  // the files that exist
+    QSet<QString> files;                                // the files that exist
     QStringList played;
     bool lastLoop = false;
 
@@ -262,8 +262,8 @@ QByteArray format(quint16 channels, quint32 rate, quint16 bits)
     const quint16 align = quint16(channels * bits / 8);
     const quint32 byteRate = rate * align;
     QByteArray f;
-    for (const auto& [p, n] : {std::pair<const void*, int>{&pcm, 2}, {&channels, 2}, {&rate, 4}, {&byteRate, 4},
-                               {&align, 2}, {&bits, 2}})
+    for (const auto& [p, n] :
+         {std::pair<const void*, int>{&pcm, 2}, {&channels, 2}, {&rate, 4}, {&byteRate, 4}, {&align, 2}, {&bits, 2}})
         f += QByteArray(static_cast<const char*>(p), n);
     return f;
 }
@@ -282,8 +282,8 @@ TEST(SoundBackend, WaveLengthFromTheHeader)
         {"stereo 44.1 kHz, 0.5 s", wave({chunk("fmt ", format(2, 44100, 16)), chunk("data", silence(88200))}), 500},
         {"odd chunk before",
          wave({chunk("LIST", "abc"), chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(4000))}), 500},
-        {"stream declares more",
-         wave({chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(2000), 0xFFFFFFFF)}), 250},
+        {"stream declares more", wave({chunk("fmt ", format(1, 8000, 8)), chunk("data", silence(2000), 0xFFFFFFFF)}),
+         250},
         {"no format", wave({chunk("data", QByteArray(100, 0))}), 0},
         {"no data", wave({chunk("fmt ", format(1, 8000, 8))}), 0},
         {"not a wave file", QByteArray("ID3\x03 some other sound"), 0},

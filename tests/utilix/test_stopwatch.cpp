@@ -1,7 +1,7 @@
 // The stopwatch window frmTimeMeasure, driven through the class's four methods.
 
-#include "com/hresult.h"
 #include "clsutilix.h"
+#include "com/hresult.h"
 #include "frmtimemeasure.h"
 #include "stopwatch.h"
 
@@ -12,8 +12,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTime>
 #include <QTest>
+#include <QTime>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
@@ -241,8 +241,8 @@ TEST(StopwatchCaption, TheLocalesTimeOfDayWithoutZone)
         {"de_DE", u"HH:mm:ss", u"00:01:15"},
         {"en_US", u"h:mm:ss AP", u"12:01:15 AM"},
         {"fi_FI", u"H.mm.ss", u"0.01.15"},
-        {"es_ES", u"H:mm:ss", u"0:01:15"},              // zone in brackets
-        {"zh_CN", u"HH:mm:ss", u"00:01:15"},            // zone first
+        {"es_ES", u"H:mm:ss", u"0:01:15"},                         // zone in brackets
+        {"zh_CN", u"HH:mm:ss", u"00:01:15"},                       // zone first
         {"fr_CA", u"HH 'h' mm 'min' ss 's'", u"00 h 01 min 15 s"}, // quoted letters stay
         {"bg_BG", u"H:mm:ss '\u0447'.", u"0:01:15 \u0447."},
     };

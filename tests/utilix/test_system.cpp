@@ -1,9 +1,9 @@
 // Starting programs, pauses, machine facts and the registry-based legacy checks.
 
-#include "registry/registry.h"
-#include "support/testenv.h"
 #include "clsutilix.h"
 #include "msinfo.h"
+#include "registry/registry.h"
+#include "support/testenv.h"
 #include "system.h"
 
 #include <QCoreApplication>
@@ -68,12 +68,15 @@ void killSleepers()
     const QList<pid_t> pids = livingChildren("sleep");
     for (pid_t pid : pids)
         kill(pid, SIGTERM);
-    EXPECT_TRUE(waitUntil([&] {
-        for (pid_t pid : pids)
-            if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
-                return false;
-        return true;
-    }, 3000)) << "a killed program was not reaped";
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            for (pid_t pid : pids)
+                if (QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+                    return false;
+            return true;
+        },
+        3000))
+        << "a killed program was not reaped";
 }
 
 class SleeperGuard {
@@ -156,13 +159,16 @@ TEST(StartProgramAndWait, ErrorNumbers)
 {
     const QString dir = testsupport::freshDir();
     testsupport::writeFile(dir + QStringLiteral("/plain.txt"), "echo hi\n"); // no execute bits
-    struct Case { QString command; int result; };
+    struct Case {
+        QString command;
+        int result;
+    };
     const Case cases[] = {
         {QStringLiteral("/no/such/program"), 53},
         {QStringLiteral("no-such-program-on-path-4711"), 53},
         {QString(), 53},
-        {dir, 70},                                  // a folder
-        {dir + QStringLiteral("/plain.txt"), 70},   // not executable
+        {dir, 70},                                // a folder
+        {dir + QStringLiteral("/plain.txt"), 70}, // not executable
     };
     for (const Case& c : cases)
         EXPECT_EQ(system::StartProgramAndWait(c.command), c.result) << c.command.toStdString();
@@ -238,11 +244,22 @@ TEST(Memory, FiguresFromProcTextsDividedBy1024)
                                "SwapTotal:        200 kB\nSwapFree:         100 kB\n";
     const QByteArray status = "Name:\ttest\nVmPeak:\t  400 kB\nVmSize:\t     300 kB\n";
     const system::MemoryStatus s = system::memoryStatusFrom(meminfo, status, 4096.0 * 1024);
-    struct Case { int id; double value; };
+    struct Case {
+        int id;
+        double value;
+    };
     const Case cases[] = {
-        {Length, 0.03125}, {MemoryLoad, 0.048828125}, // 50 % / 1024
-        {TotalPhys, 1000}, {AvailPhys, 500}, {TotalPageFile, 1200}, {AvailPageFile, 600},
-        {TotalVirtual, 4096}, {AvailVirtual, 3796}, {0, 0}, {9, 0}, {-1, 0},
+        {Length, 0.03125},
+        {MemoryLoad, 0.048828125}, // 50 % / 1024
+        {TotalPhys, 1000},
+        {AvailPhys, 500},
+        {TotalPageFile, 1200},
+        {AvailPageFile, 600},
+        {TotalVirtual, 4096},
+        {AvailVirtual, 3796},
+        {0, 0},
+        {9, 0},
+        {-1, 0},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(system::memoryFigure(s, c.id), c.value) << c.id;
@@ -271,10 +288,15 @@ TEST(Memory, RealMachine)
 
 TEST(SystemInfo, VersionTextFromKernelRelease)
 {
-    struct Case { const char* release; const char* text; };
+    struct Case {
+        const char* release;
+        const char* text;
+    };
     const Case cases[] = {
-        {"6.1.0-28-amd64", "Linux v6.1.0"}, {"5.15.167.4-microsoft-standard-WSL2", "Linux v5.15.167"},
-        {"4.19", "Linux v4.19.0"}, {"weird", ""},
+        {"6.1.0-28-amd64", "Linux v6.1.0"},
+        {"5.15.167.4-microsoft-standard-WSL2", "Linux v5.15.167"},
+        {"4.19", "Linux v4.19.0"},
+        {"weird", ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(system::systemVerFromRelease(QString::fromLatin1(c.release)), QString::fromLatin1(c.text));
@@ -295,13 +317,17 @@ TEST(SystemInfo, PlatformIsLinux)
 
 TEST(SystemInfo, ProcessorNameFromMachine)
 {
-    struct Case { const char* machine; const char* name; };
+    struct Case {
+        const char* machine;
+        const char* name;
+    };
     const Case cases[] = {
-        {"i386", "Intel 386"}, {"i486", "Intel 486"}, {"i586", "Intel Pentium"}, {"i686", "Intel Pentium"},
-        {"mips", "MIPS R4000"}, {"alpha", "DEC Alpha 21064"}, {"x86_64", "(unknown)"}, {"aarch64", "(unknown)"},
+        {"i386", "Intel 386"},  {"i486", "Intel 486"},        {"i586", "Intel Pentium"}, {"i686", "Intel Pentium"},
+        {"mips", "MIPS R4000"}, {"alpha", "DEC Alpha 21064"}, {"x86_64", "(unknown)"},   {"aarch64", "(unknown)"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(system::processorName(system::processorCode(QString::fromLatin1(c.machine))), QString::fromLatin1(c.name))
+        EXPECT_EQ(system::processorName(system::processorCode(QString::fromLatin1(c.machine))),
+                  QString::fromLatin1(c.name))
             << c.machine;
 }
 
@@ -309,7 +335,10 @@ TEST(SystemInfo, ProcessorNameFromMachine)
 
 TEST(DiscSpace, MegabytesToOneDecimal)
 {
-    struct Case { double bytes; double mb; };
+    struct Case {
+        double bytes;
+        double mb;
+    };
     const Case cases[] = {{1572864, 1.5}, {0, 0}, {1048576, 1}, {1153434, 1.1}, {5368709120.0, 5120}, {104857, 0.1}};
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(system::megabytes(c.bytes), c.mb) << c.bytes;
@@ -344,16 +373,14 @@ TEST(DiscSpace, ZeroCases)
 
 TEST(MsInfo, OldWindows95)
 {
-    struct Case { const char* version; const char* sub; bool old; }; // nullptr: value missing
+    struct Case {
+        const char* version;
+        const char* sub;
+        bool old;
+    }; // nullptr: value missing
     const Case cases[] = {
-        {nullptr, nullptr, false},
-        {"4.00.950", "", true},
-        {"4.00.950", nullptr, true},
-        {"4.00.1111", " B", false},
-        {"4.00.1111", "c", false},
-        {" 4.03.1214 ", "A", true},
-        {"4.10.1998", "", false},
-        {"4.00.950 B", "", false},
+        {nullptr, nullptr, false}, {"4.00.950", "", true},     {"4.00.950", nullptr, true}, {"4.00.1111", " B", false},
+        {"4.00.1111", "c", false}, {" 4.03.1214 ", "A", true}, {"4.10.1998", "", false},    {"4.00.950 B", "", false},
     };
     for (const Case& c : cases) {
         RegistryScope reg;
@@ -361,17 +388,24 @@ TEST(MsInfo, OldWindows95)
             reg.set(WindowsKey, QStringLiteral("VersionNumber"), QString::fromLatin1(c.version));
         if (c.sub)
             reg.set(WindowsKey, QStringLiteral("SubVersionNumber"), QString::fromLatin1(c.sub));
-        EXPECT_EQ(msinfo::IsOldWin95(), c.old) << (c.version ? c.version : "(none)") << " / " << (c.sub ? c.sub : "(none)");
+        EXPECT_EQ(msinfo::IsOldWin95(), c.old)
+            << (c.version ? c.version : "(none)") << " / " << (c.sub ? c.sub : "(none)");
     }
 }
 
 TEST(MsInfo, OldBrowserAndMajorVersion)
 {
-    struct Case { const char* version; bool old; int major; };
+    struct Case {
+        const char* version;
+        bool old;
+        int major;
+    };
     const Case cases[] = {
-        {"5.00.2920.0000", false, 5}, {"4.72.3110.8", false, 4}, {"4.70.1300", true, 4}, {"3.0.0", true, 3},
+        {"5.00.2920.0000", false, 5}, {"4.72.3110.8", false, 4},
+        {"4.70.1300", true, 4},       {"3.0.0", true, 3},
         {"4.72.3109", true, 4},       {"11.0.19041.1", false, 11},
-        {nullptr, false, 0}, {"4.70", false, 0}, {"x.1.2", false, 0}, {"", false, 0},
+        {nullptr, false, 0},          {"4.70", false, 0},
+        {"x.1.2", false, 0},          {"", false, 0},
     };
     for (const Case& c : cases) {
         RegistryScope reg;

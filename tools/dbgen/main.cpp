@@ -27,10 +27,7 @@ struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-std::string errorOf(sqlite3* db)
-{
-    return sqlite3_errmsg(db);
-}
+std::string errorOf(sqlite3* db) { return sqlite3_errmsg(db); }
 
 void removeIfPresent(const fs::path& path)
 {
