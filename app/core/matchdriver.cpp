@@ -1,0 +1,126 @@
+#include "core/matchdriver.h"
+
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "core/limitinputs.h"
+#include "core/settings.h"
+#include "core/virtualmatch.h"
+#include "core/writelog.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "forms/uiservices.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/numeric.h"
+#include "runtime/vberror.h"
+
+#include <algorithm>
+
+namespace shell {
+
+namespace {
+
+bool matchOpen() { return rsCurrentGame && rsCurrentGame->State() == ado::adStateOpen; }
+
+// The innings of a virtual match: the text's number rounded half to even, within the
+// limit inputs' range, so that no typo can freeze the program pre-filling rows.
+int virtualInnings(const QString& text)
+{
+    return runtime::toLong(std::clamp(runtime::val(text), 0.0, double(setup::MaxLimitInput)));
+}
+
+} // namespace
+
+MatchDriverHost::~MatchDriverHost() = default;
+
+void MatchDriver::restore()
+{
+    RestoreRequested = true;
+    run();
+}
+
+void MatchDriver::run()
+{
+    Phase phase = Phase::CleanUp;
+    try {
+        phase = startAndPlay();
+    } catch (const runtime::VbError& e) {
+        forms::ui().msgBox(runtime::errorText(e) + QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!"),
+                           forms::vbCritical, gDB2Path);
+        WriteLog(QStringLiteral("errGameStart;") + QString::number(e.number) + QLatin1Char(';') + e.description);
+        phase = Phase::CleanUp;
+    }
+    if (phase == Phase::Ended)
+        return;
+    if (phase == Phase::Store) {
+        bool stored = true;
+        runtime::Steps steps;
+        steps([&] { stored = m_host.storeMatch(); });
+        // A failed store has unloaded the form and keeps everything for the operator.
+        if (!stored)
+            return;
+    }
+    cleanUp();
+}
+
+MatchDriver::Phase MatchDriver::startAndPlay()
+{
+    forms::UiServices& ui = forms::ui();
+    GameStartTime = ui.now();
+
+    const std::optional<VirtualMatchInput> virtualInput = m_host.virtualMatch();
+    QDateTime enteredEnd;
+    if (virtualInput) {
+        GameStartTime = setup::pickedDateTime(virtualInput->startDate, virtualInput->startTime);
+        enteredEnd = setup::pickedDateTime(virtualInput->endDate, virtualInput->endTime);
+        const QString refusal = setup::virtualTimesMessage(GameStartTime, enteredEnd, ui.now());
+        if (!refusal.isEmpty()) {
+            ui.msgBox(refusal, forms::vbExclamation);
+            return Phase::Ended;
+        }
+    }
+
+    m_host.setFormBusy(true);
+    rsConditions.reset();
+    rsPlayersGame.reset();
+    NewCurrentGame();
+
+    if (RestoreRequested) {
+        RestoreRequested = false;
+        // It has shown its own message.
+        if (!LoadCurrentGame(GameStartTime))
+            return Phase::CleanUp;
+    }
+
+    if (virtualInput)
+        setup::prefillInnings(*rsCurrentGame, virtualInnings(virtualInput->innings), GameStartTime);
+
+    m_host.showScoreboard();
+    if (!matchOpen())
+        return Phase::CleanUp;
+
+    GameEndTime = ui.now();
+    if (virtualInput) {
+        const setup::VirtualSchedule schedule = setup::rebuildInningTimes(
+            *rsCurrentGame, GameStartTime, enteredEnd, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
+        GameEndTime = schedule.gameEnd;
+    }
+
+    if (runtime::val(getSetting(user::ShowConditions)) != 0)
+        m_host.showGameEnd();
+    if (!matchOpen())
+        return Phase::CleanUp;
+    return Phase::Store;
+}
+
+void MatchDriver::cleanUp()
+{
+    rsConditions.reset();
+    rsCurrentGame.reset();
+    rsPlayersGame.reset();
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([&] { m_host.setFormBusy(false); });
+    steps([&] { m_host.setControlStates(); });
+}
+
+} // namespace shell
