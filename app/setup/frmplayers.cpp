@@ -218,11 +218,8 @@ void PlayersForm::createMenus(QMenuBar* bar)
     bar->addAction(colors);
 
     connect(restore, &QAction::triggered, this, &PlayersForm::mnuRestoreGame_Click);
-    // The handler switches the check itself.
-    connect(virtualGame, &QAction::triggered, this, [this, virtualGame] {
-        virtualGame->setChecked(!virtualGame->isChecked());
-        mnuVirtualGame_Click();
-    });
+    // The menu has switched its check when the handler runs.
+    connect(virtualGame, &QAction::triggered, this, &PlayersForm::mnuVirtualGame_Click);
     connect(colors, &QAction::triggered, this, &PlayersForm::mnuColors_Click);
 }
 
