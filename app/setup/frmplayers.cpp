@@ -265,6 +265,8 @@ void PlayersForm::Form_Load()
         ListView1->setEditTimer(Timer1);
         ListView2->setEditTimer(Timer2);
     });
+    // The label is bound to the first attribute until a row is clicked.
+    steps([&] { showDescription(ListView1->topLevelItem(0)); });
 
     steps([&] { fitHeight(false); });
 
