@@ -114,7 +114,9 @@ TEST_F(PlayersForm, WithoutALastDatabaseNothingCanStartAndACancelledChoiceRefuse
     EXPECT_FALSE(f.cmdExchangePlayers->isEnabled());
     EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
     EXPECT_FALSE(f.fraTournament->isVisibleTo(&f));
-    EXPECT_EQ(f.lstKindOfGame->count(), 0 + f.lstKindOfGame->count()); // filled from the master
+    // The lists come from the master, with nothing chosen.
+    EXPECT_GT(f.lstKindOfGame->count(), 1);
+    EXPECT_EQ(f.lstKindOfGame->currentRow(), -1);
     EXPECT_GT(f.lstKindOfgamePlay->count(), 1);
 
     // Two empty slots are not one database.
