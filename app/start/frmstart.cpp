@@ -17,6 +17,7 @@
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
+#include "setup/frmplayers.h"
 #include "shell/formroutines.h"
 #include "shell/frmnewdb.h"
 #include "situations/frmsituation.h"
@@ -354,9 +355,7 @@ void StartForm::lblButtons_Click(int index)
     runtime::Steps steps;
     switch (index) {
     case 0: steps([] { frmNewDB().Show(forms::vbModal); }); return;
-    case 1:
-        // "Spiel starten": the players form comes with the match set-up.
-        return;
+    case 1: steps([] { setup::frmPlayers().Show(forms::vbModal); }); return;
     case 2:
     case 3: {
         QString path;

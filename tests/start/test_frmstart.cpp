@@ -18,6 +18,7 @@
 #include "forms/controls.h"
 #include "forms/scriptedui.h"
 #include "runtime/twips.h"
+#include "setup/frmplayers.h"
 #include "situations/frmsituation.h"
 
 #include <QApplication>
@@ -91,6 +92,7 @@ protected:
         frmStart().release();
         frmOther().release();
         situations::frmSituation().release();
+        setup::frmPlayers().release();
         shell::CloseDB(1);
         shell::gDebug = false;
         shell::setAppHelpFile(QString());
@@ -459,9 +461,21 @@ TEST_F(StartScreen, TheOtherEntriesOpenTheirWindows)
     EXPECT_EQ(caption, path);
     EXPECT_TRUE(slot1Open());
 
-    // "Spiel starten" opens nothing until the players form exists.
-    frmStart().lblButtons_Click(1);
     EXPECT_TRUE(ui->messages().isEmpty());
+
+    // "Spiel starten": the players form, modally, with the last database in slot 1; closing
+    // it closes the slot.
+    shownName.clear();
+    bool slot1InForm = false;
+    whenModal([&](QWidget* w) {
+        shownName = w->objectName();
+        slot1InForm = slot1Open();
+        w->close();
+    });
+    frmStart().lblButtons_Click(1);
+    EXPECT_EQ(shownName, QStringLiteral("frmPlayers"));
+    EXPECT_TRUE(slot1InForm);
+    EXPECT_FALSE(slot1Open());
 }
 
 TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventLoop)

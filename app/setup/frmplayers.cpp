@@ -1,0 +1,718 @@
+#include "setup/frmplayers.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/limitinputs.h"
+#include "core/playerchoice.h"
+#include "core/programfolder.h"
+#include "core/settings.h"
+#include "core/synchronise.h"
+#include "core/virtualmatch.h"
+#include "forms/appearance.h"
+#include "forms/controls.h"
+#include "forms/uiservices.h"
+#include "masterdata/frmtournaments.h"
+#include "play/frmcolors.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/numeric.h"
+#include "runtime/twips.h"
+#include "shell/formroutines.h"
+#include "statistics/showstatistic.h"
+
+#include <QFileInfo>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace setup {
+
+namespace {
+
+using shell::gConn1;
+using shell::gConn2;
+
+// Layout, in twips of the client area.
+constexpr int FormWidth = 8160;
+constexpr int VirtualFrameTop = 7020;
+constexpr int VirtualFrameHeight = 1260;
+constexpr int ListHeight = 1335;
+
+const QString NotChosen = QStringLiteral("nicht ausgewählt");
+
+bool isOpen(ado::Connection& connection) { return connection.State() == ado::adStateOpen; }
+
+QString ownerCaption(int slot)
+{
+    return setup::ownerCaption(shell::gPlayers[slot].FirstName, shell::gPlayers[slot].LastName);
+}
+
+QLabel* caption(QLabel* label, const QString& text, int left, int top, int width = 0)
+{
+    label->setText(text);
+    forms::setGeometryTwips(label, left, top, width ? width : 1400, 285);
+    return label;
+}
+
+} // namespace
+
+PlayersForm::PlayersForm() : Form(QStringLiteral("frmPlayers")) {}
+
+PlayersForm& frmPlayers() { return forms::defaultInstance<PlayersForm>(); }
+
+// ---- design ---------------------------------------------------------------------------
+
+void PlayersForm::createControls()
+{
+    setCaption(QStringLiteral("Spieldaten:"));
+
+    auto* bar = new QMenuBar(this);
+    createMenus(bar);
+    forms::setGeometryTwips(bar, 0, 0, FormWidth, 330);
+
+    for (int i : {1, 2}) {
+        QPushButton* choose = cmdPlayer.create(i);
+        choose->setText(QStringLiteral("Spieler &%1").arg(i));
+        forms::setGeometryTwips(choose, i == 1 ? 120 : 4380, 420, 1335, 375);
+        connect(choose, &QPushButton::clicked, this, [this, i] { cmdPlayer_Click(i); });
+    }
+    for (auto [label, left] : {std::pair{&lblPlayer1, 1560}, std::pair{&lblPlayer2, 5820}}) {
+        QLabel* l = label->create();
+        l->setText(NotChosen);
+        forms::setFontBold(l, true);
+        forms::setGeometryTwips(l, left, 465, 2160, 285);
+    }
+    QPushButton* exchange = cmdExchangePlayers.create();
+    exchange->setText(QStringLiteral("<=>"));
+    forms::setGeometryTwips(exchange, 3780, 420, 540, 375);
+    connect(exchange, &QPushButton::clicked, this, &PlayersForm::cmdExchangePlayers_Click);
+
+    struct KindList {
+        forms::Control<QListWidget>& list;
+        const char* label;
+        int left;
+        void (PlayersForm::*click)();
+    };
+    const KindList lists[] = {
+        {lstKindOfGame, "Spielart", 120, &PlayersForm::lstKindOfGame_Click},
+        {lstKindOfTable, "Tisch", 2820, &PlayersForm::lstKindOfTable_Click},
+        {lstKindOfgamePlay, "Spiel ist:", 5520, &PlayersForm::lstKindOfgamePlay_Click},
+    };
+    for (const KindList& k : lists) {
+        caption(new QLabel(this), QString::fromUtf8(k.label), k.left, 930);
+        QListWidget* list = k.list.create();
+        forms::setGeometryTwips(list, k.left, 1215, 2520, ListHeight);
+        // Setting the position by code raises the click, as a user's choice does.
+        connect(list, &QListWidget::currentRowChanged, this, [this, click = k.click] { (this->*click)(); });
+    }
+
+    // Data controls that only feed the lists and the description label.
+    for (auto* source : {&AdodcKindOfGame, &AdodcKindOfTable, &AdodcKindOfGamePlay, &AdodcDescriptions})
+        source->create()->setVisible(false);
+
+    QGroupBox* tournament = fraTournament.create();
+    tournament->setTitle(QStringLiteral("Turnier auswählen:"));
+    forms::setGeometryTwips(tournament, 120, 2640, FormWidth - 240, 780);
+    forms::DataControl* tours = AdodcTournament.create(tournament);
+    forms::setGeometryTwips(tours, 120, 300, 5880, 375);
+    connect(tours, &forms::DataControl::MoveComplete, this, [this] { updateTournamentCaption(); });
+    QPushButton* editTours = cmdNewTournament.create(tournament);
+    editTours->setText(QStringLiteral("&Bearbeiten"));
+    forms::setGeometryTwips(editTours, 6120, 300, 1560, 375);
+    connect(editTours, &QPushButton::clicked, this, &PlayersForm::cmdNewTournament_Click);
+    tournament->setVisible(false);
+
+    caption(lblTimeLimit.create(), QStringLiteral("Zeitlimit (sek.)"), 120, 3570);
+    QLineEdit* limit = mskTimeLimit.create();
+    forms::setGeometryTwips(limit, 1560, 3525, 900, 315);
+    caption(lblTimeWarning.create(), QStringLiteral("Warnton (sek.)"), 2820, 3570);
+    QLineEdit* warning = mskTimeWarning.create();
+    forms::setGeometryTwips(warning, 4260, 3525, 900, 315);
+    QCheckBox* sound = chkSound.create();
+    sound->setText(QStringLiteral("Ton"));
+    sound->setTristate(true);
+    forms::setGeometryTwips(sound, 5520, 3525, 1200, 315);
+
+    for (auto* list : {&ListView1, &ListView2}) {
+        RatingList* l = list->create();
+        forms::setGeometryTwips(l, list == &ListView1 ? 120 : 4200, 3960, 3840, 1515);
+    }
+    QLabel* info = lblInfo.create();
+    info->setText(QStringLiteral("Label1"));
+    info->setWordWrap(true);
+    info->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    forms::setGeometryTwips(info, 120, 5550, FormWidth - 240, 720);
+    for (auto* timer : {&Timer1, &Timer2})
+        timer->create();
+
+    struct Button {
+        forms::Control<QPushButton>& button;
+        const char* text;
+        int left;
+        void (PlayersForm::*click)();
+    };
+    const Button buttons[] = {
+        {cmdStart, "S&tart", 120, &PlayersForm::cmdStart_Click},
+        {cmdStatistic, "Statist&ik", 3180, &PlayersForm::cmdStatistic_Click},
+        {cmdCancel, "&Schliessen", 6240, &PlayersForm::cmdCancel_Click},
+    };
+    for (const Button& b : buttons) {
+        QPushButton* button = b.button.create();
+        button->setText(QString::fromUtf8(b.text));
+        forms::setGeometryTwips(button, b.left, 6420, 1800, 420);
+        connect(button, &QPushButton::clicked, this, b.click);
+    }
+
+    QGroupBox* frame = fraVirtualGame.create();
+    frame->setTitle(QStringLiteral("Spielnachspielen"));
+    forms::setGeometryTwips(frame, 120, VirtualFrameTop, FormWidth - 240, VirtualFrameHeight);
+    caption(new QLabel(frame), QStringLiteral("Spielstart"), 120, 375, 1000);
+    caption(new QLabel(frame), QStringLiteral("Spielende"), 120, 795, 1000);
+    QDateEdit* startDate = dtpStartDate.create(frame);
+    QTimeEdit* startTime = dtpStartTime.create(frame);
+    QDateEdit* endDate = dtpEndDate.create(frame);
+    QTimeEdit* endTime = dtpEndTime.create(frame);
+    forms::setGeometryTwips(startDate, 1200, 330, 1500, 315);
+    forms::setGeometryTwips(startTime, 2820, 330, 1200, 315);
+    forms::setGeometryTwips(endDate, 1200, 750, 1500, 315);
+    forms::setGeometryTwips(endTime, 2820, 750, 1200, 315);
+    for (QDateEdit* date : {startDate, endDate}) {
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        connect(date, &QDateEdit::dateChanged, this, &PlayersForm::CheckGameTimes);
+    }
+    for (QTimeEdit* time : {startTime, endTime}) {
+        time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+        connect(time, &QTimeEdit::timeChanged, this, &PlayersForm::CheckGameTimes);
+    }
+    caption(lblReceptions.create(frame), QStringLiteral("Aufnahmen"), 4380, 375, 1100);
+    QLineEdit* receptions = mskReceptions.create(frame);
+    forms::setGeometryTwips(receptions, 5520, 330, 900, 315);
+    frame->setVisible(false);
+
+    connect(receptions, &QLineEdit::textChanged, this, &PlayersForm::mskReceptions_Change);
+    connect(limit, &QLineEdit::textChanged, this, &PlayersForm::mskTimeLimit_Change);
+    connect(warning, &QLineEdit::textChanged, this, &PlayersForm::mskTimeWarning_Change);
+    connect(sound, &QCheckBox::stateChanged, this, &PlayersForm::chkSound_Click);
+    connect(ListView1.peek(), &forms::ListView::ItemClick, this, &PlayersForm::ListView1_ItemClick);
+    connect(ListView2.peek(), &forms::ListView::ItemClick, this, &PlayersForm::ListView2_ItemClick);
+
+    StatusBar1.create()->addCommonPanels();
+    forms::resizeTwips(this, FormWidth, VirtualFrameTop + StatusBar1.peek()->heightTwips());
+}
+
+void PlayersForm::createMenus(QMenuBar* bar)
+{
+    QMenu* game = bar->addMenu(QStringLiteral("S&piel"));
+    mnuGame.adopt(game->menuAction());
+    QAction* restore = mnuRestoreGame.create();
+    restore->setText(QStringLiteral("&wiederherstellen"));
+    QAction* separator = mnuT1.create();
+    separator->setSeparator(true);
+    QAction* virtualGame = mnuVirtualGame.create();
+    virtualGame->setText(QStringLiteral("&nachspielen"));
+    virtualGame->setCheckable(true);
+    game->addActions({restore, separator, virtualGame});
+    QAction* colors = mnuColors.create();
+    colors->setText(QStringLiteral("Farbeinstellungen"));
+    bar->addAction(colors);
+
+    connect(restore, &QAction::triggered, this, &PlayersForm::mnuRestoreGame_Click);
+    // The menu has switched its check when the handler runs.
+    connect(virtualGame, &QAction::triggered, this, &PlayersForm::mnuVirtualGame_Click);
+    connect(colors, &QAction::triggered, this, &PlayersForm::mnuColors_Click);
+}
+
+// ---- lifecycle ------------------------------------------------------------------------
+
+void PlayersForm::Form_Load()
+{
+    runtime::Steps steps;
+    steps([] { shell::gCurrentGameFile = shell::statePath(QStringLiteral("rsCurrentGame.dat")); });
+    steps([&] {
+        mskReceptions->setText(QStringLiteral("0"));
+        mskTimeLimit->setText(QStringLiteral("0"));
+        mskTimeWarning->setText(QStringLiteral("0"));
+    });
+    steps([&] { SetControlStates(); });
+    steps([&] { cmdExchangePlayers->setEnabled(false); });
+
+    const QString master = shell::resourcePath(QStringLiteral("quma.mdb"));
+    const std::pair<forms::DataControl*, const char*> sources[] = {
+        {AdodcKindOfGame, "T_KindsOfGames"},
+        {AdodcKindOfGamePlay, "T_KindOfGamePlay"},
+        {AdodcKindOfTable, "T_KindOfTables"},
+        {AdodcDescriptions, "T_Descriptions"},
+    };
+    for (const auto& [source, table] : sources) {
+        steps([&] {
+            source->SetConnectionString(shell::connectionStringFor(master));
+            source->SetMode(ado::adModeRead);
+            source->SetLockType(ado::adLockReadOnly);
+            source->SetRecordSource(QString::fromLatin1(table));
+            source->Refresh();
+        });
+    }
+
+    steps([&] {
+        for (QTimer* timer : {Timer1.get(), Timer2.get()}) {
+            timer->stop();
+            timer->setInterval(50);
+        }
+        const int valueWidth = forms::geometryTwips(ListView1).width() / 5;
+        ListView1->setUpRatings(preGameAttributes(), valueWidth);
+        ListView2->setUpRatings(ListView1->attributes(), valueWidth);
+        ListView1->setEditTimer(Timer1);
+        ListView2->setEditTimer(Timer2);
+    });
+    // The label is bound to the first attribute until a row is clicked.
+    steps([&] { showDescription(ListView1->topLevelItem(0)); });
+
+    steps([&] { fitHeight(false); });
+
+    steps([&] {
+        const QDateTime now = forms::ui().now();
+        for (QDateEdit* date : {dtpStartDate.get(), dtpEndDate.get()})
+            date->setDate(now.date());
+        for (QTimeEdit* time : {dtpStartTime.get(), dtpEndTime.get()})
+            time->setTime(now.time());
+        dtpEndDate->setMaximumDate(now.date());
+        dtpStartDate->setMaximumDate(now.date());
+    });
+
+    steps([&] { fillList(lstKindOfGame, AdodcKindOfGame, QStringLiteral("KindOfGame")); });
+    steps([&] { fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
+    steps([&] { fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
+
+    steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
+    steps([&] { restoreListChoice(lstKindOfTable, shell::user::lstKindOfTable.key); });
+    steps([&] { restoreListChoice(lstKindOfgamePlay, shell::user::lstKindOfgamePlay.key); });
+
+    steps([&] {
+        if (!shell::gDb1Name.isEmpty() && QFileInfo(shell::gDb1Name).isFile())
+            PlayerDBConnect(shell::gDb1Name, 1);
+    });
+
+    steps([&] {
+        chkSound->setCheckState(Qt::PartiallyChecked);
+        m_soundDevice = forms::ui().silentSoundCheck() != 0;
+        const bool usable = m_soundDevice && QFileInfo::exists(shell::gWavTimeWarning);
+        chkSound->setCheckState(usable ? Qt::Checked : Qt::Unchecked);
+        chkSound->setEnabled(usable);
+    });
+}
+
+void PlayersForm::Form_Activate() { SetControlStates(); }
+
+void PlayersForm::Form_Unload(int& cancel)
+{
+    runtime::Steps steps;
+    steps([&] { shell::SetFormBusy(*this, true); });
+    steps([] { shell::CloseDB(1); });
+    steps([] { shell::CloseDB(2); });
+    steps([&] { saveListChoices(); });
+}
+
+void PlayersForm::cmdCancel_Click() { Unload(); }
+
+void PlayersForm::fillList(QListWidget* list, forms::DataControl* source, const QString& field)
+{
+    list->clear();
+    ado::Recordset* rs = source->Recordset();
+    if (rs->State() != ado::adStateOpen)
+        return;
+    if (rs->RecordCount() > 0)
+        rs->MoveFirst();
+    while (!rs->IsEOF()) {
+        list->addItem(rs->Fields(field).Value().toString());
+        rs->MoveNext();
+    }
+}
+
+void PlayersForm::restoreListChoice(QListWidget* list, const char* key)
+{
+    const QString stored =
+        shell::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key), QString::number(list->currentRow()));
+    const int index = runtime::toLong(runtime::val(stored));
+    // A position the list does not have leaves it without a selection.
+    list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
+}
+
+void PlayersForm::saveListChoices()
+{
+    const std::pair<const shell::SettingKey*, QListWidget*> choices[] = {
+        {&shell::user::lstKindOfGame, lstKindOfGame},
+        {&shell::user::lstKindOfgamePlay, lstKindOfgamePlay},
+        {&shell::user::lstKindOfTable, lstKindOfTable},
+    };
+    for (const auto& [key, list] : choices)
+        shell::saveSetting(*key, QString::number(list->currentRow()));
+}
+
+void PlayersForm::fitHeight(bool withVirtualFrame)
+{
+    const int bar = StatusBar1->heightTwips();
+    const int height = withVirtualFrame ? VirtualFrameTop + VirtualFrameHeight + 100 + bar : VirtualFrameTop + bar;
+    setFixedSize(runtime::twipsToPixels(FormWidth, Qt::Horizontal), runtime::twipsToPixels(height, Qt::Vertical));
+}
+
+// ---- control states -------------------------------------------------------------------
+
+void PlayersForm::SetControlStates()
+{
+    runtime::Steps steps;
+    steps([&] {
+        ControlInputs in;
+        in.slot1Open = isOpen(gConn1());
+        in.slot2Open = isOpen(gConn2());
+        in.kindOfGame = lstKindOfGame->currentRow();
+        in.kindOfTable = lstKindOfTable->currentRow();
+        in.kindOfGamePlay = lstKindOfgamePlay->currentRow();
+        in.virtualMatch = mnuVirtualGame->isChecked();
+        in.restoreEnabled = mnuRestoreGame->isEnabled();
+        in.backupExists = QFileInfo::exists(shell::gCurrentGameFile);
+        in.tournamentRows = tournamentOffered();
+        const ControlStates s = controlStates(in);
+        cmdStatistic->setEnabled(s.statistic);
+        cmdStart->setEnabled(s.start);
+        cmdExchangePlayers->setEnabled(s.exchange);
+        mnuRestoreGame->setEnabled(s.restore);
+        fraTournament->setVisible(s.tournamentVisible);
+    });
+    // A busy phase enables every control; the sound rules hold after it all the same.
+    steps([&] {
+        const SoundControlStates sound =
+            soundControlStates(m_soundDevice, QFileInfo::exists(shell::gWavTimeWarning),
+                               QFileInfo::exists(shell::gWavTimeEnd), chkSound->checkState() == Qt::Checked);
+        chkSound->setEnabled(sound.soundEnabled);
+        mskTimeWarning->setEnabled(sound.timeWarningEnabled);
+        lblTimeWarning->setVisible(sound.timeWarningEnabled);
+    });
+}
+
+void PlayersForm::lstKindOfGame_Click()
+{
+    getTourData();
+    SetControlStates();
+}
+
+void PlayersForm::lstKindOfTable_Click()
+{
+    getTourData();
+    SetControlStates();
+}
+
+void PlayersForm::lstKindOfgamePlay_Click()
+{
+    getTourData();
+    SetControlStates();
+}
+
+// ---- limits and sound -----------------------------------------------------------------
+
+void PlayersForm::normaliseLimit(QLineEdit* box)
+{
+    const QString text = normalisedLimitText(box->text());
+    // An equal text raises no further change.
+    if (text != box->text())
+        box->setText(text);
+}
+
+void PlayersForm::mskReceptions_Change() { normaliseLimit(mskReceptions); }
+void PlayersForm::mskTimeLimit_Change() { normaliseLimit(mskTimeLimit); }
+void PlayersForm::mskTimeWarning_Change() { normaliseLimit(mskTimeWarning); }
+
+void PlayersForm::chkSound_Click()
+{
+    runtime::Steps steps;
+    steps([&] {
+        const bool usable = chkSound->checkState() == Qt::Checked && QFileInfo::exists(shell::gWavTimeEnd);
+        mskTimeWarning->setEnabled(usable);
+        lblTimeWarning->setVisible(usable);
+    });
+}
+
+// ---- the two databases ----------------------------------------------------------------
+
+void PlayersForm::PlayerDBConnect(const QString& path, int index)
+{
+    runtime::Steps steps;
+    // The path keeps its spelling: file names are case-sensitive here.
+    steps([&] { shell::SetFormBusy(*this, true); });
+    if (!path.isEmpty() && (index == 1 || index == 2)) {
+        QString& slotPath = index == 1 ? shell::gDB1Path : shell::gDB2Path;
+        QLabel* label = index == 1 ? lblPlayer1.get() : lblPlayer2.get();
+        slotPath.clear();
+        bool connected = false;
+        steps([&] { connected = shell::DBConnect(index, path); });
+        if (connected) {
+            steps([&] { shell::GetDBOwner(index == 1 ? gConn1() : gConn2()); });
+            steps([&] { label->setText(ownerCaption(index)); });
+            slotPath = path;
+            if (index == 1)
+                steps([&] { getTourData(); });
+        }
+        steps([&] { cmdPlayer(index)->setToolTip(slotPath); });
+        steps([&] { shell::UpdateLookupTables(index == 1 ? gConn1() : gConn2()); });
+    }
+
+    // Only two open slots can hold one file: a form without a database, or a cancelled
+    // choice, has nothing to refuse.
+    steps([&] {
+        if (isOpen(gConn1()) && isOpen(gConn2()) && sameDatabaseFile(shell::gDB1Path, shell::gDB2Path)) {
+            forms::ui().msgBox(QStringLiteral("Kann nicht gleiche Datenbanken verwenden!"), forms::vbInformation);
+            shell::CloseDB(2);
+            // The slot holds nothing now, and its path says so.
+            shell::gDB2Path.clear();
+            lblPlayer2->setText(QStringLiteral("Spieler 2"));
+            cmdPlayer(2)->setToolTip(QString());
+        }
+    });
+    steps([&] {
+        if (isOpen(gConn1()) && isOpen(gConn2()))
+            SynchDBs();
+    });
+    steps([&] { shell::SetFormBusy(*this, false); });
+    SetControlStates();
+}
+
+void PlayersForm::cmdPlayer_Click(int index)
+{
+    QString path;
+    runtime::Steps steps;
+    steps([&] { path = shell::ChooseDBFile(this, index); });
+    PlayerDBConnect(path, index);
+}
+
+void PlayersForm::cmdExchangePlayers_Click()
+{
+    runtime::Steps steps;
+    QString keptId;
+    steps([&] { shell::SetFormBusy(*this, true); });
+    if (isOpen(gConn1()) && isOpen(gConn2())) {
+        steps([&] {
+            ado::Recordset* rs = AdodcTournament->Recordset();
+            if (fraTournament->isVisibleTo(this) && rs->State() == ado::adStateOpen && !rs->IsBOF() && !rs->IsEOF()) {
+                keptId = rs->Fields(QStringLiteral("TournamentID")).Value().toString();
+                SynchTournament(keptId);
+            }
+        });
+        const QString old1 = shell::gDB1Path;
+        const QString old2 = shell::gDB2Path;
+        steps([] { shell::CloseDB(1); });
+        steps([] { shell::CloseDB(2); });
+        steps([&] { shell::DBConnect(1, old2); });
+        steps([&] { shell::DBConnect(2, old1); });
+        shell::gDB2Path = old1;
+        shell::gDB1Path = shell::gDb1Name;
+        steps([&] { shell::GetDBOwner(gConn1()); });
+        steps([&] { lblPlayer1->setText(ownerCaption(1)); });
+        steps([&] { shell::GetDBOwner(gConn2()); });
+        steps([&] { lblPlayer2->setText(ownerCaption(2)); });
+    }
+    steps([&] {
+        if (fraTournament->isVisibleTo(this)) {
+            getTourData();
+            if (!keptId.isEmpty())
+                findTournament(keptId);
+        }
+    });
+    steps([&] { shell::SetFormBusy(*this, false); });
+    SetControlStates();
+}
+
+void PlayersForm::SynchDBs() { SynchPlayers(); }
+
+void PlayersForm::SynchPlayers()
+{
+    runtime::Steps steps;
+    steps([] { setup::SynchPlayers(gConn1(), gConn2(), shell::gPlayers[1].OwnerID, shell::gPlayers[2].OwnerID); });
+}
+
+void PlayersForm::SynchTournament(const QString& tournamentId)
+{
+    runtime::Steps steps;
+    steps([&] { setup::SynchTournament(gConn1(), gConn2(), tournamentId); });
+}
+
+// ---- tournaments ----------------------------------------------------------------------
+
+void PlayersForm::getTourData()
+{
+    runtime::Steps steps;
+    steps([&] {
+        if (!isOpen(gConn1()) || lstKindOfgamePlay->currentRow() + 1 != TournamentPlayId)
+            return;
+        forms::DataControl* tours = AdodcTournament;
+        tours->SetConnectionString(shell::connectionStringFor(shell::gDB1Path));
+        tours->SetLockType(ado::adLockReadOnly);
+        tours->SetRecordSource(tournamentQuery());
+        tours->Refresh();
+        // The kinds pick the rows in memory, so no value goes into the query.
+        tours->Recordset()->SetFilter(
+            tournamentFilter(lstKindOfTable->currentRow() + 1, lstKindOfGame->currentRow() + 1));
+    });
+    updateTournamentCaption();
+}
+
+bool PlayersForm::tournamentOffered()
+{
+    ado::Recordset* rs = AdodcTournament->Recordset();
+    return rs->State() == ado::adStateOpen && rs->RecordCount() > 0;
+}
+
+bool PlayersForm::findTournament(const QString& id)
+{
+    ado::Recordset* rs = AdodcTournament->Recordset();
+    if (rs->State() != ado::adStateOpen)
+        return false;
+    if (rs->RecordCount() > 0)
+        rs->MoveFirst();
+    rs->Find(tournamentCriterion(id));
+    return !rs->IsEOF();
+}
+
+void PlayersForm::updateTournamentCaption()
+{
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    QString text;
+    steps([&] {
+        ado::Recordset* rs = AdodcTournament->Recordset();
+        if (rs->State() == ado::adStateOpen && !rs->IsBOF() && !rs->IsEOF()) {
+            text = rs->Fields(QStringLiteral("TourName")).Value().toString();
+            const QString classText = rs->Fields(QStringLiteral("ClassName")).Value().toString();
+            if (!classText.isEmpty())
+                text += QStringLiteral(" (") + classText + u')';
+        }
+    });
+    steps([&] { AdodcTournament->SetCaption(text); });
+}
+
+void PlayersForm::cmdNewTournament_Click()
+{
+    runtime::Steps steps;
+    QString keptId;
+    steps([&] {
+        ado::Recordset* rs = AdodcTournament->Recordset();
+        if (rs->State() == ado::adStateOpen && !rs->IsBOF() && !rs->IsEOF())
+            keptId = rs->Fields(QStringLiteral("TournamentID")).Value().toString();
+    });
+    steps([] { masterdata::frmTournaments().Show(forms::vbModal); });
+    steps([&] { getTourData(); });
+    steps([&] {
+        // A tournament that is gone leaves the last one chosen.
+        if (!findTournament(keptId) && AdodcTournament->Recordset()->RecordCount() > 0)
+            AdodcTournament->Recordset()->MoveLast();
+    });
+    SetControlStates();
+}
+
+// ---- pre-game ratings -----------------------------------------------------------------
+
+void PlayersForm::ListView1_ItemClick(QTreeWidgetItem* item) { showDescription(item); }
+void PlayersForm::ListView2_ItemClick(QTreeWidgetItem* item) { showDescription(item); }
+
+void PlayersForm::showDescription(QTreeWidgetItem* item)
+{
+    runtime::Steps steps;
+    steps([&] {
+        ado::Recordset* rs = AdodcDescriptions->Recordset();
+        if (rs->RecordCount() > 0)
+            rs->MoveFirst();
+        lblInfo->setText(rs->Fields(item->text(1)).Value().toString());
+    });
+}
+
+// ---- other windows --------------------------------------------------------------------
+
+void PlayersForm::cmdStatistic_Click()
+{
+    runtime::Steps steps;
+    steps([&] { saveListChoices(); });
+    steps([&] { statistics::ShowStatistic(this); });
+    steps([] {
+        // The statistics put their opponent into entry 2.
+        if (isOpen(gConn2()))
+            shell::GetDBOwner(gConn2());
+    });
+}
+
+void PlayersForm::mnuColors_Click()
+{
+    runtime::Steps steps;
+    steps([] { play::frmColors().Show(forms::vbModal); });
+}
+
+// ---- restored and virtual matches -----------------------------------------------------
+
+void PlayersForm::cmdStart_Click() { runMatch(); }
+
+void PlayersForm::mnuRestoreGame_Click()
+{
+    RestoreRequested = true;
+    cmdStart_Click();
+}
+
+void PlayersForm::runMatch()
+{
+    // The match driver runs the match here, with this form as its host. Until it does,
+    // the form only returns to its idle state, as a run ends.
+    runtime::Steps steps;
+    steps([&] { shell::SetFormBusy(*this, false); });
+    SetControlStates();
+}
+
+void PlayersForm::mnuVirtualGame_Click()
+{
+    runtime::Steps steps;
+    steps([&] {
+        const bool on = mnuVirtualGame->isChecked();
+        mnuRestoreGame->setEnabled(!on);
+        fitHeight(on);
+        fraVirtualGame->setVisible(on);
+    });
+    SetControlStates();
+}
+
+void PlayersForm::CheckGameTimes()
+{
+    runtime::Steps steps;
+    steps([&] {
+        GameStartTime = pickedDateTime(dtpStartDate->date(), dtpStartTime->time());
+        GameEndTime = pickedDateTime(dtpEndDate->date(), dtpEndTime->time());
+        if (GameStartTime > GameEndTime) {
+            dtpEndDate->setDate(dtpStartDate->date());
+            dtpEndTime->setTime(dtpStartTime->time());
+        }
+    });
+}
+
+// ---- what a match is made of ----------------------------------------------------------
+
+bool PlayersForm::virtualMatch() { return mnuVirtualGame->isChecked(); }
+int PlayersForm::kindOfGameId() { return lstKindOfGame->currentRow() + 1; }
+int PlayersForm::kindOfTableId() { return lstKindOfTable->currentRow() + 1; }
+int PlayersForm::kindOfGamePlayId() { return lstKindOfgamePlay->currentRow() + 1; }
+
+QString PlayersForm::tournamentId()
+{
+    ado::Recordset* rs = AdodcTournament->Recordset();
+    if (!fraTournament->isVisibleTo(this) || rs->State() != ado::adStateOpen || rs->IsBOF() || rs->IsEOF())
+        return QString();
+    return rs->Fields(QStringLiteral("TournamentID")).Value().toString();
+}
+
+QList<int> PlayersForm::preGameRatings(int player)
+{
+    RatingList* list = player == 1 ? ListView1.get() : ListView2.get();
+    QList<int> out;
+    for (const QString& value : list->values())
+        out.append(ratingValue(value).value_or(0));
+    return out;
+}
+
+int PlayersForm::virtualInnings() { return limitValue(mskReceptions->text()); }
+QDateTime PlayersForm::virtualStart() { return pickedDateTime(dtpStartDate->date(), dtpStartTime->time()); }
+QDateTime PlayersForm::virtualEnd() { return pickedDateTime(dtpEndDate->date(), dtpEndTime->time()); }
+
+} // namespace setup
