@@ -79,7 +79,7 @@ public:
     virtual bool windowToFront(QWidget* window) = 0;
     // Plays a wave file; flags as the utility class takes them (asynchronous 1, ...).
     virtual void soundPlay(const QString& wave, int flags) = 0;
-    // Non-zero when the machine has no sound output, so sounds play as beeps.
+    // Non-zero (True) when the machine has a sound output; 0 when it has none.
     virtual int32_t silentSoundCheck() = 0;
 };
 
