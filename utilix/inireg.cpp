@@ -77,11 +77,15 @@ QVariant getRegVal(Hkeys mainKey, const QString& key, const QString& valueName)
 void letRegVal(Hkeys mainKey, const QString& key, const QString& valueName, const QVariant& setting, RegValueType type)
 {
     registry::Registry r;
+    if (type == REG_SZ) {
+        // Key and value in one write of the hive.
+        r.createKeyAndSetValue(hive(mainKey), key, valueName, registry::REG_SZ, registry::szData(setting.toString()));
+        return;
+    }
+    // A number that does not convert fails after the key was made.
     if (r.createKey(hive(mainKey), key) != registry::ERROR_SUCCESS)
         return;
-    if (type == REG_SZ)
-        r.setValue(hive(mainKey), key, valueName, registry::REG_SZ, registry::szData(setting.toString()));
-    else if (type == REG_DWORD)
+    if (type == REG_DWORD)
         r.setValue(hive(mainKey), key, valueName, registry::REG_DWORD, registry::dwordData(toLong(setting)));
 }
 

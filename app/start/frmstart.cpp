@@ -262,6 +262,15 @@ void StartForm::Form_Load()
     });
     steps([&] { lblCaption->setText(appFileDescription()); });
     steps([&] { lblInfo->setText(infoText()); });
+    // The intro hides everything but the balls as soon as the window is active. Hidden from
+    // the start, the texts are not laid out for a window that does not show them.
+    steps([&] {
+        if (!getSetting(user::Animation).isEmpty())
+            return;
+        for (QObject* control : controls())
+            if (picBall.indexOf(control) < 0)
+                forms::setControlVisible(control, false);
+    });
 }
 
 void StartForm::ShowAllControls()

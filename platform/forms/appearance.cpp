@@ -4,10 +4,13 @@
 #include "runtime/colors.h"
 #include "runtime/twips.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <functional>
+#include <utility>
 
 namespace forms {
 
@@ -71,12 +74,65 @@ void setFontStyle(QWidget* widget, double points, bool bold, bool underline)
     });
 }
 
+namespace {
+// Sizes a label to its text when it is first shown, then goes.
+class FitOnShow : public QObject {
+public:
+    // Replaces a fit an earlier placing left pending.
+    static void install(QLabel* label, std::function<void()> fit)
+    {
+        cancel(label);
+        new FitOnShow(label, std::move(fit));
+    }
+    static void cancel(QLabel* label) { delete label->findChild<QObject*>(Name, Qt::FindDirectChildrenOnly); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            m_fit();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("fitOnShow");
+
+    FitOnShow(QLabel* label, std::function<void()> fit) : QObject(label), m_fit(std::move(fit))
+    {
+        setObjectName(Name);
+        label->installEventFilter(this);
+    }
+
+    std::function<void()> m_fit;
+};
+} // namespace
+
 QLabel* placeLabel(QLabel* label, int left, int top, int width, int height)
 {
-    label->adjustSize();
-    const int w = width > 0 ? width : runtime::pixelsToTwips(label->width(), Qt::Horizontal);
-    const int h = height > 0 ? height : runtime::pixelsToTwips(label->height(), Qt::Vertical);
-    setGeometryTwips(label, left, top, w, h);
+    FitOnShow::cancel(label);
+    if (width > 0 && height > 0) {
+        setGeometryTwips(label, left, top, width, height);
+        return label;
+    }
+    const auto fit = [label, left, top, width, height] {
+        label->adjustSize();
+        const int w = width > 0 ? width : runtime::pixelsToTwips(label->width(), Qt::Horizontal);
+        const int h = height > 0 ? height : runtime::pixelsToTwips(label->height(), Qt::Vertical);
+        setGeometryTwips(label, left, top, w, h);
+    };
+    if (label->isVisible()) {
+        fit();
+        return label;
+    }
+    // Measuring text loads the font configuration, which takes longer than everything else
+    // a window needs before it shows; a label that is not shown yet has time.
+    const QSize now = label->size();
+    setGeometryTwips(label, left, top, width > 0 ? width : runtime::pixelsToTwips(now.width(), Qt::Horizontal),
+                     height > 0 ? height : runtime::pixelsToTwips(now.height(), Qt::Vertical));
+    FitOnShow::install(label, fit);
     return label;
 }
 

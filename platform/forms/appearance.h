@@ -29,7 +29,8 @@ void setFontUnderline(QWidget* widget, bool underline);
 void setFontStyle(QWidget* widget, double points, bool bold = false, bool underline = false);
 
 // A label at left/top in twips, as wide and high as its text (autosize) unless a width or
-// height is given. Set the font first: the size follows the text in that font.
+// height is given. The size follows the text and font the label has when it is placed or,
+// for a label not shown yet, when it is first shown; until then it keeps its size.
 QLabel* placeLabel(QLabel* label, int left, int top, int width = 0, int height = 0);
 
 // A row at the bottom of a two-column grid: the label with its text in column 0, the field

@@ -101,6 +101,29 @@ template <class F> Status modify(const QString& dir, uint32_t hiveId, F&& change
 
 bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
 
+// A key name the hive file could not hold: its status, else success.
+Status checkKeyName(uint32_t hiveId, const QString& path)
+{
+    // A line break in a key name would end its key line: the key could never be read back.
+    if (hasLineBreak(path))
+        return isHive(hiveId) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    return ERROR_SUCCESS;
+}
+
+Status setIn(hive::Document& doc, bool& changed, const QString& path, const QString& name, ValueType type,
+             const QByteArray& data)
+{
+    hive::Key* k = doc.find(path);
+    if (!k)
+        return ERROR_FILE_NOT_FOUND;
+    const Value* old = k->value(name);
+    if (old && old->type == type && old->data == data)
+        return ERROR_SUCCESS;
+    doc.setValue(k, name, Value{type, data});
+    changed = true;
+    return ERROR_SUCCESS;
+}
+
 } // namespace
 
 Registry::Registry(const QString& dir) : m_dir(dir.isEmpty() ? defaultDir() : dir) {}
@@ -129,9 +152,8 @@ bool Registry::keyExists(uint32_t hiveId, const QString& path) const
 
 Status Registry::createKey(uint32_t hiveId, const QString& path)
 {
-    // A line break in a key name would end its key line: the key could never be read back.
-    if (hasLineBreak(path))
-        return isHive(hiveId) ? ERROR_INVALID_PARAMETER : ERROR_INVALID_HANDLE;
+    if (const Status s = checkKeyName(hiveId, path); s != ERROR_SUCCESS)
+        return s;
     return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
         doc.ensureKey(hive::splitPath(path), &changed);
         return ERROR_SUCCESS;
@@ -171,16 +193,18 @@ Status Registry::queryValue(uint32_t hiveId, const QString& path, const QString&
 Status Registry::setValue(uint32_t hiveId, const QString& path, const QString& name, ValueType type,
                           const QByteArray& data)
 {
+    return modify(m_dir, hiveId,
+                  [&](hive::Document& doc, bool& changed) { return setIn(doc, changed, path, name, type, data); });
+}
+
+Status Registry::createKeyAndSetValue(uint32_t hiveId, const QString& path, const QString& name, ValueType type,
+                                      const QByteArray& data)
+{
+    if (const Status s = checkKeyName(hiveId, path); s != ERROR_SUCCESS)
+        return s;
     return modify(m_dir, hiveId, [&](hive::Document& doc, bool& changed) {
-        hive::Key* k = doc.find(path);
-        if (!k)
-            return ERROR_FILE_NOT_FOUND;
-        const Value* old = k->value(name);
-        if (old && old->type == type && old->data == data)
-            return ERROR_SUCCESS;
-        doc.setValue(k, name, Value{type, data});
-        changed = true;
-        return ERROR_SUCCESS;
+        doc.ensureKey(hive::splitPath(path), &changed);
+        return setIn(doc, changed, path, name, type, data);
     });
 }
 

@@ -79,6 +79,10 @@ public:
     Status queryValue(uint32_t hive, const QString& path, const QString& name, Value* out) const;
     // The key must exist (ERROR_FILE_NOT_FOUND otherwise).
     Status setValue(uint32_t hive, const QString& path, const QString& name, ValueType type, const QByteArray& data);
+    // createKey and setValue in one write of the hive: no reader ever finds the key
+    // without the value.
+    Status createKeyAndSetValue(uint32_t hive, const QString& path, const QString& name, ValueType type,
+                                const QByteArray& data);
     Status deleteValue(uint32_t hive, const QString& path, const QString& name);
 
     // Sub-keys in order of their names without regard to case; values in the order

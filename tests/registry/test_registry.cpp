@@ -187,6 +187,14 @@ mode_t modeOf(const QString& path)
     ::stat(QFile::encodeName(path).constData(), &st);
     return st.st_mode & 07777;
 }
+
+// A file replaced as a whole gets a new inode.
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    ::stat(QFile::encodeName(path).constData(), &st);
+    return st.st_ino;
+}
 } // namespace
 
 TEST(Registry, AHiveThatCannotBeReadRefusesEveryWriteAndStaysAsItWas)
@@ -363,4 +371,58 @@ TEST(Registry, AllSubKeysAndValuesAtOnceMatchTheEnumeration)
     EXPECT_EQ(values[1].second.data, szData(QStringLiteral("x")));
     EXPECT_EQ(r.subKeys(HKEY_CURRENT_USER, QStringLiteral("Missing"), &names), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(r.values(7, QStringLiteral("Top"), &values), ERROR_INVALID_HANDLE);
+}
+
+TEST(Registry, KeyAndValueInOneChange)
+{
+    Registry r = fresh();
+    r.createKey(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"));
+    r.setValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("Other"), REG_DWORD,
+               dwordData(7));
+    const QString file = r.hiveFile(HKEY_LOCAL_MACHINE);
+
+    struct Case {
+        const char* name;
+        uint32_t hive;
+        QString path;
+        Status expected;
+    };
+    const Case cases[] = {
+        {"new key, several levels", HKEY_LOCAL_MACHINE, QStringLiteral("Software\\New\\Deep"), ERROR_SUCCESS},
+        {"existing key, other spelling", HKEY_LOCAL_MACHINE, QStringLiteral("software\\nv\\quma"), ERROR_SUCCESS},
+        {"line break in the key", HKEY_LOCAL_MACHINE, QStringLiteral("Soft\nware"), ERROR_INVALID_PARAMETER},
+        {"no hive", 42, QStringLiteral("Software"), ERROR_INVALID_HANDLE},
+    };
+    for (const Case& c : cases) {
+        const QByteArray before = bytesOf(file);
+        EXPECT_EQ(
+            r.createKeyAndSetValue(c.hive, c.path, QStringLiteral("AppDir"), REG_SZ, szData(QStringLiteral("/q"))),
+            c.expected)
+            << c.name;
+        if (c.expected != ERROR_SUCCESS) {
+            EXPECT_EQ(bytesOf(file), before) << c.name;
+            continue;
+        }
+        EXPECT_EQ(r.stringValue(c.hive, c.path, QStringLiteral("AppDir")), QStringLiteral("/q")) << c.name;
+    }
+    // The key's other values stay.
+    Value other;
+    ASSERT_EQ(r.queryValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("Other"), &other),
+              ERROR_SUCCESS);
+    EXPECT_EQ(dwordValue(other.data), 7);
+
+    // The same value again leaves the file alone.
+    const ino_t inode = inodeOf(file);
+    EXPECT_EQ(r.createKeyAndSetValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\NV\\QUMA"), QStringLiteral("AppDir"),
+                                     REG_SZ, szData(QStringLiteral("/q"))),
+              ERROR_SUCCESS);
+    EXPECT_EQ(inodeOf(file), inode);
+
+    // A hive that refuses the write gets neither the key nor the value.
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup);
+    EXPECT_EQ(r.createKeyAndSetValue(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Refused"), QStringLiteral("v"),
+                                     REG_SZ, szData(QStringLiteral("x"))),
+              ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(r.keyExists(HKEY_LOCAL_MACHINE, QStringLiteral("Software\\Refused")));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }

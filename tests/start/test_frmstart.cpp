@@ -309,6 +309,34 @@ TEST_F(StartScreen, TheFirstStartPlaysTheIntroAndRemembersIt)
     EXPECT_TRUE(shown(form.lblInfo));
 }
 
+// A first start hides the texts for the intro from the load on, not only once the window
+// is active; a later start shows them. Either way they fit their texts once shown.
+TEST_F(StartScreen, TheTextsWaitHiddenForTheIntro)
+{
+    for (const QString& played : {QString(), QStringLiteral("1")}) {
+        shell::saveSetting(shell::user::Animation, played);
+        StartForm& form = frmStart();
+        for (QObject* control : form.controls()) {
+            if (!control->isWidgetType())
+                continue;
+            const bool visible =
+                form.picBall.indexOf(control) >= 0 || (!played.isEmpty() && forms::tag(control).isEmpty());
+            EXPECT_EQ(shown(static_cast<QWidget*>(control)), visible)
+                << control->objectName().toStdString() << ", intro played: " << played.toStdString();
+        }
+
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        for (QLabel* label : {form.lblButtons(0), form.lblButtons(4), form.lblEmail.get(), form.lblContact.get()}) {
+            EXPECT_EQ(label->size(), label->sizeHint())
+                << label->objectName().toStdString() << ", intro played: " << played.toStdString();
+        }
+        form.release();
+        flushDeletes();
+    }
+}
+
 TEST_F(StartScreen, EscShowsEverythingAndTheIntroStillEnds)
 {
     StartForm& form = frmStart();
