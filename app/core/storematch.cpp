@@ -46,22 +46,28 @@ QString timeKey(const QVariant& value)
 }
 
 // What tells one match from another across a restore: the two players and the moment
-// its first inning began (the backup keeps it; the start time of a restored match is
-// taken from it, not the clock).
+// its first inning began (the backup keeps it; a restored match may be played on, but
+// its first inning stays).
 struct MatchIdentity {
     QString player1;
     QString player2;
     bool hasInnings = false;
     QString firstInning; // DateTime1 of the first row
+    QString startTime;   // for a match without innings: its start
 
-    bool operator==(const MatchIdentity&) const = default;
+    QByteArray text() const
+    {
+        return QUrl::toPercentEncoding(player1) + '\t' + QUrl::toPercentEncoding(player2) + '\t'
+               + (hasInnings ? "1\t" + firstInning.toUtf8() : "0\t" + startTime.toUtf8());
+    }
 };
 
-MatchIdentity identityOfRunningMatch()
+MatchIdentity identityOfRunningMatch(const MatchSetup& setup)
 {
     MatchIdentity id;
     id.player1 = gPlayers[1].OwnerID;
     id.player2 = gPlayers[2].OwnerID;
+    id.startTime = timeKey(setup.gameStartTime);
     if (rsCurrentGame->RecordCount() > 0) {
         rsCurrentGame->MoveFirst();
         id.hasInnings = true;
@@ -72,26 +78,10 @@ MatchIdentity identityOfRunningMatch()
 
 // ---- the record beside the backup ------------------------------------------------------
 
+// The match whose store was begun, and the databases it was to be written into.
 struct StoreRecord {
-    MatchIdentity match;
-    QList<std::pair<QString, qlonglong>> databases; // canonical path, GameID
-
-    std::optional<qlonglong> gameIn(const QString& database) const
-    {
-        for (const auto& [path, gameId] : databases)
-            if (path == database)
-                return gameId;
-        return std::nullopt;
-    }
-    void set(const QString& database, qlonglong gameId)
-    {
-        remove(database);
-        databases.append({database, gameId});
-    }
-    void remove(const QString& database)
-    {
-        databases.removeIf([&](const auto& entry) { return entry.first == database; });
-    }
+    QByteArray match;      // MatchIdentity::text()
+    QStringList databases; // canonical paths
 };
 
 QByteArray field(const QString& text) { return QUrl::toPercentEncoding(text); }
@@ -99,12 +89,9 @@ QString unfield(const QByteArray& text) { return QUrl::fromPercentEncoding(text)
 
 QByteArray serialise(const StoreRecord& record)
 {
-    QByteArray out = RecordMagic + '\n';
-    const MatchIdentity& m = record.match;
-    out += "match\t" + field(m.player1) + '\t' + field(m.player2) + '\t' + (m.hasInnings ? "1" : "0") + '\t'
-           + field(m.firstInning) + '\n';
-    for (const auto& [path, gameId] : record.databases)
-        out += "db\t" + field(path) + '\t' + QByteArray::number(gameId) + '\n';
+    QByteArray out = RecordMagic + "\nmatch\t" + record.match + '\n';
+    for (const QString& path : record.databases)
+        out += "db\t" + field(path) + '\n';
     return out;
 }
 
@@ -115,24 +102,12 @@ std::optional<StoreRecord> readRecord()
     if (runtime::readWholeFile(storeRecordFile(), &content) != runtime::ReadResult::Read)
         return std::nullopt;
     const QList<QByteArray> lines = content.split('\n');
-    if (lines.size() < 2 || lines[0] != RecordMagic)
+    if (lines.size() < 2 || lines[0] != RecordMagic || !lines[1].startsWith("match\t"))
         return std::nullopt;
-    StoreRecord record;
-    bool haveMatch = false;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> parts = lines[i].split('\t');
-        if (parts.size() == 5 && parts[0] == "match") {
-            record.match = {unfield(parts[1]), unfield(parts[2]), parts[3] == "1", unfield(parts[4])};
-            haveMatch = true;
-        } else if (parts.size() == 3 && parts[0] == "db") {
-            bool ok = false;
-            const qlonglong gameId = parts[2].toLongLong(&ok);
-            if (ok)
-                record.databases.append({unfield(parts[1]), gameId});
-        }
-    }
-    if (!haveMatch)
-        return std::nullopt;
+    StoreRecord record{lines[1].mid(6), {}};
+    for (qsizetype i = 2; i < lines.size(); ++i)
+        if (lines[i].startsWith("db\t"))
+            record.databases.append(unfield(lines[i].mid(3)));
     return record;
 }
 
@@ -150,23 +125,24 @@ void writeRecord(const StoreRecord& record)
         logError(QStringLiteral("errStoreRecord;"), {runtime::ErrPathFileAccess, error});
 }
 
-// Whether the database holds the match under this GameID: the game row with the same
-// beginner, and the same first inning (or no innings at all). A GameID handed out again
-// after a rollback belongs to another match and does not pass.
-bool holdsMatch(ado::Connection& connection, qlonglong gameId, const MatchIdentity& match)
+// Whether the database holds a game of this match: same beginner, and the same first
+// inning (or, without innings, the same start and no inning rows). Asked only about a
+// database that a begun store of this match was to write.
+bool holdsMatch(ado::Connection& connection, const MatchIdentity& match)
 {
-    ado::Recordset game;
-    game.Open(QStringLiteral("SELECT GameID FROM T_Games WHERE GameID = ? AND BeginnerID = ?"), &connection,
-              ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {gameId, match.player1});
-    if (game.IsEOF())
-        return false;
-    ado::Recordset first;
-    first.Open(QStringLiteral("SELECT DateTime FROM T_GamePlay WHERE GameID = ? AND PlayerID = ? "
-                              "ORDER BY Reception, rowid LIMIT 1"),
-               &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {gameId, match.player1});
-    if (!match.hasInnings)
-        return first.IsEOF();
-    return !first.IsEOF() && timeKey(first.Fields(0).Value()) == match.firstInning;
+    ado::Recordset games;
+    if (match.hasInnings)
+        games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND "
+                                  "(SELECT DateTime FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID = ? "
+                                  "ORDER BY Reception, rowid LIMIT 1) = ?"),
+                   &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
+                   {match.player1, match.player1, match.firstInning});
+    else
+        games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND StartTime = ? AND "
+                                  "NOT EXISTS (SELECT 1 FROM T_GamePlay p WHERE p.GameID = g.GameID)"),
+                   &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
+                   {match.player1, match.startTime});
+    return !games.IsEOF();
 }
 
 // ---- writing one database ----------------------------------------------------------------
@@ -194,8 +170,8 @@ void copyConditions(ado::Recordset& target)
 
 bool haveConditions() { return rsConditions && rsConditions->State() == ado::adStateOpen; }
 
-// The match into one database, inside its open transaction; gives the new GameID.
-qlonglong writeMatch(ado::Connection& connection, int slot, const MatchSetup& setup)
+// The match into one database, inside its open transaction.
+void writeMatch(ado::Connection& connection, int slot, const MatchSetup& setup)
 {
     const QString player1 = gPlayers[1].OwnerID;
     const QString player2 = gPlayers[2].OwnerID;
@@ -271,7 +247,6 @@ qlonglong writeMatch(ado::Connection& connection, int slot, const MatchSetup& se
         link.Update();
         link.Close();
     }
-    return gameId.toLongLong();
 }
 
 void closePlayersGame()
@@ -296,28 +271,27 @@ bool backupPresent() { return !gCurrentGameFile.isEmpty() && QFile::exists(gCurr
 
 StoreResult storeMatch(const MatchSetup& setup)
 {
-    const MatchIdentity match = identityOfRunningMatch();
-    StoreRecord record;
-    if (std::optional<StoreRecord> old = readRecord(); old && old->match == match)
-        record = *old;
-    else
-        record.match = match;
+    const MatchIdentity match = identityOfRunningMatch(setup);
+    const QByteArray print = match.text();
+    const std::optional<StoreRecord> old = readRecord();
+    const QStringList begun = old && old->match == print ? old->databases : QStringList();
+    bool recorded = false;
 
     for (int slot = 1; slot <= 2; ++slot) {
         ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
-        const QString database = databaseKey(connection);
-        const std::optional<qlonglong> stored = record.gameIn(database);
-        bool recorded = false;
         try {
-            if (stored && holdsMatch(connection, *stored, match))
+            const QString database = databaseKey(connection);
+            if (begun.contains(database) && holdsMatch(connection, match))
                 continue;
             connection.BeginTrans();
-            const qlonglong gameId = writeMatch(connection, slot, setup);
-            // Noted before the COMMIT: after a crash right behind it the note is there, and
-            // a note whose COMMIT never happened fails the check in the database.
-            record.set(database, gameId);
-            writeRecord(record);
-            recorded = true;
+            writeMatch(connection, slot, setup);
+            // Written once, before the first COMMIT, naming both databases: after a crash
+            // behind either COMMIT the record is there, and a database it names is asked
+            // whether it holds the match before it is skipped.
+            if (!recorded) {
+                writeRecord({print, {database, databaseKey(slot == 1 ? gConn2() : gConn1())}});
+                recorded = true;
+            }
             connection.CommitTrans();
             closePlayersGame();
         } catch (const runtime::VbError& e) {
@@ -327,10 +301,6 @@ StoreResult storeMatch(const MatchSetup& setup)
                     connection.RollbackTrans();
                 } catch (const runtime::VbError&) {
                 }
-            }
-            if (recorded) {
-                record.remove(database);
-                writeRecord(record);
             }
             forms::ui().msgBox(runtime::errorText(e) + NotStored, forms::vbCritical, slot == 1 ? gDB1Path : gDB2Path);
             logError(slot == 1 ? QStringLiteral("errUpdateDB1;") : QStringLiteral("errUpdateDB2;"), e);

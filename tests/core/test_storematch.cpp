@@ -407,6 +407,29 @@ TEST_F(StoreMatch, ADatabaseHoldingTheMatchIsSkippedOnEveryLaterStore)
     EXPECT_EQ(counts(path2), once());
 }
 
+TEST_F(StoreMatch, ARestoredMatchPlayedOnIsStillTheSameMatch)
+{
+    // The restore resumes the match; an inning ended after it does not make it another
+    // match for the database that holds it already.
+    startMatch({{2, 1}, {0, 0}});
+    ado::testhook::failWrite(1, SQLITE_FULL, path2);
+    ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+    ado::testhook::reset();
+
+    restoreMatch();
+    rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(at(19, 1, 20));
+    rsCurrentGame->AddNew();
+    rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(3);
+    rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(4);
+    rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
+    rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(19, 2));
+    rsCurrentGame->Update();
+    EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
+
+    EXPECT_EQ(counts(path1), (Counts{1, 2, 4, 0}));
+    EXPECT_EQ(counts(path2), (Counts{1, 2, 6, 0}));
+}
+
 TEST_F(StoreMatch, AGameDeletedSinceTheRecordWasWrittenIsStoredAgain)
 {
     // The record only tells where to look; the database decides.
