@@ -6,14 +6,14 @@
 // tournament play the link to the tournament (copied into database 2 first).
 //
 // The two databases share no transaction, so a store can end with only database 1
-// holding the match. The record file beside the backup (storeRecordFile()) notes, for
-// the match in the backup, which database got which GameID. It is written before each
-// COMMIT, so that a crash right after a COMMIT cannot lose the note; whether a noted
-// database really holds the match is checked in the database itself (the GameID with the
-// same beginner and the same first inning) before that database is skipped. A later
-// store of the same match (restored from the backup) therefore writes only into the
-// database that lacks it. The record goes with the backup once both databases hold the
-// match; a record of another match (other players, another first inning) is ignored.
+// holding the match. The record file beside the backup (storeRecordFile()) names the
+// match (both players and the moment its first inning began) and the two databases. It is
+// written once per store, before the first COMMIT, so that no crash behind a COMMIT can
+// leave a database holding the match unrecorded. A later store of the same match (the
+// backup restored, perhaps played on) skips a recorded database that holds a game of the
+// same beginner with the same first inning; a recorded database without one (its COMMIT
+// never happened, or the game was deleted since) is written. The record goes after the
+// backup once both databases hold the match; a record of another match is ignored.
 //
 // Failures:
 // - in a database's phase: that transaction is rolled back; the box (critical icon)
