@@ -59,6 +59,18 @@ for ((i = 0; i < starts; i++)); do
     plain+=("$(start_once "$bare" "$size")")
 done
 
+# A returning user has seen the intro: the start screen shows its texts in the first window.
+settings="$work/config/quma/settings.ini"
+mkdir -p "$(dirname "$settings")"
+grep -qi '^\[Options\]' "$settings" 2>/dev/null && { echo "unexpected [Options] in $settings" >&2; exit 1; }
+printf '\n[Options]\nAnimation=1\n' >>"$settings"
+returning=()
+plain2=()
+for ((i = 0; i < starts; i++)); do
+    returning+=("$(start_once "$program")")
+    plain2+=("$(start_once "$bare" "$size")")
+done
+
 echo "start until the first window is shown ($size, offscreen), $starts starts each:"
 echo "  program, a new user's first start: $(ms "$first")"
 echo "  program:     median $(ms "$(median "${ours[@]}")")   (each in us: ${ours[*]})"
@@ -66,4 +78,9 @@ echo "  bare window: median $(ms "$(median "${plain[@]}")")   (each in us: ${pla
 awk -v a="$(median "${ours[@]}")" -v b="$(median "${plain[@]}")" -v t="$target" 'BEGIN {
     r = a / b
     printf "  %-44s %.2fx (target at most %.1fx)%s\n", "program / bare window (medians)", r, t, r <= t ? "" : "  ABOVE TARGET"
+}'
+echo "  program, a returning user (intro seen, texts in the first window):"
+echo "               median $(ms "$(median "${returning[@]}")")   (bare window alongside: median $(ms "$(median "${plain2[@]}")"))"
+awk -v a="$(median "${returning[@]}")" -v b="$(median "${plain2[@]}")" 'BEGIN {
+    printf "  %-44s %.2fx\n", "returning user / bare window (medians)", a / b
 }'
