@@ -1,0 +1,116 @@
+#pragma once
+// The score calculation of the running match, and the scoreboard's rules that need no
+// window: what its labels show, the shot clock, the direct points entry, the font sizes
+// and the test game's points.
+
+#include "core/globals.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+#include <optional>
+
+namespace ado {
+class Recordset;
+}
+
+namespace shell {
+
+// Totals, high series and averages of both players from the rows of rs: each total is the
+// sum of the player's points, each high series the largest points of one inning (at least
+// 0, recomputed from zero), each average total / rows in single precision. Names and
+// OwnerID stay. The recordset's position is not moved. A closed or empty recordset leaves
+// the averages as they were (never inf or NaN); totals and high series are then 0.
+void CalcScores(ado::Recordset& rs, PlayerArray& players);
+// The same for rsCurrentGame and gPlayers; nothing at all when there is no recordset.
+void CalcScores();
+
+// The average a waiting player 2 is shown while player 1 is at the table: his total over
+// the innings he has completed (rows - 1), from the second row on. Otherwise the
+// calculated one.
+float shownAverage2(const PlayerArray& players, int playerAtTable, int rows);
+
+// "0.000" with the locale's separators, ties away from zero. A single is taken at the
+// shortest decimal it stands for, so 10/3 shows "3,333" and 1/16 "0,063" (German).
+QString averageText(float average, const QLocale& locale = QLocale());
+
+// A name as the scoreboard shows it: the first name with only its first letter upper
+// case, a blank, the last name as stored ("HANS", "von Meier" -> "Hans von Meier").
+QString scoreboardName(const QString& firstName, const QString& lastName);
+
+// Everything the scoreboard's labels show, for a player at the table.
+struct ScoreboardTexts {
+    QString player1, player2;
+    QString score1, score2;
+    QString average1, average2;
+    QString counter1, counter2; // the last row's points
+    QString reception;          // the last row's inning number
+    int playerAtTable = 1;
+};
+// CalcScores on rs into players, the correction of player 2's average, then the texts of
+// the last row. The recordset's position is not moved.
+ScoreboardTexts scoreboardTexts(ado::Recordset& rs, PlayerArray& players, int playerAtTable,
+                                const QLocale& locale = QLocale());
+
+// The play-time panel: "Spieldauer: hh:mm:ss", the time of day of playTime (so it wraps
+// after 24 hours).
+QString playTimeText(const QDateTime& playTime);
+// The start panel: "Spielstart: hh:mm".
+QString gameStartText(const QDateTime& gameStart);
+
+// The shot clock of the scoreboard: it counts the seconds of a shot down from the limit.
+// The warning sounds at each tick that leaves fewer seconds than the warning time, the end
+// sound once at the first tick after 0, both only with the sound switch on.
+class ShotClock {
+public:
+    enum class Sound { None, Warning, End };
+
+    // The limit and warning time in seconds; a limit of 0 or less hides the clock.
+    void setUp(int limit);
+    // Every scoring action: the full limit again, the end sound may sound again.
+    void restart(int limit);
+    // One second. warning and sound are read live, as the players form holds them.
+    Sound tick(int warning, bool sound);
+
+    bool visible() const { return m_limit > 0; }
+    int maximum() const { return m_limit; }
+    int value() const { return m_value; }
+    // "1" once the end sound has sounded for this shot, else "" (the bar's Tag).
+    QString tag() const { return m_endSounded ? QStringLiteral("1") : QString(); }
+
+private:
+    int m_limit = 0;
+    int m_value = 0;
+    bool m_endSounded = false;
+};
+
+// F8's entry: |Int(numeric value)|, or nothing when that is 1000 or more. A cancelled or
+// empty entry is 0. "-12.7" -> 13, "abc" -> 0, "1000" -> nothing.
+std::optional<int> directPoints(const QString& entry);
+
+// The test game's interval entry in seconds: whole milliseconds from 50 to 60000, else
+// nothing (the test game stays off).
+std::optional<int> testGameInterval(const QString& entry);
+// The points of one test-game turn for a random number rnd in [0, 1) and the list
+// positions (from 0) of the kinds of game and table.
+int testGamePoints(double rnd, int kindOfGameIndex, int kindOfTableIndex);
+// The turns after which the test game stops.
+inline constexpr int TestGameTicks = 219;
+
+// The scoreboard's font sizes in points: the player-1 labels; the player-2 twins copy them.
+struct ScoreboardFonts {
+    double player = 0;
+    double score = 0;
+    double counter = 0;
+    double average = 0;
+    double reception = 0;
+};
+// The sizes at load: 256.5 / 48 / 72, each Int(size * screen width in twips / 19200).
+ScoreboardFonts loadFonts(int screenWidthTwips);
+// The sizes after Page Up (factor 1.1) or Page Down (0.9): each Int(size * factor), or the
+// reset sizes (192.75, 32.25, 50.25) when the player's name is below 24 pt or the score
+// would grow to the counter row (scoreTop + scoreHeight * factor > counterTop).
+ScoreboardFonts scaledFonts(const ScoreboardFonts& now, double factor, double scoreTop, double scoreHeight,
+                            double counterTop);
+
+} // namespace shell

@@ -1,0 +1,608 @@
+#include "play/frmgame.h"
+
+#include "play/frmgameresult.h"
+#include "setup/frmplayers.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "forms/appearance.h"
+#include "forms/controls.h"
+#include "forms/mousecodes.h"
+#include "forms/uiservices.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/numeric.h"
+#include "runtime/twips.h"
+#include "shell/formroutines.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+
+namespace play {
+
+namespace {
+
+using shell::gPlayers;
+using shell::rsCurrentGame;
+
+// The old key codes the scoreboard knows.
+enum KeyCode : int {
+    vbKeyPause = 19,
+    vbKeyEscape = 27,
+    vbKeyPageUp = 33,
+    vbKeyPageDown = 34,
+    vbKeyF3 = 114,
+    vbKeyF8 = 119
+};
+
+int oldKeyCode(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Pause: return vbKeyPause;
+    case Qt::Key_Escape: return vbKeyEscape;
+    case Qt::Key_PageUp: return vbKeyPageUp;
+    case Qt::Key_PageDown: return vbKeyPageDown;
+    case Qt::Key_F3: return vbKeyF3;
+    case Qt::Key_F8: return vbKeyF8;
+    default: return 0;
+    }
+}
+
+constexpr int32_t TestGameColor = 0xFF0000; // blue
+constexpr int MarginTwips = 200;
+constexpr int BottomGapTwips = 500;
+
+bool matchOpen() { return rsCurrentGame && rsCurrentGame->State() == ado::adStateOpen; }
+
+int timeLimit() { return int(runtime::val(setup::frmPlayers().mskTimeLimit->text())); }
+int timeWarning() { return int(runtime::val(setup::frmPlayers().mskTimeWarning->text())); }
+bool soundOn() { return setup::frmPlayers().chkSound->checkState() == Qt::Checked; }
+
+int screenWidthTwips(const QWidget* w)
+{
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen ? runtime::pixelsToTwips(screen->geometry().width(), Qt::Horizontal) : 19200;
+}
+
+} // namespace
+
+GameForm::GameForm() : Form(QStringLiteral("frmGame")), m_random(QRandomGenerator::securelySeeded()) {}
+
+void GameForm::createControls()
+{
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    auto makeLabel = [this](forms::Control<QLabel>& c, const char* text, Qt::Alignment align, bool bold) {
+        QLabel* l = c.create();
+        l->setText(QString::fromLatin1(text));
+        l->setAlignment(align | Qt::AlignVCenter);
+        QFont f(QStringLiteral("Arial"));
+        f.setBold(bold);
+        l->setFont(f);
+        // Presses reach the scoreboard through this filter only.
+        l->installEventFilter(this);
+        return l;
+    };
+    makeLabel(lblPlayer1, "lblPlayer1", Qt::AlignLeft, false);
+    makeLabel(lblPlayer2, "lblPlayer2", Qt::AlignRight, false);
+    makeLabel(lblScore1, "000", Qt::AlignLeft, true);
+    makeLabel(lblScore2, "000", Qt::AlignRight, true);
+    makeLabel(lblCounter1, "000", Qt::AlignLeft, false);
+    makeLabel(lblCounter2, "000", Qt::AlignRight, false);
+    makeLabel(lblAverage1, "0.000", Qt::AlignLeft, false);
+    makeLabel(lblAverage2, "0.000", Qt::AlignRight, false);
+    makeLabel(lblReception, "000", Qt::AlignHCenter, true);
+
+    QProgressBar* bar = ProgressBar1.create();
+    bar->setTextVisible(false);
+    bar->installEventFilter(this);
+
+    forms::StatusBar* status = StatusBar1.create();
+    status->addPanel(QStringLiteral("Gestartet"), QStringLiteral("starttime"));
+    status->addPanel(QStringLiteral("Spieldauer"), QStringLiteral("playtime"));
+    status->addPanel(QStringLiteral("Beenden od. unterbrechen mit ESC-Taste! Bildgröße ändern mit Bild-Auf / "
+                                    "Bild-Ab Taste! Direkteingabe Punkte mit F8! Pause mit Pausen-Taste!"),
+                     QString(), forms::StatusPanel::sbrText, 0, true);
+    status->addPanel(QString(), QString(), forms::StatusPanel::sbrDate);
+    status->addPanel(QString(), QString(), forms::StatusPanel::sbrTime);
+    connect(status, &forms::StatusBar::MouseDown, this, [this](int button, int, int, int) { DisplayAction(button); });
+
+    QTimer* t1 = Timer1.create();
+    connect(t1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    QTimer* test = timTestGame.create();
+    connect(test, &QTimer::timeout, this, [this] { timTestGame_Timer(); });
+}
+
+void GameForm::Form_Load()
+{
+    runtime::Steps steps;
+    shell::gEndGame = false;
+    m_paused = false;
+    m_testInterval = 0;
+    mTestTicks = 0;
+    steps([&] {
+        mGameStart = setup::frmPlayers().GameStartTime;
+        mPlayTime = QDateTime(mGameStart.date(), QTime(0, 0));
+        StatusBar1->panel(QStringLiteral("starttime"))->setText(shell::gameStartText(mGameStart));
+    });
+    steps([&] { shell::LoadColors(*this); });
+    steps([&] {
+        for (int p = 1; p <= 2; ++p) {
+            gPlayers[p].Average = 0;
+            gPlayers[p].HighSeries = 0;
+        }
+    });
+    steps([&] {
+        if (matchOpen() && rsCurrentGame->RecordCount() == 0) {
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(1);
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(0);
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
+            rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(forms::ui().now());
+            rsCurrentGame->Update();
+        }
+    });
+    mPlayerAtTable = 1;
+    m_fonts = shell::loadFonts(screenWidthTwips(this));
+    applyFonts();
+    steps([&] { DisplayScores(); });
+    steps([&] {
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            setGeometry(screen->geometry());
+        layoutLabels();
+    });
+    timTestGame->stop();
+    if (shell::gDebug)
+        startTestGame();
+    else
+        setCursorShown(false);
+    Timer1->setInterval(1000);
+    steps([&] {
+        m_clock.setUp(timeLimit());
+        showShotClock();
+    });
+}
+
+void GameForm::Form_QueryUnload(int& cancel, int unloadMode)
+{
+    // Only the end path closes the scoreboard, never the window manager.
+    if (unloadMode != forms::vbFormCode)
+        cancel = 1;
+}
+
+void GameForm::Form_Unload(int& cancel)
+{
+    Timer1->stop();
+    timTestGame->stop();
+    setCursorShown(true);
+}
+
+// ---- scoring ------------------------------------------------------------------------
+
+void GameForm::DisplayAction(int Button)
+{
+    if (m_paused)
+        endPause();
+    runtime::Steps steps;
+    steps([&] {
+        ado::Recordset& rs = *rsCurrentGame;
+        if (Button == forms::vbLeftButton) {
+            rs.MoveLast();
+            const ado::Field field =
+                rs.Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
+            field.SetValue(field.Value().toDouble() + 1);
+        } else if (Button == forms::vbRightButton) {
+            // The file holds the match as it was before this press.
+            shell::SaveGameBackup();
+            if (mPlayerAtTable != 1) {
+                mPlayerAtTable = 1;
+                const int inning = rs.RecordCount() + 1;
+                rs.AddNew();
+                rs.Fields(QStringLiteral("Receptions")).SetValue(inning);
+                rs.Fields(QStringLiteral("Player1")).SetValue(0);
+                rs.Fields(QStringLiteral("Player2")).SetValue(0);
+                rs.Fields(QStringLiteral("DateTime1")).SetValue(forms::ui().now());
+            } else {
+                mPlayerAtTable = 2;
+                rs.MoveLast();
+                rs.Fields(QStringLiteral("DateTime2")).SetValue(forms::ui().now());
+            }
+        }
+    });
+    steps([&] {
+        rsCurrentGame->Update();
+        rsCurrentGame->MoveLast();
+    });
+    steps([&] { DisplayScores(); });
+    restartShotClock();
+}
+
+void GameForm::DisplayScores()
+{
+    runtime::Steps steps;
+    shell::ScoreboardTexts t;
+    steps([&] {
+        if (matchOpen())
+            t = shell::scoreboardTexts(*rsCurrentGame, gPlayers, mPlayerAtTable, QLocale());
+        else {
+            t.player1 = shell::scoreboardName(gPlayers[1].FirstName, gPlayers[1].LastName);
+            t.player2 = shell::scoreboardName(gPlayers[2].FirstName, gPlayers[2].LastName);
+        }
+    });
+    const bool first = mPlayerAtTable == 1;
+    lblPlayer1->setEnabled(first);
+    lblPlayer2->setEnabled(!first);
+    lblCounter1->setVisible(first);
+    lblCounter2->setVisible(!first);
+    // Labels keep their text when a value could not be read.
+    auto put = [](QLabel* l, const QString& text) {
+        if (l->text() != text) {
+            l->setText(text);
+            l->adjustSize();
+        }
+    };
+    put(lblPlayer1, t.player1);
+    put(lblPlayer2, t.player2);
+    if (!t.score1.isEmpty()) {
+        put(lblAverage1, t.average1);
+        put(lblAverage2, t.average2);
+        put(lblScore1, t.score1);
+        put(lblScore2, t.score2);
+        put(lblCounter1, t.counter1);
+        put(lblCounter2, t.counter2);
+        put(lblReception, t.reception);
+    }
+    layoutLabels();
+}
+
+// ---- shot clock and play time ---------------------------------------------------------
+
+void GameForm::restartShotClock()
+{
+    runtime::Steps steps;
+    steps([&] {
+        m_clock.restart(timeLimit());
+        showShotClock();
+    });
+}
+
+void GameForm::showShotClock()
+{
+    QProgressBar* bar = ProgressBar1;
+    bar->setVisible(m_clock.visible());
+    if (!m_clock.visible())
+        return;
+    bar->setRange(0, m_clock.maximum());
+    bar->setValue(m_clock.value());
+    forms::setTag(bar, m_clock.tag());
+}
+
+void GameForm::Timer1_Timer()
+{
+    runtime::Steps steps;
+    steps([&] {
+        mPlayTime = mPlayTime.addSecs(1);
+        StatusBar1->panel(QStringLiteral("playtime"))->setText(shell::playTimeText(mPlayTime));
+    });
+    steps([&] {
+        if (!m_clock.visible())
+            return;
+        const shell::ShotClock::Sound sound = m_clock.tick(timeWarning(), soundOn());
+        showShotClock();
+        if (sound == shell::ShotClock::Sound::Warning)
+            forms::ui().soundPlay(shell::gWavTimeWarning, 3);
+        else if (sound == shell::ShotClock::Sound::End)
+            forms::ui().soundPlay(shell::gWavTimeEnd, 3);
+    });
+}
+
+// ---- keys -----------------------------------------------------------------------------
+
+void GameForm::keyPressEvent(QKeyEvent* event)
+{
+    // Every key is the scoreboard's: the dialog's own Esc and Enter handling never runs.
+    event->accept();
+    int code = oldKeyCode(event->key());
+    if (code == 0 && m_paused) {
+        endPause();
+        return;
+    }
+    if (code != 0)
+        Form_KeyDown(code, forms::shiftCode(event->modifiers()));
+}
+
+void GameForm::Form_KeyDown(int& KeyCode, int Shift)
+{
+    if (m_paused) {
+        // Also where the window manager would not minimise: a key ends the pause.
+        endPause();
+        if (KeyCode == vbKeyPause)
+            return;
+    }
+    bool testGame = timTestGame->isActive();
+    timTestGame->stop();
+    runtime::Steps steps;
+    switch (KeyCode) {
+    case vbKeyPause: steps([&] { pause(); }); break;
+    case vbKeyEscape:
+        if (endOrContinue())
+            return;
+        break;
+    case vbKeyPageUp: SizeFonts(1.1); break;
+    case vbKeyPageDown: SizeFonts(0.9); break;
+    case vbKeyF3:
+        if (shell::gDebug)
+            testGame = !testGame;
+        break;
+    case vbKeyF8: steps([&] { enterPoints(); }); break;
+    default: KeyCode = 0; break;
+    }
+    if (testGame && m_testInterval > 0)
+        timTestGame->start(m_testInterval);
+}
+
+void GameForm::pause()
+{
+    Timer1->stop();
+    m_paused = true;
+    setCaption(forms::appTitle() + QStringLiteral(" (Pause)"));
+    setCursorShown(true);
+    showMinimized();
+}
+
+void GameForm::endPause()
+{
+    m_paused = false;
+    if (windowState() & Qt::WindowMinimized)
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    // The state change may never come back from the window manager: end it here too.
+    Form_Resize();
+}
+
+bool GameForm::endOrContinue()
+{
+    shell::SaveGameBackup();
+    forms::ui().windowAlwaysTop(this, false);
+    Timer1->stop();
+    setCursorShown(true);
+    frmGameResult().Show(forms::vbModal);
+    DisplayScores();
+    if (shell::gEndGame) {
+        forms::UiServices& ui = forms::ui();
+        const int save = ui.msgBox(QStringLiteral("Spiel speichern?"), forms::vbYesNo + forms::vbQuestion);
+        bool goOn = false;
+        if (save == forms::vbYes) {
+            if (mPlayerAtTable == 1) {
+                const int anyway = ui.msgBox(QStringLiteral("Spieler 2 hat noch eine Aufnahme!\r\nTrotzdem beenden?"),
+                                             forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2);
+                if (anyway == forms::vbYes) {
+                    if (ui.msgBox(QStringLiteral("Spiel wurde nach Satzsystem gespielt?"),
+                                  forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2)
+                        == forms::vbNo)
+                        DisplayAction(forms::vbRightButton);
+                } else {
+                    goOn = true;
+                }
+            }
+            // What the last inning list corrected belongs in the backup too.
+            if (!goOn)
+                shell::SaveGameBackup();
+        } else {
+            shell::SaveGameBackup();
+            runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+            steps([] { rsCurrentGame->Close(); });
+        }
+        if (!goOn) {
+            Unload();
+            return true;
+        }
+    }
+    if (!shell::gDebug) {
+        forms::ui().windowAlwaysTop(this, true);
+        setCursorShown(false);
+    }
+    Timer1->start();
+    return false;
+}
+
+void GameForm::enterPoints()
+{
+    const QString title = gPlayers[mPlayerAtTable].LastName;
+    const QString entry = forms::ui().inputBox(QStringLiteral("Punkte:"), title, QStringLiteral("0"));
+    const std::optional<int> points = shell::directPoints(entry);
+    if (points) {
+        rsCurrentGame->MoveLast();
+        rsCurrentGame->Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"))
+            .SetValue(*points);
+    }
+    rsCurrentGame->Update();
+    DisplayScores();
+}
+
+// ---- fonts and layout -----------------------------------------------------------------
+
+void GameForm::applyFonts()
+{
+    const std::pair<QLabel*, double> sizes[] = {
+        {lblPlayer1, m_fonts.player},   {lblPlayer2, m_fonts.player},   {lblScore1, m_fonts.score},
+        {lblScore2, m_fonts.score},     {lblCounter1, m_fonts.counter}, {lblCounter2, m_fonts.counter},
+        {lblAverage1, m_fonts.average}, {lblAverage2, m_fonts.average}, {lblReception, m_fonts.reception},
+    };
+    for (const auto& [label, points] : sizes) {
+        if (points > 0)
+            forms::setFontSize(label, points);
+        label->adjustSize();
+    }
+}
+
+void GameForm::SizeFonts(double factor)
+{
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([&] {
+        // Measured on the layout of the window's present size.
+        layoutLabels();
+        const double tpp = runtime::twipsPerPixelExact(Qt::Vertical);
+        m_fonts = shell::scaledFonts(m_fonts, factor, lblScore1->y() * tpp, lblScore1->height() * tpp,
+                                     lblCounter1->y() * tpp);
+        applyFonts();
+    });
+    Form_Resize();
+}
+
+void GameForm::layoutLabels()
+{
+    const int w = width();
+    const int h = height();
+    const int margin = runtime::twipsToPixels(MarginTwips, Qt::Horizontal);
+    const int gap = runtime::twipsToPixels(BottomGapTwips, Qt::Vertical);
+    forms::StatusBar* status = StatusBar1;
+    status->setGeometry(0, h - status->height(), w, status->height());
+
+    // The player 2 labels take their twins' sizes.
+    lblScore2->resize(lblScore1->size());
+    lblAverage2->resize(lblAverage1->size());
+    lblCounter2->resize(lblCounter1->size());
+
+    lblPlayer1->move(margin, 0);
+    lblPlayer2->move(w - lblPlayer2->width() - margin, 0);
+    lblScore1->move(margin, lblPlayer1->y() + lblPlayer1->height());
+    lblScore2->move(w - lblScore2->width() - margin, lblScore1->y());
+    lblReception->move((w - lblReception->width()) / 2, h - status->height() - lblReception->height() - gap);
+    lblCounter1->move(margin, lblReception->y());
+    lblCounter2->move(w - lblCounter2->width() - margin, lblReception->y());
+    const int averageTop = lblReception->y() + lblReception->height() - lblAverage1->height();
+    lblAverage1->move(margin, averageTop);
+    lblAverage2->move(w - lblAverage2->width() - margin, averageTop);
+
+    QProgressBar* bar = ProgressBar1;
+    const int barHeight = runtime::twipsToPixels(300, Qt::Vertical);
+    bar->setGeometry(margin, status->y() - barHeight - gap / 5, w - 2 * margin, barHeight);
+}
+
+void GameForm::Form_Resize()
+{
+    if (m_inResize)
+        return;
+    m_inResize = true;
+    runtime::Steps steps;
+    steps([&] { DisplayScores(); });
+    if (!shell::gDebug) {
+        steps([&] { forms::ui().windowToFront(this); });
+        steps([&] { forms::ui().windowAlwaysTop(this, true); });
+        setCursorShown(false);
+    }
+    if (!(windowState() & Qt::WindowMinimized)) {
+        if (!shell::gDebug)
+            setCursorShown(false);
+        m_paused = false;
+        setCaption(QString());
+        if (!Timer1->isActive())
+            Timer1->start();
+    }
+    layoutLabels();
+    m_inResize = false;
+}
+
+void GameForm::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    if (!loaded())
+        return;
+    if (isVisible())
+        Form_Resize();
+    else
+        layoutLabels();
+}
+
+void GameForm::changeEvent(QEvent* event)
+{
+    Form::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && loaded() && isVisible() && !(windowState() & Qt::WindowMinimized))
+        Form_Resize();
+}
+
+// ---- mouse ----------------------------------------------------------------------------
+
+bool GameForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
+        return Form::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    mouse->accept();
+    // The inning counters and the shot-clock bar take presses and do nothing.
+    if (watched == lblCounter1.peek() || watched == lblCounter2.peek() || watched == ProgressBar1.peek())
+        return true;
+    DisplayAction(forms::mouseButtonCode(mouse->button()));
+    return true;
+}
+
+void GameForm::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!timTestGame->isActive())
+        DisplayAction(forms::mouseButtonCode(event->button()));
+}
+
+// The second press of a fast double click scores too.
+void GameForm::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
+// ---- test game ------------------------------------------------------------------------
+
+void GameForm::startTestGame()
+{
+    mTestTicks = 0;
+    const QString entry = forms::ui().inputBox(QStringLiteral("min: 0.05 max: 60"),
+                                               QStringLiteral("Testspielintervall (sek.)"), QStringLiteral("0.05"));
+    const std::optional<int> interval = shell::testGameInterval(entry);
+    m_testInterval = interval.value_or(0);
+    if (interval)
+        timTestGame->start(*interval);
+}
+
+void GameForm::timTestGame_Timer()
+{
+    runtime::Steps steps;
+    steps([&] {
+        forms::setForeColor(lblScore1, TestGameColor);
+        forms::setForeColor(lblScore2, TestGameColor);
+    });
+    ++mTestTicks;
+    int points = 0;
+    steps([&] {
+        setup::PlayersForm& players = setup::frmPlayers();
+        points = shell::testGamePoints(m_random.generateDouble(), players.lstKindOfGame->currentRow(),
+                                       players.lstKindOfTable->currentRow());
+    });
+    for (int i = 0; i < points; ++i)
+        DisplayAction(forms::vbLeftButton);
+    DisplayAction(forms::vbRightButton);
+    QCoreApplication::processEvents();
+    if (mTestTicks >= shell::TestGameTicks) {
+        timTestGame->stop();
+        m_testInterval = 0;
+        steps([&] { shell::LoadColors(*this); });
+    }
+}
+
+// ---- the pointer ----------------------------------------------------------------------
+
+void GameForm::setCursorShown(bool shown)
+{
+    // Hidden once and shown once, so that the pointer's count comes back where it was.
+    if (shown == !m_cursorHidden)
+        return;
+    m_cursorHidden = !shown;
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([&] { forms::ui().mouseCursor(shown); });
+}
+
+GameForm& frmGame() { return forms::defaultInstance<GameForm>(); }
+
+void showScoreboard() { frmGame().Show(forms::vbModal); }
+
+} // namespace play

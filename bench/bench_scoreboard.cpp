@@ -1,0 +1,153 @@
+// A scoring press on the scoreboard: DisplayAction 1 (the score calculation over every
+// inning and every label redrawn) and the paint it causes, at 10 and at 1000 innings; the
+// baseline sets the same nine label texts on a plain window of the same labels and fonts
+// and paints what changed. Offscreen, in one run, by CPU time.
+
+#include "benchsupport.h"
+
+#include "play/frmgame.h"
+#include "setup/frmplayers.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "forms/scriptedui.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLocale>
+#include <QWidget>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+constexpr double kGrowthTarget = 1.5;
+constexpr double kBaselineTarget = 2.0;
+
+// Paints what changed, as the event loop does after a press.
+void paint() { QApplication::processEvents(); }
+
+void newMatch(int innings)
+{
+    shell::NewCurrentGame();
+    for (int i = 1; i <= innings; ++i) {
+        shell::rsCurrentGame->AddNew();
+        shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i);
+        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(i % 7);
+        shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(i % 5);
+        shell::rsCurrentGame->Update();
+    }
+}
+
+void press(int innings, benchmark::State& state)
+{
+    newMatch(innings);
+    play::GameForm& f = play::frmGame();
+    f.ensureLoaded();
+    f.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        f.DisplayAction(1);
+        paint();
+    }
+    if (shell::rsCurrentGame->RecordCount() != innings)
+        state.SkipWithError("the match lost its innings");
+    f.hide();
+    f.release();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The same labels and fonts as the scoreboard, set to the texts a press shows.
+void baseline(benchmark::State& state)
+{
+    newMatch(10);
+    play::GameForm& f = play::frmGame();
+    f.ensureLoaded();
+    QWidget window;
+    window.setGeometry(f.geometry());
+    QList<QLabel*> labels;
+    QList<QLabel*> source{f.lblPlayer1,  f.lblPlayer2,  f.lblScore1,   f.lblScore2,   f.lblCounter1,
+                          f.lblCounter2, f.lblAverage1, f.lblAverage2, f.lblReception};
+    for (QLabel* s : source) {
+        auto* l = new QLabel(s->text(), &window);
+        l->setFont(s->font());
+        l->setGeometry(s->geometry());
+        labels << l;
+    }
+    f.release();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window.show();
+    QApplication::processEvents();
+    int points = 0;
+    for (auto _ : state) {
+        ++points;
+        const QString score = QString::number(points);
+        const QString texts[] = {QStringLiteral("Hans Meier"),
+                                 QStringLiteral("Eva Müller"),
+                                 score,
+                                 QStringLiteral("7"),
+                                 score,
+                                 QStringLiteral("0"),
+                                 QLocale().toString(points / 11.0, 'f', 3),
+                                 QStringLiteral("3,500"),
+                                 QStringLiteral("11")};
+        for (int i = 0; i < labels.size(); ++i)
+            labels[i]->setText(texts[i]);
+        paint();
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    if (!benchsupport::initialize(&argc, argv))
+        return 1;
+    const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-scoreboard"));
+    if (!folder)
+        return 1;
+    // A program folder of its own, with the generated master and no dialog that could wait.
+    qputenv("QUMA_HOME", folder->path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", folder->path().toLocal8Bit());
+    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), folder->path() + QStringLiteral("/quma.mdb"))) {
+        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
+        return 1;
+    }
+    forms::setUi(std::make_unique<forms::ScriptedUi>());
+    shell::gIniFile = folder->path() + QStringLiteral("/quma.ini");
+    shell::gCurrentGameFile = folder->path() + QStringLiteral("/rsCurrentGame.dat");
+    shell::gPlayers[1].FirstName = QStringLiteral("Hans");
+    shell::gPlayers[1].LastName = QStringLiteral("Meier");
+    shell::gPlayers[2].FirstName = QStringLiteral("Eva");
+    shell::gPlayers[2].LastName = QStringLiteral("Müller");
+    setup::frmPlayers().mskTimeLimit->setText(QStringLiteral("40"));
+
+    benchmark::RegisterBenchmark("press10", [](benchmark::State& s) { press(10, s); })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("press1000", [](benchmark::State& s) {
+        press(1000, s);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("baseline", [](benchmark::State& s) { baseline(s); })->Unit(benchmark::kMicrosecond);
+
+    benchsupport::RatioReporter reporter([](const std::string&) { return true; });
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\nScoreboard presses, CPU time. A press: DisplayAction 1 and the paint it causes;\n"
+                "the baseline: the nine label texts set on a plain window and the paint that causes.\n");
+    benchsupport::printRatio("press at 1000 innings / at 10 innings:", reporter.time("press1000"),
+                             reporter.time("press10"), kGrowthTarget);
+    benchsupport::printRatio("press at 10 innings / baseline:", reporter.time("press10"), reporter.time("baseline"),
+                             kBaselineTarget);
+    benchsupport::printRatio("press at 1000 innings / baseline:", reporter.time("press1000"), reporter.time("baseline"),
+                             kBaselineTarget);
+    return 0;
+}

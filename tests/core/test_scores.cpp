@@ -1,0 +1,249 @@
+// The score calculation and the scoreboard's rules without a window: texts, shot clock,
+// direct points, font sizes, test game.
+
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "core/scores.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+
+#include <QLocale>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <vector>
+
+using shell::PlayerArray;
+using shell::ShotClock;
+
+namespace {
+
+const QLocale German(QLocale::German, QLocale::Germany);
+
+std::unique_ptr<ado::Recordset> match(const std::vector<std::pair<double, double>>& rows)
+{
+    shell::NewCurrentGame();
+    auto rs = std::move(shell::rsCurrentGame);
+    int n = 0;
+    for (const auto& [a, b] : rows) {
+        rs->AddNew();
+        rs->Fields(QStringLiteral("Receptions")).SetValue(++n);
+        rs->Fields(QStringLiteral("Player1")).SetValue(a);
+        rs->Fields(QStringLiteral("Player2")).SetValue(b);
+        rs->Update();
+    }
+    return rs;
+}
+
+} // namespace
+
+TEST(Scores, TheWorkedExampleShowsTotalsAndTheWaitingPlayersCorrectedAverage)
+{
+    auto rs = match({{3, 2}, {0, 5}, {7, 0}});
+    rs->MoveFirst();
+    PlayerArray players;
+    players[1].FirstName = QStringLiteral("HANS");
+    players[1].LastName = QStringLiteral("von Meier");
+    const shell::ScoreboardTexts t = shell::scoreboardTexts(*rs, players, 1, German);
+    EXPECT_EQ(players[1].TotalPoints, 10);
+    EXPECT_EQ(players[1].HighSeries, 7);
+    EXPECT_EQ(players[2].TotalPoints, 7);
+    EXPECT_EQ(players[2].HighSeries, 5);
+    EXPECT_EQ(t.score1, QStringLiteral("10"));
+    EXPECT_EQ(t.score2, QStringLiteral("7"));
+    EXPECT_EQ(t.average1, QStringLiteral("3,333"));
+    EXPECT_EQ(t.average2, QStringLiteral("3,500"));
+    EXPECT_EQ(t.counter1, QStringLiteral("7"));
+    EXPECT_EQ(t.counter2, QStringLiteral("0"));
+    EXPECT_EQ(t.reception, QStringLiteral("3"));
+    EXPECT_EQ(t.player1, QStringLiteral("Hans von Meier"));
+    // The walk does not move the running cursor.
+    EXPECT_EQ(rs->AbsolutePosition(), 1);
+
+    // With player 2 at the table both divide by all rows.
+    EXPECT_EQ(shell::scoreboardTexts(*rs, players, 2, German).average2, QStringLiteral("2,333"));
+}
+
+TEST(Scores, HighSeriesIsRecomputedFromZeroAfterACorrection)
+{
+    auto rs = match({{3, 0}, {0, 0}, {7, 0}});
+    PlayerArray players;
+    players[1].HighSeries = 99;
+    shell::CalcScores(*rs, players);
+    EXPECT_EQ(players[1].HighSeries, 7);
+    rs->MoveLast();
+    rs->Fields(QStringLiteral("Player1")).SetValue(2);
+    rs->Update();
+    shell::CalcScores(*rs, players);
+    EXPECT_EQ(players[1].HighSeries, 3);
+    EXPECT_EQ(players[1].TotalPoints, 5);
+}
+
+TEST(Scores, AnEmptyOrClosedMatchNeverGivesInfinityOrNaN)
+{
+    auto rs = match({});
+    PlayerArray players;
+    players[1].Average = 1.5f;
+    players[1].TotalPoints = 4;
+    shell::CalcScores(*rs, players);
+    EXPECT_EQ(players[1].TotalPoints, 0);
+    EXPECT_FLOAT_EQ(players[1].Average, 1.5f);
+    EXPECT_TRUE(std::isfinite(players[2].Average));
+    const shell::ScoreboardTexts t = shell::scoreboardTexts(*rs, players, 1, German);
+    EXPECT_EQ(t.average1, QStringLiteral("1,500"));
+    EXPECT_TRUE(t.counter1.isEmpty());
+    rs->Close();
+    shell::CalcScores(*rs, players);
+    EXPECT_FLOAT_EQ(players[1].Average, 1.5f);
+}
+
+TEST(Scores, BeforeASecondRowPlayerTwosAverageIsHisTotalOverOne)
+{
+    auto rs = match({{0, 4}});
+    PlayerArray players;
+    EXPECT_EQ(shell::scoreboardTexts(*rs, players, 1, German).average2, QStringLiteral("4,000"));
+}
+
+TEST(Scores, AveragesRoundTiesAwayFromZeroInTheLocale)
+{
+    struct Case {
+        float average;
+        const char* german;
+        const char* english;
+    };
+    const Case cases[] = {
+        {1.0f / 16, "0,063", "0.063"},     {10.0f / 3, "3,333", "3.333"}, {2.0f / 3, "0,667", "0.667"},
+        {0.0f, "0,000", "0.000"},          {0.0005f, "0,001", "0.001"},   {999.9995f, "1000,000", "1000.000"},
+        {1234.5f, "1234,500", "1234.500"}, {0.1235f, "0,124", "0.124"},
+    };
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::averageText(c.average, German), QString::fromLatin1(c.german)) << c.average;
+        EXPECT_EQ(shell::averageText(c.average, english), QString::fromLatin1(c.english)) << c.average;
+    }
+}
+
+TEST(Scores, NamesShowTheFirstNameCapitalisedAndTheLastNameAsStored)
+{
+    EXPECT_EQ(shell::scoreboardName(QStringLiteral("HANS"), QStringLiteral("von Meier")),
+              QStringLiteral("Hans von Meier"));
+    EXPECT_EQ(shell::scoreboardName(QStringLiteral("änne"), QStringLiteral("O'Brien")), QStringLiteral("Änne O'Brien"));
+    EXPECT_EQ(shell::scoreboardName(QString(), QStringLiteral("Meier")), QStringLiteral(" Meier"));
+}
+
+TEST(Scores, PanelsShowStartAndPlayTimeWrappingAfterADay)
+{
+    const QDateTime start(QDate(2024, 3, 15), QTime(20, 15, 42));
+    EXPECT_EQ(shell::gameStartText(start), QStringLiteral("Spielstart: 20:15"));
+    const QDateTime midnight(QDate(2024, 3, 15), QTime(0, 0));
+    EXPECT_EQ(shell::playTimeText(midnight.addSecs(5)), QStringLiteral("Spieldauer: 00:00:05"));
+    EXPECT_EQ(shell::playTimeText(midnight.addSecs(24 * 3600 + 61)), QStringLiteral("Spieldauer: 00:01:01"));
+}
+
+TEST(ShotClockRules, LimitFortyWarningTenSoundsTenWarningsThenOneEnd)
+{
+    ShotClock clock;
+    clock.setUp(40);
+    ASSERT_TRUE(clock.visible());
+    for (int round = 0; round < 2; ++round) {
+        std::vector<ShotClock::Sound> sounds;
+        for (int tick = 1; tick <= 45; ++tick)
+            sounds.push_back(clock.tick(10, true));
+        for (int tick = 1; tick <= 45; ++tick) {
+            const ShotClock::Sound expected = tick <= 30   ? ShotClock::Sound::None
+                                              : tick <= 40 ? ShotClock::Sound::Warning
+                                              : tick == 41 ? ShotClock::Sound::End
+                                                           : ShotClock::Sound::None;
+            EXPECT_EQ(sounds[tick - 1], expected) << "round " << round << " tick " << tick;
+        }
+        EXPECT_EQ(clock.value(), 0);
+        EXPECT_EQ(clock.tag(), QStringLiteral("1"));
+        // The next action starts the sequence over.
+        clock.restart(40);
+        EXPECT_EQ(clock.tag(), QString());
+        EXPECT_EQ(clock.value(), 40);
+    }
+}
+
+TEST(ShotClockRules, WarningAndSoundSwitchEdges)
+{
+    struct Case {
+        const char* name;
+        int limit, warning;
+        bool sound;
+        int warnings, ends; // over 20 ticks
+    };
+    const Case cases[] = {
+        {"warning 0 never warns", 5, 0, true, 0, 1},
+        {"warning above the limit warns from the first tick", 5, 9, true, 5, 1},
+        {"sound off plays nothing", 5, 3, false, 0, 0},
+        {"no limit, no clock", 0, 3, true, 0, 0},
+        {"negative limit, no clock", -4, 3, true, 0, 0},
+    };
+    for (const Case& c : cases) {
+        ShotClock clock;
+        clock.setUp(c.limit);
+        int warnings = 0, ends = 0;
+        for (int i = 0; i < 20; ++i) {
+            const ShotClock::Sound s = clock.tick(c.warning, c.sound);
+            warnings += s == ShotClock::Sound::Warning;
+            ends += s == ShotClock::Sound::End;
+        }
+        EXPECT_EQ(warnings, c.warnings) << c.name;
+        EXPECT_EQ(ends, c.ends) << c.name;
+        EXPECT_EQ(clock.visible(), c.limit > 0) << c.name;
+    }
+}
+
+TEST(ScoreboardRules, DirectPointsTakeTheWholePositiveLeadingNumberBelowAThousand)
+{
+    struct Case {
+        const char* entry;
+        std::optional<int> points;
+    };
+    const Case cases[] = {
+        {"-12.7", 13}, {"abc", 0},  {"", 0},     {"999", 999},          {"1000", std::nullopt},
+        {"12,9", 12},  {"7.99", 7}, {"-0.5", 1}, {"1e3", std::nullopt}, {"  42x", 42},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(shell::directPoints(QString::fromLatin1(c.entry)), c.points) << c.entry;
+}
+
+TEST(ScoreboardRules, TestGameIntervalAndPoints)
+{
+    EXPECT_EQ(shell::testGameInterval(QStringLiteral("0.05")), 50);
+    EXPECT_EQ(shell::testGameInterval(QStringLiteral("60")), 60000);
+    EXPECT_EQ(shell::testGameInterval(QStringLiteral("0.049")), std::nullopt);
+    EXPECT_EQ(shell::testGameInterval(QStringLiteral("60.001")), std::nullopt);
+    EXPECT_EQ(shell::testGameInterval(QStringLiteral("abc")), std::nullopt);
+    // (index of game + 1)^3 * (4 - index of table), rounded down.
+    EXPECT_EQ(shell::testGamePoints(0.5, 1, 0), 16);
+    EXPECT_EQ(shell::testGamePoints(0.999, 0, 3), 0);
+    EXPECT_EQ(shell::testGamePoints(0.0, 2, 1), 0);
+}
+
+TEST(ScoreboardRules, FontsScaleDownwardsAndResetAtTheEdges)
+{
+    const shell::ScoreboardFonts load = shell::loadFonts(12000); // 800 pixels
+    EXPECT_EQ(load.score, 160);
+    EXPECT_EQ(load.reception, 160);
+    EXPECT_EQ(load.player, 30);
+    EXPECT_EQ(load.counter, 45);
+    EXPECT_EQ(load.average, 45);
+    EXPECT_EQ(shell::loadFonts(19200).score, 256);
+
+    const shell::ScoreboardFonts up = shell::scaledFonts(load, 1.1, 1000, 3000, 9000);
+    EXPECT_EQ(up.score, 176);
+    EXPECT_EQ(up.player, 33);
+    // Growing the score to the counter row resets instead.
+    const shell::ScoreboardFonts reset = shell::scaledFonts(load, 1.1, 1000, 3000, 4200);
+    EXPECT_EQ(reset.score, 192.75);
+    EXPECT_EQ(reset.reception, 192.75);
+    EXPECT_EQ(reset.player, 32.25);
+    EXPECT_EQ(reset.counter, 50.25);
+    EXPECT_EQ(reset.average, 50.25);
+    // A name below 24 pt resets too.
+    shell::ScoreboardFonts small = load;
+    small.player = 23;
+    EXPECT_EQ(shell::scaledFonts(small, 0.9, 0, 0, 1).player, 32.25);
+}

@@ -1,0 +1,571 @@
+// The scoreboard through its window, with scripted dialogs: presses, keys, the shot clock,
+// pause, font sizes, the test game and the ways a match ends.
+
+#include "play/frmgame.h"
+#include "play/frmgameresult.h"
+#include "setup/frmplayers.h"
+#include "support/modal.h"
+#include "support/programfolder.h"
+#include "support/timers.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "forms/controls.h"
+#include "forms/scriptedui.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "support/printers.h"
+
+using play::frmGame;
+using shell::rsCurrentGame;
+using testsupport::fireTimer;
+
+namespace {
+
+struct Row {
+    double player1, player2;
+};
+
+class Scoreboard : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        installMaster();
+        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
+        shell::gDbVerMajor = 1;
+        shell::gDbVerMinor = 0;
+        shell::gDbVerRevision = 2;
+        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        shell::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
+        shell::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
+        shell::gPlayers[1].FirstName = QStringLiteral("HANS");
+        shell::gPlayers[1].LastName = QStringLiteral("von Meier");
+        shell::gPlayers[2].FirstName = QStringLiteral("Eva");
+        shell::gPlayers[2].LastName = QStringLiteral("Müller");
+        setup::frmPlayers().ensureLoaded();
+        setup::frmPlayers().GameStartTime = ui->now();
+        limits(QString(), QString(), false);
+        shell::NewCurrentGame();
+    }
+    void TearDown() override
+    {
+        frmGame().release();
+        play::frmGameResult().release();
+        setup::frmPlayers().release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rsCurrentGame.reset();
+        shell::gEndGame = false;
+        shell::gDebug = false;
+        shell::gCurrentGameFile.clear();
+        shell::gIniFile.clear();
+        shell::gPlayers[1] = {};
+        shell::gPlayers[2] = {};
+        QLocale::setDefault(QLocale::c());
+    }
+
+    static void limits(const QString& limit, const QString& warning, bool sound)
+    {
+        setup::frmPlayers().mskTimeLimit->setText(limit);
+        setup::frmPlayers().mskTimeWarning->setText(warning);
+        setup::frmPlayers().chkSound->setCheckState(sound ? Qt::Checked : Qt::Unchecked);
+    }
+
+    static void rows(const std::vector<Row>& innings)
+    {
+        int n = 0;
+        for (const Row& r : innings) {
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(++n);
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(r.player1);
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(r.player2);
+            rsCurrentGame->Update();
+        }
+    }
+
+    static play::GameForm& load()
+    {
+        frmGame().ensureLoaded();
+        return frmGame();
+    }
+
+    static QVariant last(const char* field)
+    {
+        rsCurrentGame->MoveLast();
+        return rsCurrentGame->Fields(QString::fromLatin1(field)).Value();
+    }
+
+    static void press(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+    {
+        QTest::mousePress(w, button, Qt::NoModifier, QPoint(2, 2));
+        QTest::mouseRelease(w, button, Qt::NoModifier, QPoint(2, 2));
+    }
+
+    static void key(int qtKey) { QTest::keyClick(&frmGame(), Qt::Key(qtKey)); }
+
+    // The rows of the backup file; -1 when there is none.
+    int backupRows() const
+    {
+        if (!QFile::exists(shell::gCurrentGameFile))
+            return -1;
+        ado::Recordset rs;
+        rs.Open(shell::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
+        return rs.RecordCount();
+    }
+    double backupValue(int row, const char* field) const
+    {
+        ado::Recordset rs;
+        rs.Open(shell::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
+        rs.SetAbsolutePosition(row);
+        return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
+    }
+
+    int cursorCalls(bool shown) const
+    {
+        int n = 0;
+        for (const forms::UiCall& c : ui->calls(forms::UiCall::MouseCursor))
+            n += c.text == (shown ? QStringLiteral("1") : QStringLiteral("0"));
+        return n;
+    }
+
+    // Esc with the inning list answered by action.
+    void escape(std::function<void(play::GameResultForm&)> action)
+    {
+        testsupport::whenModal([action](QWidget*) { action(play::frmGameResult()); });
+        key(Qt::Key_Escape);
+    }
+};
+
+} // namespace
+
+TEST_F(Scoreboard, TheWorkedExampleShowsTotalsAndAveragesWithGermanSettings)
+{
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    play::GameForm& f = load();
+    EXPECT_EQ(f.mPlayerAtTable, 1);
+    EXPECT_EQ(f.lblScore1->text(), QStringLiteral("10"));
+    EXPECT_EQ(f.lblScore2->text(), QStringLiteral("7"));
+    EXPECT_EQ(f.lblAverage1->text(), QStringLiteral("3,333"));
+    EXPECT_EQ(f.lblAverage2->text(), QStringLiteral("3,500"));
+    EXPECT_EQ(f.lblCounter1->text(), QStringLiteral("7"));
+    EXPECT_EQ(f.lblReception->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Hans von Meier"));
+    EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Eva Müller"));
+    EXPECT_TRUE(f.lblPlayer1->isEnabled());
+    EXPECT_FALSE(f.lblPlayer2->isEnabled());
+    EXPECT_FALSE(f.lblCounter1->isHidden());
+    EXPECT_TRUE(f.lblCounter2->isHidden());
+    EXPECT_EQ(f.StatusBar1->panel(QStringLiteral("starttime"))->text(), QStringLiteral("Spielstart: 14:30"));
+    EXPECT_EQ(f.StatusBar1->panel(3)->text(),
+              QStringLiteral("Beenden od. unterbrechen mit ESC-Taste! Bildgröße ändern mit Bild-Auf / Bild-Ab Taste! "
+                             "Direkteingabe Punkte mit F8! Pause mit Pausen-Taste!"));
+    EXPECT_TRUE(f.windowFlags() & Qt::FramelessWindowHint);
+}
+
+TEST_F(Scoreboard, ANewMatchGetsItsFirstRowAndTheCursorComesBackWhenItCloses)
+{
+    play::GameForm& f = load();
+    ASSERT_EQ(rsCurrentGame->RecordCount(), 1);
+    EXPECT_EQ(last("Receptions").toInt(), 1);
+    EXPECT_EQ(last("DateTime1").toDateTime(), ui->now());
+    EXPECT_EQ(f.lblScore1->text(), QStringLiteral("0"));
+    EXPECT_EQ(f.lblAverage2->text(), QStringLiteral("0,000"));
+    EXPECT_FALSE(ui->pointerVisible());
+    f.Unload();
+    EXPECT_TRUE(ui->pointerVisible());
+    // Every hide is matched by one show, so the pointer's count is back where it was.
+    EXPECT_EQ(cursorCalls(false), cursorCalls(true));
+}
+
+TEST_F(Scoreboard, PressesScoreWhereTheyShould)
+{
+    struct Case {
+        const char* target; // a control name, or "form"
+        Qt::MouseButton button;
+        bool testGame;
+        bool dblClick;
+        int points; // player 1's points in the row afterwards
+        bool clockRestarts;
+    };
+    const Case cases[] = {
+        {"lblScore2", Qt::LeftButton, false, false, 1, true},
+        {"lblPlayer2", Qt::LeftButton, false, false, 1, true}, // greyed, still scores
+        {"lblAverage1", Qt::LeftButton, false, false, 1, true},
+        {"lblReception", Qt::LeftButton, true, false, 1, true},
+        {"StatusBar1", Qt::LeftButton, false, false, 1, true},
+        {"form", Qt::LeftButton, false, false, 1, true},
+        {"form", Qt::LeftButton, true, false, 0, false},
+        {"lblCounter1", Qt::LeftButton, false, false, 0, false},
+        {"lblCounter1", Qt::RightButton, false, false, 0, false},
+        {"ProgressBar1", Qt::LeftButton, false, false, 0, false},
+        {"lblPlayer1", Qt::MiddleButton, false, false, 0, true},
+        {"lblScore1", Qt::LeftButton, false, true, 2, true},
+        {"form", Qt::LeftButton, false, true, 2, true},
+    };
+    limits(QStringLiteral("40"), QStringLiteral("10"), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.target) + (c.dblClick ? " double" : "") + (c.testGame ? " test game" : ""));
+        shell::NewCurrentGame();
+        play::GameForm& f = load();
+        fireTimer(f.Timer1);
+        ASSERT_EQ(f.ProgressBar1->value(), 39);
+        if (c.testGame)
+            f.timTestGame->start(60000);
+        QWidget* w = std::string(c.target) == "form" ? static_cast<QWidget*>(&f)
+                                                     : f.control<QWidget>(QString::fromLatin1(c.target));
+        ASSERT_NE(w, nullptr);
+        QTest::mousePress(w, c.button, Qt::NoModifier, QPoint(2, 2));
+        QTest::mouseRelease(w, c.button, Qt::NoModifier, QPoint(2, 2));
+        if (c.dblClick) {
+            QTest::mouseDClick(w, c.button, Qt::NoModifier, QPoint(2, 2));
+        }
+        EXPECT_EQ(last("Player1").toInt(), c.points);
+        EXPECT_EQ(f.lblScore1->text(), QString::number(c.points));
+        EXPECT_EQ(f.mPlayerAtTable, 1);
+        EXPECT_EQ(f.ProgressBar1->value(), c.clockRestarts ? 40 : 39);
+        f.timTestGame->stop();
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Scoreboard, RightPressesEndInningsAndBackUpTheStateBefore)
+{
+    play::GameForm& f = load();
+    press(f.lblScore1);
+    press(f.lblScore1);
+    ui->advance(30);
+    press(f.lblScore1, Qt::RightButton); // R1
+    EXPECT_EQ(f.mPlayerAtTable, 2);
+    EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
+    EXPECT_EQ(last("DateTime2").toDateTime(), ui->now());
+    EXPECT_EQ(backupRows(), 1);
+    EXPECT_TRUE(f.lblCounter1->isHidden());
+    EXPECT_FALSE(f.lblCounter2->isHidden());
+    press(f.lblScore1);
+    EXPECT_EQ(last("Player2").toInt(), 1);
+    ui->advance(30);
+    press(&f, Qt::RightButton); // R2
+    EXPECT_EQ(f.mPlayerAtTable, 1);
+    ASSERT_EQ(rsCurrentGame->RecordCount(), 2);
+    EXPECT_EQ(last("Receptions").toInt(), 2);
+    EXPECT_EQ(last("Player1").toInt(), 0);
+    EXPECT_EQ(last("Player2").toInt(), 0);
+    EXPECT_EQ(last("DateTime1").toDateTime(), ui->now());
+    // The file holds the match before R2: one row, player 2's point in it.
+    EXPECT_EQ(backupRows(), 1);
+    EXPECT_EQ(backupValue(1, "Player2"), 1);
+    EXPECT_EQ(f.lblReception->text(), QStringLiteral("2"));
+    EXPECT_EQ(f.lblAverage1->text(), QStringLiteral("1,000")); // 2 points over 2 rows
+    EXPECT_EQ(f.lblAverage2->text(), QStringLiteral("1,000")); // 1 point over 1 finished inning
+}
+
+TEST_F(Scoreboard, ShotClockWarnsEndsOnceAndStartsOverAfterAnAction)
+{
+    limits(QStringLiteral("40"), QStringLiteral("10"), true);
+    play::GameForm& f = load();
+    EXPECT_FALSE(f.ProgressBar1->isHidden());
+    EXPECT_EQ(f.ProgressBar1->maximum(), 40);
+    for (int round = 0; round < 2; ++round) {
+        for (int tick = 1; tick <= 30; ++tick)
+            fireTimer(f.Timer1);
+        EXPECT_TRUE(ui->soundsPlayed().isEmpty());
+        for (int tick = 31; tick <= 45; ++tick)
+            fireTimer(f.Timer1);
+        QStringList expected(10, shell::gWavTimeWarning);
+        expected << shell::gWavTimeEnd;
+        EXPECT_EQ(ui->soundsPlayed(), expected);
+        for (const forms::UiCall& c : ui->calls(forms::UiCall::SoundPlay))
+            EXPECT_EQ(c.style, 3);
+        EXPECT_EQ(forms::tag(f.ProgressBar1), QStringLiteral("1"));
+        ui->clearCalls();
+        press(f.lblReception, Qt::MiddleButton);
+        EXPECT_EQ(forms::tag(f.ProgressBar1), QString());
+    }
+}
+
+TEST_F(Scoreboard, WithoutALimitTheBarIsHiddenAndPlayTimeStillRuns)
+{
+    limits(QString(), QStringLiteral("10"), true);
+    play::GameForm& f = load();
+    EXPECT_TRUE(f.ProgressBar1->isHidden());
+    for (int i = 0; i < 5; ++i)
+        fireTimer(f.Timer1);
+    EXPECT_EQ(f.StatusBar1->panel(QStringLiteral("playtime"))->text(), QStringLiteral("Spieldauer: 00:00:05"));
+    EXPECT_TRUE(ui->soundsPlayed().isEmpty());
+}
+
+TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsWithoutBackupOrClockRestart)
+{
+    struct Case {
+        std::optional<const char*> entry; // nothing: cancelled
+        int points;
+    };
+    const Case cases[] = {{"-12.7", 13}, {"abc", 0}, {std::nullopt, 0}, {"999", 999}, {"1000", 5}};
+    limits(QStringLiteral("40"), QString(), false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry.value_or("cancel"));
+        shell::NewCurrentGame();
+        rows({{0, 5}, {1, 5}});
+        play::GameForm& f = load();
+        press(&f, Qt::RightButton); // player 2 at the table
+        QFile::remove(shell::gCurrentGameFile);
+        fireTimer(f.Timer1);
+        ui->clearCalls();
+        c.entry ? ui->queueInput(QString::fromLatin1(*c.entry)) : ui->queueInputCancel();
+        key(Qt::Key_F8);
+        ASSERT_EQ(ui->calls(forms::UiCall::InputBox).size(), 1);
+        const forms::UiCall input = ui->calls(forms::UiCall::InputBox).first();
+        EXPECT_EQ(input.text, QStringLiteral("Punkte:"));
+        EXPECT_EQ(input.title, QStringLiteral("Müller"));
+        EXPECT_EQ(input.args.value(0), QStringLiteral("0"));
+        EXPECT_EQ(last("Player2").toInt(), c.points);
+        EXPECT_EQ(f.lblCounter2->text(), QString::number(c.points));
+        EXPECT_TRUE(ui->messages().isEmpty());
+        EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+        EXPECT_EQ(f.ProgressBar1->value(), 39);
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Scoreboard, EscAndContinueGoesBackToPlayOnTop)
+{
+    play::GameForm& f = load();
+    press(f.lblScore1);
+    ui->clearCalls();
+    escape([](play::GameResultForm& list) { list.cmdContinue_Click(); });
+    EXPECT_TRUE(f.loaded());
+    EXPECT_FALSE(shell::gEndGame);
+    EXPECT_EQ(backupRows(), 1);
+    EXPECT_EQ(backupValue(1, "Player1"), 1);
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_FALSE(ui->pointerVisible());
+    const QList<forms::UiCall> top = ui->calls(forms::UiCall::WindowAlwaysTop);
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0].text, QStringLiteral("0"));
+    EXPECT_EQ(top[1].text, QStringLiteral("1"));
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+namespace {
+struct EndCase {
+    const char* name;
+    int playerAtTable;
+    std::vector<int> answers; // after "Spiel beenden?" OK
+    QStringList messages;     // after "Spiel beenden?"
+    bool unloaded;
+    bool matchOpen;
+    bool player1InningClosed; // DateTime2 of the last row set
+};
+} // namespace
+
+TEST_F(Scoreboard, TheEndDialogue)
+{
+    const QString save = QStringLiteral("Spiel speichern?");
+    const QString anyway = QStringLiteral("Spieler 2 hat noch eine Aufnahme!\r\nTrotzdem beenden?");
+    const QString sets = QStringLiteral("Spiel wurde nach Satzsystem gespielt?");
+    const EndCase cases[] = {
+        {"player 2 at the table, stored", 2, {forms::vbYes}, {save}, true, true, true},
+        {"player 1, closed inning",
+         1,
+         {forms::vbYes, forms::vbYes, forms::vbNo},
+         {save, anyway, sets},
+         true,
+         true,
+         true},
+        {"player 1, set system",
+         1,
+         {forms::vbYes, forms::vbYes, forms::vbYes},
+         {save, anyway, sets},
+         true,
+         true,
+         false},
+        {"player 1, not yet", 1, {forms::vbYes, forms::vbNo}, {save, anyway}, false, true, false},
+        {"discarded", 2, {forms::vbNo}, {save}, true, false, true},
+    };
+    for (const EndCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::NewCurrentGame();
+        QFile::remove(shell::gCurrentGameFile);
+        play::GameForm& f = load();
+        press(f.lblScore1);
+        if (c.playerAtTable == 2)
+            press(f.lblScore1, Qt::RightButton);
+        press(f.lblScore1);
+        ui->clearCalls();
+        ui->queueMsgBox(forms::vbOK);
+        for (int a : c.answers)
+            ui->queueMsgBox(a);
+        escape([](play::GameResultForm& list) { list.cmdEnd_Click(); });
+        QStringList expected{QStringLiteral("Spiel beenden?")};
+        expected += c.messages;
+        EXPECT_EQ(ui->messages(), expected);
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).value(0).style, 289);
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).value(1).style, 36);
+        for (int i = 2; i < ui->calls(forms::UiCall::MsgBox).size(); ++i)
+            EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[i].style, 292);
+        EXPECT_EQ(f.loaded(), !c.unloaded);
+        EXPECT_EQ(rsCurrentGame->State() == ado::adStateOpen, c.matchOpen);
+        EXPECT_EQ(shell::gEndGame, true);
+        if (c.matchOpen) {
+            EXPECT_EQ(last("DateTime2").isNull(), !c.player1InningClosed);
+            EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
+        }
+        // The backup holds the points of the last press in every case.
+        EXPECT_EQ(backupRows(), 1);
+        EXPECT_EQ(backupValue(1, c.playerAtTable == 1 ? "Player1" : "Player2"), c.playerAtTable == 1 ? 2 : 1);
+        if (!c.unloaded) {
+            EXPECT_TRUE(f.Timer1->isActive());
+            // The end flag stays: the next Esc asks again, even after "Spiel fortsetzen".
+            ui->clearCalls();
+            ui->queueMsgBox(forms::vbYes);
+            ui->queueMsgBox(forms::vbYes);
+            ui->queueMsgBox(forms::vbYes);
+            escape([](play::GameResultForm& list) { list.cmdContinue_Click(); });
+            EXPECT_EQ(ui->messages().value(0), save);
+            EXPECT_FALSE(f.loaded());
+        }
+        EXPECT_TRUE(ui->pointerVisible());
+        shell::gEndGame = false;
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(Scoreboard, CorrectionsInTheFinalInningListReachTheBackup)
+{
+    rows({{3, 2}, {4, 1}});
+    play::GameForm& f = load();
+    press(f.lblScore1, Qt::RightButton);
+    ui->queueMsgBox(forms::vbOK);
+    ui->queueMsgBox(forms::vbYes);
+    escape([](play::GameResultForm& list) {
+        // What the inning list does to a cell.
+        shell::rsCurrentGame->MoveFirst();
+        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(9);
+        shell::rsCurrentGame->Update();
+        list.cmdEnd_Click();
+    });
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(backupValue(1, "Player1"), 9);
+}
+
+TEST_F(Scoreboard, CloseRequestsAndUnknownKeysChangeNothing)
+{
+    play::GameForm& f = load();
+    press(f.lblScore1);
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(f.loaded());
+    ui->clearCalls();
+    key(Qt::Key_A);
+    key(Qt::Key_Return);
+    key(Qt::Key_F3); // outside debug mode
+    EXPECT_TRUE(f.loaded());
+    EXPECT_FALSE(f.timTestGame->isActive());
+    EXPECT_EQ(last("Player1").toInt(), 1);
+    EXPECT_TRUE(ui->calls().isEmpty());
+}
+
+TEST_F(Scoreboard, PageUpAndDownScaleTheFontsAndResetAtTheEdges)
+{
+    play::GameForm& f = load();
+    // A screen on which the load sizes leave room to grow.
+    f.resize(2560, 1600);
+    const shell::ScoreboardFonts start = f.fontSizes();
+    key(Qt::Key_PageDown);
+    EXPECT_EQ(f.lblScore1->font().pointSizeF(), std::floor(start.score * 0.9));
+    EXPECT_EQ(f.lblScore2->font().pointSizeF(), f.lblScore1->font().pointSizeF());
+    EXPECT_EQ(f.lblPlayer2->font().pointSizeF(), std::floor(start.player * 0.9));
+    key(Qt::Key_PageUp);
+    EXPECT_EQ(f.fontSizes().score, std::floor(std::floor(start.score * 0.9) * 1.1));
+    // Shrinking ends in a reset once the name is below 24 pt.
+    bool reset = false;
+    for (int i = 0; i < 30 && !reset; ++i) {
+        key(Qt::Key_PageDown);
+        reset = f.fontSizes().player == 32.25;
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(f.lblReception->font().pointSizeF(), 192.75);
+    EXPECT_EQ(f.lblAverage2->font().pointSizeF(), 50.25);
+    // Growing ends in a reset once the score would reach the counter row.
+    reset = false;
+    double before = f.fontSizes().score;
+    for (int i = 0; i < 30 && !reset; ++i) {
+        key(Qt::Key_PageUp);
+        reset = f.fontSizes().score < before;
+        before = f.fontSizes().score;
+    }
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(f.fontSizes().score, 192.75);
+}
+
+TEST_F(Scoreboard, PauseStopsTheClocksAndAnyPressEndsIt)
+{
+    limits(QStringLiteral("40"), QString(), false);
+    play::GameForm& f = load();
+    f.Timer1->start();
+    key(Qt::Key_Pause);
+    EXPECT_TRUE(f.paused());
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.Caption(), forms::appTitle() + QStringLiteral(" (Pause)"));
+    EXPECT_TRUE(ui->pointerVisible());
+    // Where the window manager keeps the window up, the next press ends the pause.
+    press(f.lblScore1);
+    EXPECT_FALSE(f.paused());
+    EXPECT_TRUE(f.Timer1->isActive());
+    EXPECT_EQ(f.Caption(), QString());
+    EXPECT_FALSE(ui->pointerVisible());
+    EXPECT_EQ(last("Player1").toInt(), 1);
+    // And a key ends it too.
+    key(Qt::Key_Pause);
+    EXPECT_TRUE(f.paused());
+    key(Qt::Key_A);
+    EXPECT_FALSE(f.paused());
+    EXPECT_TRUE(f.Timer1->isActive());
+}
+
+TEST_F(Scoreboard, TheDebugTestGamePlaysExactly219TurnsAndF3KeepsTheCount)
+{
+    shell::gDebug = true;
+    ui->queueInput(QStringLiteral("60"));
+    play::GameForm& f = load();
+    const forms::UiCall prompt = ui->calls(forms::UiCall::InputBox).value(0);
+    EXPECT_EQ(prompt.text, QStringLiteral("min: 0.05 max: 60"));
+    EXPECT_EQ(prompt.title, QStringLiteral("Testspielintervall (sek.)"));
+    EXPECT_EQ(prompt.args.value(0), QStringLiteral("0.05"));
+    ASSERT_TRUE(f.timTestGame->isActive());
+    EXPECT_EQ(f.timTestGame->interval(), 60000);
+    for (int i = 0; i < 100; ++i)
+        fireTimer(f.timTestGame);
+    key(Qt::Key_F3);
+    EXPECT_FALSE(f.timTestGame->isActive());
+    EXPECT_EQ(f.mTestTicks, 100);
+    key(Qt::Key_F3);
+    EXPECT_TRUE(f.timTestGame->isActive());
+    for (int i = 0; i < 119; ++i)
+        fireTimer(f.timTestGame);
+    EXPECT_EQ(f.mTestTicks, 219);
+    EXPECT_FALSE(f.timTestGame->isActive());
+    // 219 ended turns: player 1 ended 110, player 2 109.
+    EXPECT_EQ(rsCurrentGame->RecordCount(), 110);
+    EXPECT_EQ(f.mPlayerAtTable, 2);
+}
+
+TEST_F(Scoreboard, AnInvalidTestGameIntervalLeavesItOff)
+{
+    shell::gDebug = true;
+    ui->queueInput(QStringLiteral("0.01"));
+    play::GameForm& f = load();
+    EXPECT_FALSE(f.timTestGame->isActive());
+    key(Qt::Key_F3);
+    EXPECT_FALSE(f.timTestGame->isActive());
+}
