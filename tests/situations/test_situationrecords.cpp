@@ -384,3 +384,46 @@ TEST_F(SituationRecords, AnAttachmentIsCopiedBesideTheDatabase)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SituationRecords, TheEditorGetsThePictureAsItsOneArgumentAndTheWindowShowsItsWork)
+{
+    auto& form = open();
+    form.SSTab1->setCurrentIndex(1);
+    // An editor that paints the picture black; its path has a blank and a quote in it.
+    const QString picture = form.picturePath();
+    const QString tools = testsupport::freshDir(QStringLiteral("Editor"));
+    QImage black(377, 205, QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(black.save(tools + QStringLiteral("/schwarz.bmp"), "BMP"));
+    const QString editor = tools + QStringLiteral("/mal \"bild\".sh");
+    {
+        QFile f(editor);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(("#!/bin/sh\n[ $# -eq 1 ] || exit 1\ncat '" + tools + "/schwarz.bmp' > \"$1\"\n").toUtf8());
+    }
+    QFile::setPermissions(editor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    shell::saveSetting(shell::user::ExtEditorExe, editor);
+
+    form.cmdEditPicture_Click();
+
+    EXPECT_EQ(QImage(picture).pixelColor(275, 80), QColor(0, 0, 0));
+    EXPECT_EQ(form.imgSituation->pixmap().toImage().pixelColor(275, 80), QColor(0, 0, 0));
+    EXPECT_FALSE(form.lblEditPic->isVisibleTo(&form));
+    EXPECT_TRUE(form.isEnabled());
+    EXPECT_FALSE(form.cmdAdd->isEnabled()); // as the tab wants it
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+TEST_F(SituationRecords, WithoutAnEditorNothingStarts)
+{
+    auto& form = open();
+    form.SSTab1->setCurrentIndex(1);
+    form.cmdEditPicture_Click();
+    EXPECT_EQ(shell::getSetting(shell::user::ExtEditorExe), QString());
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_TRUE(form.isEnabled());
+}
+
+} // namespace
