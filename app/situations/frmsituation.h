@@ -1,20 +1,33 @@
 #pragma once
-// frmSituation: the situation library. A caller sets the public members, then shows it
-// modally; the members are read when it loads.
+// frmSituation: the library of ball positions ("Stellungen") of one database. It shows
+// the positions of one table kind at a time, newest first; the user browses them, adds,
+// stores and deletes positions, places the balls by sliders or by dragging them, and
+// keeps with each position a note, a snapshot picture and two attached files, which lie
+// beside the database.
+//
+// A caller sets the public members, then shows the window modally; the members are read
+// when it loads, and they keep their values from one opening to the next.
 //
 // Save-for mode: with Rs2 set (a recordset on "T_Situation" of the slot-2 database) the
 // save frame shows its buttons cmdClose(0) (both players), cmdClose(1) (player 1) and
-// cmdClose(2) (player 2), whose captions the caller sets; a click stores the choice and
-// unloads the form.
+// cmdClose(2) (player 2), whose captions the caller sets; a click stores the choice in
+// SaveFor and unloads the form.
 
-#include "ado/connection.h"
+#include "situations/tableview.h"
+
 #include "ado/recordset.h"
+#include "forms/boundcontrols.h"
+#include "forms/datacontrol.h"
 #include "forms/form.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace situations {
 
@@ -23,31 +36,128 @@ class SituationForm : public forms::Form {
 public:
     SituationForm();
 
-    // The player database whose positions are shown: its connection string; empty for
-    // the library's own database quma_ss.mdb in the state folder.
-    QString ConnString;
-    // That database's path; its folder holds the pictures and attached files.
+    // Set: save-for mode (see above).
+    QPointer<ado::Recordset> Rs2;
+    // The path of the shown database as the caller passes it; the load replaces it by the
+    // path's folder.
     QString DBPath;
     // The slot-2 database, in save-for mode.
     QString DBPath2;
-    // Set: save-for mode (see above).
-    QPointer<ado::Recordset> Rs2;
+    // The connection string of the shown database; empty for the library's own
+    // quma_ss.mdb in the state folder.
+    QString ConnString;
+    // Save-for mode's target: 0 both players, 1 player 1, 2 player 2.
+    int SaveFor = 0;
 
-    // The table kinds; the caller checks one to preselect the table of the match.
+    forms::Control<QGroupBox> fraData{this, "fraData"};
+    forms::Control<QToolButton> cmdBack{this, "cmdBack"};
+    forms::Control<QToolButton> cmdForward{this, "cmdForward"};
+    forms::Control<QPushButton> cmdDelete{this, "cmdDelete"};
+    forms::Control<QPushButton> cmdUpdate{this, "cmdUpdate"};
+    forms::Control<QPushButton> cmdAdd{this, "cmdAdd"};
+    forms::Control<forms::DataControl> Adodc1{this, "Adodc1"};
+    forms::Control<QGroupBox> fraTable{this, "fraTable"};
     forms::ControlArray<QRadioButton> optTable{this, "optTable"};
+    forms::Control<QTabWidget> SSTab1{this, "SSTab1"};
+    // Tab "1-Stellung"
+    forms::Control<TablePicture> picTable{this, "picTable"};
+    forms::Control<GameArea> picGameArea{this, "picGameArea"};
+    forms::ControlArray<BallImage> picBall{this, "picBall"};
+    forms::Control<QSlider> slidWhiteX{this, "slidWhiteX"};
+    forms::Control<QSlider> slidWhiteY{this, "slidWhiteY"};
+    forms::Control<QSlider> slidYellowX{this, "slidYellowX"};
+    forms::Control<QSlider> slidYellowY{this, "slidYellowY"};
+    forms::Control<QSlider> slidRedX{this, "slidRedX"};
+    forms::Control<QSlider> slidRedY{this, "slidRedY"};
+    forms::Control<forms::BoundLabel> lblWX{this, "lblWX"};
+    forms::Control<forms::BoundLabel> lblWY{this, "lblWY"};
+    forms::Control<forms::BoundLabel> lblYX{this, "lblYX"};
+    forms::Control<forms::BoundLabel> lblYY{this, "lblYY"};
+    forms::Control<forms::BoundLabel> lblRX{this, "lblRX"};
+    forms::Control<forms::BoundLabel> lblRY{this, "lblRY"};
+    // Tab "2-Lösung"
+    forms::Control<QLabel> imgSituation{this, "imgSituation"};
+    forms::Control<QPushButton> cmdEditPicture{this, "cmdEditPicture"};
+    forms::Control<QPushButton> cmdExtEditor{this, "cmdExtEditor"};
+    forms::Control<QLabel> lblEditPic{this, "lblEditPic"};
+    // Tab "3-Zusatzinfo"
+    forms::Control<forms::BoundLineEdit> txtNote{this, "txtNote"};
+    forms::Control<QPushButton> cmdViewVideo{this, "cmdViewVideo"};
+    forms::Control<QPushButton> cmdAddVideo{this, "cmdAddVideo"};
+    forms::Control<QPushButton> cmdViewDoc{this, "cmdViewDoc"};
+    forms::Control<QPushButton> cmdAddDoc{this, "cmdAddDoc"};
     forms::Control<QGroupBox> fraSave{this, "fraSave"};
     forms::ControlArray<QPushButton> cmdClose{this, "cmdClose"};
+    forms::Control<QPushButton> cmdExit{this, "cmdExit"};
+    forms::Control<QLabel> lblMail{this, "lblMail"};
 
-    // The database the library works on while it is loaded.
-    ado::Connection& connection() { return m_connection; }
+    // ---- handlers, public so that callers and tests can press them ----
+    void ShowPosition();
+    void cmdBack_Click();
+    void cmdForward_Click();
+    void cmdAdd_Click();
+    void cmdUpdate_Click();
+    void cmdDelete_Click();
+    void SSTab1_Click();
+    void cmdExit_Click();
+    void lblMail_Click();
+    void optTable_Click(int index);
+    void slidWhiteX_Scroll();
+    void slidWhiteY_Scroll();
+    void slidYellowX_Scroll();
+    void slidYellowY_Scroll();
+    void slidRedX_Scroll();
+    void slidRedY_Scroll();
+    // A ball pressed at (x, y) twips of its own.
+    void picBall_MouseDown(int index, double x, double y);
+    // A dragged ball released at (x, y) twips of the playing area, where it may drop.
+    void dropBall(int index, double x, double y);
+    void SaveSituationPicture();
+    void ShowSituationPicture();
+    void imgSituation_DblClick();
+    void AddAttachment(int kind);
+    void OpenAttachment(const QString& fileName);
+    void UpdateAttachmentButtons();
+    void cmdEditPicture_Click();
+    void cmdExtEditor_Click();
+
+    // ---- state, for the callers' and tests' eyes ----
+    bool dirty() const { return mDirty; }
+    int tableKind() const { return mTableKind; }
+    QString picturePath() const { return mPicturePath; }
+    // The database whose positions are shown, while loaded.
+    QString databaseFile() const { return m_databaseFile; }
 
 protected:
     void createControls() override;
     void Form_Load() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ado::Connection m_connection; // a plain member: it outlives the window
+    void Adodc1_WillMove();
+    void Adodc1_MoveComplete();
+    // Refresh of the data control, with the move events a refresh has.
+    void refreshData();
+    ado::Recordset& rs();
+    bool hasCurrentRow();
+    void slider(int ball, bool horizontal);
+    QSlider* sliderOf(int ball, bool horizontal);
+    int askSaveChanges();
+    void setBusy(bool busy);
+
+    int mTableKind = 0;
+    bool mDirty = false;
+    bool mDirtyBeforeMove = false;
+    QString mPicturePath;
+    double mStep = 0;
+    int mGrabX = 0;
+    int mGrabY = 0;
+    bool mRevertTable = false;
+    QString m_databaseFile;
+    bool m_busy = false;
 };
 
 // The default instance.

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,13 +55,15 @@ TEST_F(Situations, WithoutAConnectionStringItWorksOnItsOwnDatabase)
 {
     frmSituation().ensureLoaded();
 
-    EXPECT_EQ(frmSituation().connection().State(), ado::adStateOpen);
-    EXPECT_EQ(frmSituation().connection().ConnectionString(),
+    EXPECT_EQ(frmSituation().Adodc1->Connection()->State(), ado::adStateOpen);
+    EXPECT_EQ(frmSituation().Adodc1->Connection()->ConnectionString(),
               ado::canonicalConnectionString(homeDir + QStringLiteral("/quma_ss.mdb")));
+    EXPECT_EQ(frmSituation().Caption(), QStringLiteral("QUMA SS - ") + homeDir + QStringLiteral("/quma_ss.mdb"));
+    EXPECT_TRUE(frmSituation().lblMail->isVisibleTo(&frmSituation()));
     EXPECT_TRUE(ui->calls().isEmpty());
 
     frmSituation().Unload();
-    EXPECT_EQ(frmSituation().connection().State(), ado::adStateClosed);
+    EXPECT_FALSE(frmSituation().loaded());
 }
 
 TEST_F(Situations, TheStartScreensMembersAreReadAtLoad)
@@ -85,8 +88,8 @@ TEST_F(Situations, TheStartScreensMembersAreReadAtLoad)
 
     EXPECT_EQ(caption, db);
     EXPECT_FALSE(frameShown);
-    EXPECT_EQ(frmSituation().connection().ConnectionString(), ado::canonicalConnectionString(db));
-    EXPECT_EQ(frmSituation().DBPath, db); // members outlive the window
+    EXPECT_EQ(frmSituation().databaseFile(), db);
+    EXPECT_EQ(frmSituation().DBPath, QFileInfo(db).absolutePath()); // members outlive the window
 }
 
 TEST_F(Situations, WithRs2TheSaveFrameShowsAndAButtonEndsIt)
@@ -107,8 +110,11 @@ TEST_F(Situations, WithRs2TheSaveFrameShowsAndAButtonEndsIt)
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Stellung speichern"));
         frmSituation().cmdClose(2)->click();
     });
+    ui->queueMsgBox(forms::vbYes); // closing in save-for mode always asks
     showModal();
 
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Änderungen speichern?")});
+    EXPECT_EQ(frmSituation().SaveFor, 2);
     EXPECT_TRUE(frameShown);
     EXPECT_EQ(captions, (QStringList{QStringLiteral("Beide"), QStringLiteral("Müller"), QStringLiteral("Schmidt")}));
     EXPECT_FALSE(frmSituation().loaded());

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -444,7 +445,7 @@ TEST_F(StartScreen, SituationsGetTheChosenDatabase)
         auto& situation = situations::frmSituation();
         modal = w == &situation;
         connString = situation.ConnString;
-        dbPath = situation.DBPath;
+        dbPath = situation.DBPath; // the window keeps the folder of what it was given
         caption = situation.Caption();
         openWhileShown = slot1Open();
         situation.Unload();
@@ -454,7 +455,7 @@ TEST_F(StartScreen, SituationsGetTheChosenDatabase)
     EXPECT_TRUE(modal);
     EXPECT_TRUE(connString.contains(QStringLiteral("Data Source=") + path + QLatin1Char(';')))
         << connString.toStdString();
-    EXPECT_EQ(dbPath, path);
+    EXPECT_EQ(dbPath, QFileInfo(path).absolutePath());
     EXPECT_EQ(caption, path);
     EXPECT_TRUE(openWhileShown);
     EXPECT_FALSE(slot1Open());

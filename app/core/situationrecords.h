@@ -1,0 +1,61 @@
+#pragma once
+// The rules of situation records and of the files beside their database.
+//
+// A record's files lie in the folder of the database it belongs to: the snapshot
+// "<base>_<Situation>.bmp" and the attachments named by the fields video and doc. Names
+// taken from records must be bare file names (no folder part, not "." or "..", not
+// absolute): anything else is refused, never opened, copied or deleted, because records
+// travel with databases that other people send.
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+
+namespace situations {
+
+// The start position's note, and the note of the first record of a table kind.
+QString firstNote();
+
+// The table kind the setting "SituationStore"/"Table" names: the text's numeric value
+// rounded down, made non-negative, above 1 taken as 1.
+int tableKindFromSetting(const QString& text);
+
+// The statement of the records of one table kind: newest change first, then the highest
+// number, so that records stored within the same second come in a fixed order.
+QString recordSource(int tableKind);
+
+// "Stellung Nr. 5, zuletzt geändert: 12.12.2026 18:05:03 (insgesamt: 3)"; the date in
+// the general date form.
+QString recordCaption(const QVariant& situation, const QVariant& lastModified, int recordCount);
+
+// Whether name is a bare file name.
+bool isBareFileName(const QString& name);
+
+// The file name in the folder of the database databasePath. Raises runtime::VbError
+// (path/file access) for a name that is not bare, or whose file resolves outside that
+// folder.
+QString fileBesideDatabase(const QString& databasePath, const QString& name);
+
+// The snapshot of record situation: "<folder>/<base>_<situation>.bmp", base being the
+// database's file name without its extension.
+QString snapshotPath(const QString& databasePath, qint64 situation);
+
+// The name (without folder) an attachment of the given kind (1 video, 2 document) gets:
+// "<base>_<situation>_<kind>.<extension of source in lower case>". The database's base
+// keeps its case.
+QString attachmentFileName(const QString& databasePath, qint64 situation, int kind, const QString& sourcePath);
+
+// Whether two paths name the same file (canonical paths; absolute ones for missing files).
+bool sameFile(const QString& a, const QString& b);
+
+// A regular file (not a folder) exists at path.
+bool regularFileExists(const QString& path);
+
+// Deletes the file, read-only ones too; raises runtime::VbError when it cannot.
+void deleteFile(const QString& path);
+
+// Copies source to target, replacing target. A target that is the source itself is left
+// as it is. Raises runtime::VbError when the copy fails; the old target is then kept.
+void copyFileOver(const QString& source, const QString& target);
+
+} // namespace situations
