@@ -38,7 +38,7 @@ bool spreadsheetProgramFound()
     if (program.isEmpty())
         return false;
     const QDateTime built = QFileInfo(program).lastModified();
-    return built.isValid() && built.date() >= QDate(1997, 1, 1);
+    return built.isValid() && built > QDateTime(QDate(1997, 1, 1), QTime(0, 0));
 }
 
 } // namespace

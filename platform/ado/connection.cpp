@@ -272,6 +272,14 @@ long Connection::Execute(const QString& sql, const QVariantList& parameters)
     return changes;
 }
 
+void Connection::RequireQueryOnly(const QString& sql)
+{
+    requireOpen();
+    detail::Statement stmt(m_db, rewriteDateLiterals(sql)); // one statement, no tail
+    if (sqlite3_column_count(stmt.get()) == 0 || !sqlite3_stmt_readonly(stmt.get()))
+        raiseError(ErrCommandText, QStringLiteral("Nur eine Abfrage (SELECT) ist erlaubt."));
+}
+
 int Connection::BeginTrans()
 {
     requireOpen();

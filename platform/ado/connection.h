@@ -84,6 +84,11 @@ public:
     // are dropped: open a Recordset to read them.
     long Execute(const QString& sql, const QVariantList& parameters = QVariantList());
 
+    // Raises unless sql is exactly one statement that returns rows and changes nothing
+    // (a SELECT; old date literals allowed), compiled against this connection's schema:
+    // for statement texts that come from outside the program.
+    void RequireQueryOnly(const QString& sql);
+
     // Transactions nest: the first level is a transaction, deeper ones savepoints.
     // BeginTrans returns the new level. A COMMIT that fails is rolled back, so the
     // database is as it was before the transaction, and the error is raised.

@@ -108,7 +108,7 @@ void DataControl::Refresh()
         }
         m_recordset.SetCursorLocation(m_cursorLocation);
         m_recordset.Open(m_recordSource, &m_connection, m_cursorType, m_lockType,
-                         m_commandType == ado::adCmdUnknown ? ado::adCmdUnspecified : m_commandType);
+                         m_commandType == ado::adCmdUnknown ? ado::adCmdUnspecified : m_commandType, m_parameters);
     } catch (const runtime::VbError&) {
         updateButtons();
         emit refreshed();

@@ -46,6 +46,9 @@ public:
     // A table name or an SQL statement, as CommandType says.
     QString RecordSource() const { return m_recordSource; }
     void SetRecordSource(const QString& source) { m_recordSource = source; }
+    // Values bound to the "?" of a statement source, in order.
+    QVariantList Parameters() const { return m_parameters; }
+    void SetParameters(const QVariantList& parameters) { m_parameters = parameters; }
     // adCmdText, adCmdTable, or adCmdUnknown (the default: told apart by its form).
     ado::CommandType CommandType() const { return m_commandType; }
     void SetCommandType(ado::CommandType type) { m_commandType = type; }
@@ -94,6 +97,7 @@ private:
     QString m_connectionString;
     QString m_openedWith; // the connection string and mode the connection was opened with
     QString m_recordSource;
+    QVariantList m_parameters;
     ado::CommandType m_commandType = ado::adCmdUnknown;
     ado::CursorLocation m_cursorLocation = ado::adUseClient;
     ado::CursorType m_cursorType = ado::adOpenKeyset;

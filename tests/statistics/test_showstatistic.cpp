@@ -85,7 +85,7 @@ TEST_F(Statistics, ShowsTheFormModallyOverItsCaller)
         shown = true;
         EXPECT_EQ(w, &frmStatistic());
         EXPECT_EQ(w->parentWidget(), &owner);
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Statistik"));
+        EXPECT_EQ(w->windowTitle(), shell::gDb1Name);
         frmStatistic().Unload();
     });
 
@@ -122,7 +122,14 @@ TEST_F(Statistics, WithoutASpreadsheetProgramItSaysOneIsNeeded)
         EXPECT_EQ(ui->calls()[0].style, 64) << c.what;
         EXPECT_FALSE(frmStatistic().loaded()) << c.what;
     }
-    // 1997 itself is recent enough.
+    // Exactly the first second of 1997 is not later than it; any time after it is.
+    QFile program(s_program);
+    ASSERT_TRUE(program.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(program.setFileTime(QDateTime(QDate(1997, 1, 1), QTime(0, 0)), QFileDevice::FileModificationTime));
+    program.close();
+    ui->clearCalls();
+    ShowStatistic(&owner);
+    EXPECT_EQ(ui->messages(), QStringList{NoSpreadsheet});
     programDated(QDate(1997, 1, 1));
     testsupport::whenModal([](QWidget*) { frmStatistic().Unload(); });
     ui->clearCalls();

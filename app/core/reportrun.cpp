@@ -1,0 +1,254 @@
+#include "core/reportrun.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/settings.h"
+#include "core/writelog.h"
+#include "forms/uiservices.h"
+#include "runtime/numeric.h"
+#include "runtime/vberror.h"
+
+#include <QCoreApplication>
+
+namespace statistics {
+
+namespace {
+
+const QString NoData = QStringLiteral("Keine Daten vorhanden!");
+const QString HelpText = QStringLiteral("Für Hilfe F1 drücken!");
+
+void logError(const runtime::VbError& e)
+{
+    shell::WriteLog(QStringLiteral("errShowGames;%1;%2").arg(e.number).arg(e.description));
+}
+
+} // namespace
+
+ReportRun::ReportRun() = default;
+ReportRun::~ReportRun() = default;
+
+template <class F> bool ReportRun::step(F&& f)
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (const runtime::VbError& e) {
+        if (shell::gDebug) {
+            forms::ui().beep();
+            logError(e);
+        }
+        return false;
+    }
+}
+
+void ReportRun::ShowGames(int& mode, ReportHost& host)
+{
+    if (!mExcel) {
+        if (factory)
+            mExcel = factory();
+        if (!mExcel) {
+            forms::ui().msgBox(QStringLiteral("Excel konnte nicht gestartet werden!"), forms::vbExclamation);
+            return;
+        }
+    }
+
+    step([&] { host.setBusy(true); });
+    step([&] { shell::WriteLog(QStringLiteral("Excel version;") + mExcel->Version()); });
+
+    bool reported = false; // the closing part runs (reports were made, or tried)
+    [&] {
+        if (!host.opponentsOffered()) {
+            forms::ui().msgBox(NoData, forms::vbInformation);
+            return;
+        }
+        mRsGames = std::make_unique<ado::Recordset>();
+        mRsGames->SetCursorLocation(ado::adUseClient);
+        mReportCount = 0;
+        step([&] { host.setStatus(QStringLiteral("Berichte werden erstellt! Bitte warten... ")); });
+
+        GamesSelection selection;
+        step([&] { selection = host.selection(mode); });
+        selection.mode = mode;
+        const QString opponentId = selection.opponentId;
+        if (!openGames(gamesQuery(selection)))
+            return;
+
+        int count = 0;
+        step([&] { count = mRsGames->RecordCount(); });
+        if (count == 0) {
+            forms::ui().msgBox(NoData, forms::vbInformation);
+            return;
+        }
+        if (count < 2 && mode == 2) {
+            mode = 0;
+            forms::ui().msgBox(QStringLiteral("Nur ein Spiel für gewählten Zeitraum vorhanden!\r\n\r\n"
+                                              "Modus wurde gewechselt!"),
+                               forms::vbInformation);
+        }
+
+        step([&] { mRsGames->MoveFirst(); });
+        if (!opponentId.isEmpty()) {
+            // The chosen opponent's first game; compared exactly, the ID is no pattern.
+            step([&] {
+                while (!mRsGames->IsEOF()
+                       && mRsGames->Fields(QStringLiteral("PersonalID")).Value().toString() != opponentId)
+                    mRsGames->MoveNext();
+            });
+            if (mRsGames->IsEOF() || mRsGames->IsBOF()) {
+                forms::ui().msgBox(NoData, forms::vbInformation);
+                return;
+            }
+        }
+        if (shell::gDebug)
+            shell::WriteLog(QStringLiteral("vsPlayerID passed!"));
+        step([&] { mRsGames->MoveFirst(); });
+
+        reported = true;
+        if (mode == 0 || mode == 1)
+            gameReports(mode);
+        else if (mode == 2)
+            overview();
+    }();
+
+    if (reported) {
+        step([&] { mRsGames->Close(); });
+        step([&] { mExcel->SetVisible(true); });
+    }
+    step([&] {
+        if (mExcel && runtime::val(mExcel->Version()) > 9)
+            mExcel.reset();
+    });
+    step([&] { host.setStatus(HelpText); });
+    mRsGames.reset();
+    if (mLoadedConn)
+        mLoadedConn->Close();
+    step([&] { host.setBusy(false); });
+}
+
+bool ReportRun::openGames(const BoundQuery& built)
+{
+    try {
+        QString loaded;
+        if (shell::gCommandLine.contains(QLatin1StringView(shell::cmdline::Sql))) {
+            writeSqlFile(expandQuery(built));
+            if (forms::ui().msgBox(QStringLiteral("SQL laden?"), forms::vbYesNo) == forms::vbYes)
+                loaded = readSqlFile().value_or(QString());
+        }
+        if (loaded.isEmpty()) {
+            mRsGames->Open(built.sql, &shell::gConn1(), ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdText,
+                           built.parameters);
+        } else {
+            if (!mLoadedConn)
+                mLoadedConn = std::make_unique<ado::Connection>();
+            openLoadedQuery(*mRsGames, *mLoadedConn, shell::gDb1Name, loaded);
+        }
+    } catch (const runtime::VbError& e) {
+        // Reported to the user as no data, so the log must say why, in any mode.
+        if (shell::gDebug)
+            forms::ui().beep();
+        logError(e);
+        forms::ui().msgBox(NoData, forms::vbInformation);
+        return false;
+    }
+    if (shell::gDebug)
+        shell::WriteLog(QStringLiteral("SQL passed!"));
+    return true;
+}
+
+void ReportRun::gameReports(int& mode)
+{
+    bool more = true;
+    while (more && !mRsGames->IsEOF()) {
+        step([&] {
+            mGameID = mRsGames->Fields(QStringLiteral("GameID")).Value().toInt();
+            mStartTime = mRsGames->Fields(QStringLiteral("StartTime")).Value().toDateTime();
+            mEndTime = mRsGames->Fields(QStringLiteral("EndTime")).Value().toDateTime();
+        });
+        ++mReportCount;
+        step([&] { mExcel->ShowGame(*this, mode); });
+        if (mReportCount % 10 == 0) {
+            const int answer =
+                forms::ui().msgBox(continueQuestion(mReportCount, mRsGames->RecordCount() - mReportCount),
+                                   forms::vbYesNo | forms::vbQuestion, QStringLiteral("Berichte erstellen:"));
+            if (answer == forms::vbNo)
+                break;
+        }
+        if (mode == 0)
+            break;
+        // A row that cannot be left ends the loop rather than repeating its report.
+        more = step([&] { mRsGames->MoveNext(); });
+        QCoreApplication::processEvents();
+    }
+}
+
+void ReportRun::overview()
+{
+    step([&] {
+        mRsGames->MoveFirst();
+        mGameID = mRsGames->Fields(QStringLiteral("GameID")).Value().toInt();
+    });
+    step([&] {
+        const GameKinds kinds = gameKinds(shell::gConn1(), mGameID);
+        mKindOfGame = kinds.kindOfGame;
+        mKindOfGamePlay = kinds.kindOfGamePlay;
+        mKindOfTable = kinds.kindOfTable;
+    });
+    step([&] { mExcel->Overview(*this); });
+}
+
+GameKinds gameKinds(ado::Connection& connection, int gameId)
+{
+    ado::Recordset rs;
+    rs.SetCursorLocation(ado::adUseClient);
+    rs.Open(QStringLiteral(
+                "SELECT T_Games.GameID AS GameID, T_Games.BeginnerID AS BeginnerID, "
+                "T_KindOfGamePlay.KindOfGamePlay AS KindOfGamePlay, T_KindOfTables.KindOfTable AS KindOfTable, "
+                "T_KindsOfGames.KindOfGame AS KindOfGame FROM T_KindOfTables INNER JOIN (T_KindsOfGames INNER JOIN "
+                "(T_KindOfGamePlay INNER JOIN T_Games ON T_KindOfGamePlay.KindOfGamePlayID = T_Games.KindOfGamePlayID) "
+                "ON T_KindsOfGames.KindOfGameID = T_Games.KindOfGameID) ON T_KindOfTables.TableID = T_Games.TableID "
+                "WHERE T_Games.GameID = ?"),
+            &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {gameId});
+    rs.MoveFirst();
+    GameKinds kinds;
+    kinds.kindOfGame = rs.Fields(QStringLiteral("KindOfGame")).Value().toString();
+    kinds.kindOfGamePlay = rs.Fields(QStringLiteral("KindOfGamePlay")).Value().toString();
+    kinds.kindOfTable = rs.Fields(QStringLiteral("KindOfTable")).Value().toString();
+    return kinds;
+}
+
+QStringList overviewHeader(ado::Connection& connection)
+{
+    QStringList header = {QStringLiteral("Spieldatum"),
+                          QStringLiteral("DS"),
+                          QStringLiteral("GD"),
+                          QStringLiteral("Auf"),
+                          QStringLiteral("Ges"),
+                          QStringLiteral("HS"),
+                          QStringLiteral("Name Gegenspieler"),
+                          QStringLiteral("DS"),
+                          QStringLiteral("Ges"),
+                          QStringLiteral("HS")};
+    ado::Recordset rs;
+    rs.SetCursorLocation(ado::adUseClient);
+    // Only the field list is wanted.
+    rs.Open(QStringLiteral("SELECT T_Players_Game.* FROM T_Players_Game WHERE 0"), &connection, ado::adOpenStatic,
+            ado::adLockReadOnly, ado::adCmdText);
+    const ado::Fields fields = rs.Fields();
+    for (int i = 0; i < fields.Count(); ++i) {
+        const QString name = fields.Item(i).Name();
+        if (!name.contains(QLatin1StringView("ID"), Qt::CaseInsensitive))
+            header.append(name);
+    }
+    return header;
+}
+
+QString continueQuestion(int made, int left)
+{
+    return QStringLiteral("%1 Berichte erstellt!\r\nNoch weitere %2 Berichte zu erstellen!\r\nFortfahren?")
+        .arg(made)
+        .arg(left);
+}
+
+} // namespace statistics
