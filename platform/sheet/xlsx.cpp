@@ -356,6 +356,9 @@ void Workbook::saveAs(const QString& path)
                 worksheet_activate(ws);
             else if (!s->visible())
                 worksheet_hide(ws);
+        } else if (static_cast<Chart&>(*s).seriesCount() == 0) {
+            // A chart sheet needs a chart, and a chart needs data: one without is left out.
+            continue;
         } else {
             lxw_chartsheet* cs = workbook_add_chartsheet(wb, name);
             if (!cs) {
