@@ -246,6 +246,7 @@ void writeAxis(Writer& w, lxw_chart_axis* axis, const Axis& a)
     if (!a.tickLabels.numberFormat.isEmpty())
         chart_axis_set_num_format(axis, w.text(a.tickLabels.numberFormat));
     if (a.tickLabels.orientation != 0)
+        // The file counts clockwise, the spreadsheet upward (counter-clockwise).
         chart_axis_set_num_font(axis, w.font(-a.tickLabels.orientation));
     if (a.tickLabels.alignment == xlLeft)
         chart_axis_set_label_align(axis, LXW_CHART_AXIS_LABEL_ALIGN_LEFT);

@@ -54,6 +54,7 @@ std::shared_ptr<Workbook> gameReport(Application& app)
     chart->axes(xlValue).majorGridlines = LineFormat{50, xlHairline, xlContinuous};
     chart->legendPosition = xlLegendPositionTop;
     chart->plotAreaColorIndex = xlNone;
+    chart->axes(xlCategory).tickLabels.orientation = 90; // upward
     Series& s1 = chart->seriesCollection(1);
     s1.setName(QStringLiteral(" Anna Alt (Gesamt:6 Ds:2,000)  "));
     s1.markerStyle = xlMarkerStyleDiamond;
@@ -117,6 +118,7 @@ TEST_F(Saved, GameReportParts)
     EXPECT_TRUE(chart.contains(QStringLiteral("<c:name> Trend </c:name>")));
     EXPECT_TRUE(chart.contains(QStringLiteral("<c:legendPos val=\"t\"/>")));
     EXPECT_TRUE(chart.contains(QStringLiteral("Aufnahmen")));
+    EXPECT_TRUE(chart.contains(QStringLiteral("rot=\"-5400000\"")));
     EXPECT_TRUE(chart.contains(QStringLiteral("Turnier\nSpiel vom")));
     EXPECT_TRUE(parts.contains(QStringLiteral("xl/chartsheets/sheet1.xml")));
 
