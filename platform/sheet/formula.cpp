@@ -1,0 +1,429 @@
+#include "sheet/formula.h"
+
+#include "runtime/vberror.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <limits>
+
+namespace sheet {
+
+QString columnLetters(int column)
+{
+    QString letters;
+    while (column > 0) {
+        const int digit = (column - 1) % 26;
+        letters.prepend(QChar(u'A' + digit));
+        column = (column - 1) / 26;
+    }
+    return letters;
+}
+
+QString a1Address(const Area& area, bool absolute)
+{
+    const QString d = absolute ? QStringLiteral("$") : QString();
+    if (area.wholeColumns())
+        return d + columnLetters(area.left) + QLatin1Char(':') + d + columnLetters(area.right);
+    if (area.wholeRows())
+        return d + QString::number(area.top) + QLatin1Char(':') + d + QString::number(area.bottom);
+    QString text = d + columnLetters(area.left) + d + QString::number(area.top);
+    if (area.rows() > 1 || area.columns() > 1)
+        text += QLatin1Char(':') + d + columnLetters(area.right) + d + QString::number(area.bottom);
+    return text;
+}
+
+QString r1c1Address(const Area& area)
+{
+    if (area.wholeColumns()) {
+        QString text = QLatin1Char('C') + QString::number(area.left);
+        return area.columns() > 1 ? text + QStringLiteral(":C") + QString::number(area.right) : text;
+    }
+    if (area.wholeRows()) {
+        QString text = QLatin1Char('R') + QString::number(area.top);
+        return area.rows() > 1 ? text + QStringLiteral(":R") + QString::number(area.bottom) : text;
+    }
+    QString text = QStringLiteral("R%1C%2").arg(area.top).arg(area.left);
+    if (area.rows() > 1 || area.columns() > 1)
+        text += QStringLiteral(":R%1C%2").arg(area.bottom).arg(area.right);
+    return text;
+}
+
+namespace {
+
+int lettersToColumn(QStringView letters)
+{
+    if (letters.isEmpty() || letters.size() > 3)
+        return 0;
+    int column = 0;
+    for (QChar c : letters)
+        column = column * 26 + (c.toUpper().unicode() - u'A' + 1);
+    return column <= MaxColumns ? column : 0;
+}
+
+int toRow(QStringView digits)
+{
+    bool ok = false;
+    const int row = digits.toInt(&ok);
+    return ok && row >= 1 && row <= MaxRows ? row : 0;
+}
+
+Area normalised(int r1, int c1, int r2, int c2)
+{
+    return Area{std::min(r1, r2), std::min(c1, c2), std::max(r1, r2), std::max(c1, c2)};
+}
+
+} // namespace
+
+std::optional<Area> parseA1(QStringView text)
+{
+    static const QRegularExpression cell(
+        QStringLiteral("^\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7})(?::\\$?([A-Za-z]{1,3})\\$?([0-9]{1,7}))?$"));
+    static const QRegularExpression cols(QStringLiteral("^\\$?([A-Za-z]{1,3}):\\$?([A-Za-z]{1,3})$"));
+    static const QRegularExpression rows(QStringLiteral("^\\$?([0-9]{1,7}):\\$?([0-9]{1,7})$"));
+    const QString t = text.trimmed().toString();
+    if (const auto m = cell.match(t); m.hasMatch()) {
+        const int c1 = lettersToColumn(m.capturedView(1)), r1 = toRow(m.capturedView(2));
+        const int c2 = m.hasCaptured(3) ? lettersToColumn(m.capturedView(3)) : c1;
+        const int r2 = m.hasCaptured(4) ? toRow(m.capturedView(4)) : r1;
+        if (c1 && r1 && c2 && r2)
+            return normalised(r1, c1, r2, c2);
+    } else if (const auto m = cols.match(t); m.hasMatch()) {
+        const int c1 = lettersToColumn(m.capturedView(1)), c2 = lettersToColumn(m.capturedView(2));
+        if (c1 && c2)
+            return normalised(1, c1, MaxRows, c2);
+    } else if (const auto m = rows.match(t); m.hasMatch()) {
+        const int r1 = toRow(m.capturedView(1)), r2 = toRow(m.capturedView(2));
+        if (r1 && r2)
+            return normalised(r1, 1, r2, MaxColumns);
+    }
+    return std::nullopt;
+}
+
+std::optional<Area> parseR1C1(QStringView text)
+{
+    static const QRegularExpression re(
+        QStringLiteral("^[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?$"));
+    const auto m = re.match(text.trimmed());
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int r1 = toRow(m.capturedView(1)), c1 = m.capturedView(2).toInt();
+    const int r2 = m.hasCaptured(3) ? toRow(m.capturedView(3)) : r1;
+    const int c2 = m.hasCaptured(4) ? m.capturedView(4).toInt() : c1;
+    if (!r1 || !r2 || c1 < 1 || c2 < 1 || c1 > MaxColumns || c2 > MaxColumns)
+        return std::nullopt;
+    return normalised(r1, c1, r2, c2);
+}
+
+QString quotedSheetName(const QString& name)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (plain.match(name).hasMatch() && !parseA1(name))
+        return name;
+    QString escaped = name;
+    escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+    return QLatin1Char('\'') + escaped + QLatin1Char('\'');
+}
+
+// ---- tokens ------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void invalidFormula(const QString& text)
+{
+    runtime::raise(ErrApplication, QStringLiteral("Die Formel enthält einen Fehler: %1").arg(text));
+}
+
+std::vector<Formula::Token> tokenise(const QString& text)
+{
+    using Token = Formula::Token;
+    std::vector<Token> tokens;
+    if (!text.startsWith(QLatin1Char('=')))
+        invalidFormula(text);
+    static const QRegularExpression ref(
+        QStringLiteral("\\G[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?(?![A-Za-z0-9_(])"));
+    static const QRegularExpression number(QStringLiteral("\\G[0-9]+(?:\\.[0-9]*)?(?:[eE][+-]?[0-9]+)?"));
+    static const QRegularExpression function(QStringLiteral("\\G([A-Za-z]+)\\s*(?=\\()"));
+    qsizetype i = 1;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c.isSpace()) {
+            ++i;
+            continue;
+        }
+        if (auto m = ref.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+            m.hasMatch()) {
+            const auto area = parseR1C1(m.captured(0));
+            if (!area)
+                invalidFormula(text);
+            tokens.push_back(Token{Token::Ref, m.captured(0), 0, *area});
+            i = m.capturedEnd(0);
+        } else if (auto m = function.match(text, i, QRegularExpression::NormalMatch,
+                                           QRegularExpression::AnchorAtOffsetMatchOption);
+                   m.hasMatch()) {
+            const QString name = m.captured(1).toUpper();
+            if (name != u"SUM" && name != u"AVERAGE" && name != u"MAX" && name != u"INT")
+                invalidFormula(text);
+            tokens.push_back(Token{Token::Function, name, 0, {}});
+            i = m.capturedEnd(0);
+        } else if (auto m = number.match(text, i, QRegularExpression::NormalMatch,
+                                         QRegularExpression::AnchorAtOffsetMatchOption);
+                   m.hasMatch()) {
+            tokens.push_back(Token{Token::Number, m.captured(0), m.captured(0).toDouble(), {}});
+            i = m.capturedEnd(0);
+        } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
+            tokens.push_back(Token{Token::Operator, QString(c), 0, {}});
+            ++i;
+        } else if (c == u'(') {
+            tokens.push_back(Token{Token::Open, QString(c), 0, {}});
+            ++i;
+        } else if (c == u')') {
+            tokens.push_back(Token{Token::Close, QString(c), 0, {}});
+            ++i;
+        } else if (c == u',' || c == u';') {
+            tokens.push_back(Token{Token::Comma, QStringLiteral(","), 0, {}});
+            ++i;
+        } else {
+            invalidFormula(text);
+        }
+    }
+    return tokens;
+}
+
+// An operand: a plain value, or an area that only functions may take.
+struct Operand {
+    Value value;
+    std::optional<Area> area;
+};
+
+// Recursive descent over the tokens. With no reader it only checks the grammar.
+class Parser {
+public:
+    Parser(const std::vector<Formula::Token>& tokens, CellReader* reader, const QString& text)
+        : m_tokens(tokens), m_reader(reader), m_text(text)
+    {
+    }
+
+    Value run()
+    {
+        const Value v = scalar(expression());
+        if (m_pos != m_tokens.size())
+            invalidFormula(m_text);
+        return v;
+    }
+
+private:
+    using Token = Formula::Token;
+
+    const Token* peek() const { return m_pos < m_tokens.size() ? &m_tokens[m_pos] : nullptr; }
+    const Token& next()
+    {
+        if (m_pos >= m_tokens.size())
+            invalidFormula(m_text);
+        return m_tokens[m_pos++];
+    }
+    bool nextIs(Token::Kind kind, QStringView text = {}) const
+    {
+        const Token* t = peek();
+        return t && t->kind == kind && (text.isEmpty() || t->text == text);
+    }
+
+    // A single cell reads as its value; a bigger area outside a function is #VALUE!.
+    Value scalar(const Operand& o)
+    {
+        if (!o.area)
+            return o.value;
+        if (o.area->rows() == 1 && o.area->columns() == 1)
+            return m_reader ? m_reader->cell(o.area->top, o.area->left) : Value();
+        return CellError::Value;
+    }
+
+    static Value arithmetic(const Value& a, QChar op, const Value& b)
+    {
+        if (a.isError())
+            return a;
+        if (b.isError())
+            return b;
+        double x = 0, y = 0;
+        try {
+            x = a.toNumber();
+            y = b.toNumber();
+        } catch (const runtime::VbError&) {
+            return CellError::Value;
+        }
+        switch (op.unicode()) {
+        case u'+': return x + y;
+        case u'-': return x - y;
+        case u'*': return x * y;
+        default:
+            if (y == 0)
+                return CellError::Div0;
+            return x / y;
+        }
+    }
+
+    Operand expression()
+    {
+        Operand left = term();
+        while (nextIs(Token::Operator, u"+") || nextIs(Token::Operator, u"-")) {
+            const QChar op = next().text.at(0);
+            const Operand right = term();
+            left = Operand{arithmetic(scalar(left), op, scalar(right)), std::nullopt};
+        }
+        return left;
+    }
+
+    Operand term()
+    {
+        Operand left = unary();
+        while (nextIs(Token::Operator, u"*") || nextIs(Token::Operator, u"/")) {
+            const QChar op = next().text.at(0);
+            const Operand right = unary();
+            left = Operand{arithmetic(scalar(left), op, scalar(right)), std::nullopt};
+        }
+        return left;
+    }
+
+    Operand unary()
+    {
+        if (nextIs(Token::Operator, u"-") || nextIs(Token::Operator, u"+")) {
+            const QChar op = next().text.at(0);
+            const Value v = scalar(unary());
+            return Operand{op == u'-' ? arithmetic(Value(0), u'-', v) : arithmetic(Value(0), u'+', v), std::nullopt};
+        }
+        return primary();
+    }
+
+    Operand primary()
+    {
+        const Token& t = next();
+        switch (t.kind) {
+        case Token::Number: return Operand{Value(t.number), std::nullopt};
+        case Token::Ref: return Operand{Value(), t.area};
+        case Token::Open: {
+            Operand inner = expression();
+            if (next().kind != Token::Close)
+                invalidFormula(m_text);
+            return Operand{scalar(inner), std::nullopt};
+        }
+        case Token::Function: return Operand{function(t.text), std::nullopt};
+        default: invalidFormula(m_text);
+        }
+    }
+
+    Value function(const QString& name)
+    {
+        if (next().kind != Token::Open)
+            invalidFormula(m_text);
+        std::vector<Operand> args;
+        if (!nextIs(Token::Close)) {
+            args.push_back(expression());
+            while (nextIs(Token::Comma)) {
+                next();
+                args.push_back(expression());
+            }
+        }
+        if (next().kind != Token::Close)
+            invalidFormula(m_text);
+
+        if (name == u"INT") {
+            if (args.size() != 1)
+                invalidFormula(m_text);
+            const Value v = arithmetic(scalar(args[0]), u'+', Value(0));
+            return v.isError() ? v : Value(std::floor(v.number()));
+        }
+        if (args.empty())
+            invalidFormula(m_text);
+
+        if (args.size() == 1 && args[0].area && m_reader)
+            return m_reader->aggregate(name, *args[0].area, [&] { return aggregate(name, args); });
+        return aggregate(name, args);
+    }
+
+    // Numbers in areas count; blanks, texts and booleans there are skipped. Direct
+    // arguments count as numbers. An error anywhere is the result.
+    Value aggregate(const QString& name, const std::vector<Operand>& args)
+    {
+        double sum = 0, max = -std::numeric_limits<double>::infinity();
+        qsizetype count = 0;
+        std::optional<Value> error;
+        auto take = [&](double x) {
+            sum += x;
+            max = std::max(max, x);
+            ++count;
+        };
+        for (const Operand& a : args) {
+            if (a.area) {
+                if (!m_reader)
+                    continue;
+                m_reader->forEachValue(*a.area, [&](const Value& v) {
+                    if (v.isError() && !error)
+                        error = v;
+                    else if (v.isNumber())
+                        take(v.number());
+                });
+            } else if (a.value.isError()) {
+                if (!error)
+                    error = a.value;
+            } else {
+                const Value v = arithmetic(a.value, u'+', Value(0));
+                if (v.isError()) {
+                    if (!error)
+                        error = v;
+                } else {
+                    take(v.number());
+                }
+            }
+        }
+        if (error)
+            return *error;
+        if (name == u"SUM")
+            return sum;
+        if (name == u"MAX")
+            return count ? max : 0.0;
+        if (count == 0)
+            return CellError::Div0;
+        return sum / double(count);
+    }
+
+    const std::vector<Token>& m_tokens;
+    CellReader* m_reader;
+    const QString& m_text;
+    size_t m_pos = 0;
+};
+
+} // namespace
+
+Formula Formula::fromR1C1(const QString& text)
+{
+    Formula f;
+    f.m_text = text.trimmed();
+    f.m_tokens = tokenise(f.m_text);
+    Parser(f.m_tokens, nullptr, f.m_text).run();
+    return f;
+}
+
+QString Formula::toA1() const
+{
+    QString out = QStringLiteral("=");
+    for (const Token& t : m_tokens) {
+        switch (t.kind) {
+        case Token::Ref: out += a1Address(t.area); break;
+        case Token::Comma: out += QLatin1Char(','); break;
+        default: out += t.text;
+        }
+    }
+    return out;
+}
+
+std::vector<Area> Formula::references() const
+{
+    std::vector<Area> areas;
+    for (const Token& t : m_tokens)
+        if (t.kind == Token::Ref)
+            areas.push_back(t.area);
+    return areas;
+}
+
+Value Formula::evaluate(CellReader& reader) const { return Parser(m_tokens, &reader, m_text).run(); }
+
+} // namespace sheet
