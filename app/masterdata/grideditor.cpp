@@ -275,12 +275,16 @@ bool GridEditor::addBlankVenue()
     ado::Recordset* rs = Adodc1->Recordset();
     bool added = false;
     try {
+        const int position = rs->AbsolutePosition();
         rs->AddNew();
         added = true;
         rs->Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
         rs->Fields(QStringLiteral("Name")).SetValue(QString());
         rs->Fields(QStringLiteral("ShortName")).SetValue(QString());
         rs->UpdateBatch(ado::adAffectAllChapters);
+        // The refresh comes back to the row number the user was on, not to the new row.
+        if (position >= 1)
+            rs->SetAbsolutePosition(position);
         return true;
     } catch (const runtime::VbError& e) {
         runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
