@@ -93,8 +93,11 @@ void GamesForm::Form_Activate()
     bool empty = true;
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)(
         [&] { empty = !rsGames || rsGames->State() != ado::adStateOpen || rsGames->RecordCount() == 0; });
-    if (!empty)
+    if (!empty) {
+        // A hidden list learns its client width only when it shows.
+        runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { shell::AdjustRightColumn(ListView1, 1000); });
         return;
+    }
     forms::ui().msgBox(QStringLiteral("keine Spiele vorhanden"));
     // A form cannot end its own show from inside the activation.
     QTimer::singleShot(0, this, [this] { Unload(); });
