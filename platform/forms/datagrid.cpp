@@ -63,7 +63,16 @@ bool GridColumn::Locked() const { return m_grid->m_model->columnLocked(m_index);
 
 void GridColumn::SetLocked(bool locked) const { m_grid->m_model->setColumnLocked(m_index, locked); }
 
-int GridColumn::Width() const { return runtime::pixelsToTwips(m_grid->columnWidth(m_index)); }
+int GridColumn::Width() const
+{
+    // A hidden column keeps the width it was given for when it shows again.
+    if (m_grid->isColumnHidden(m_index)) {
+        const auto it = m_grid->m_columnViews.find(m_index);
+        if (it != m_grid->m_columnViews.end() && it->second.widthTwips)
+            return *it->second.widthTwips;
+    }
+    return runtime::pixelsToTwips(m_grid->columnWidth(m_index));
+}
 
 void GridColumn::SetWidth(int twips) const
 {

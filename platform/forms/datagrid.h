@@ -46,7 +46,7 @@ public:
     void SetVisible(bool visible) const;
     bool Locked() const;
     void SetLocked(bool locked) const;
-    // In twips.
+    // In twips; a hidden column answers the width it was given.
     int Width() const;
     void SetWidth(int twips) const;
     QString Caption() const;

@@ -82,6 +82,7 @@ TEST_F(DataGridTest, ColumnSettingsOutliveRefreshAndReBind)
     grid->Columns(0).SetVisible(false);
     grid->Columns(1).SetVisible(false);
     grid->Columns(1).SetLocked(true);
+    grid->Columns(1).SetWidth(900);
     grid->Columns(2).SetWidth(1500);
     grid->Columns(3).SetCaption(QStringLiteral("Nachname"));
     grid->Columns(4).SetAlignment(dbgRight);
@@ -106,6 +107,7 @@ TEST_F(DataGridTest, ColumnSettingsOutliveRefreshAndReBind)
         EXPECT_FALSE(grid->Columns(2).Locked());
         EXPECT_EQ(grid->Columns(2).Width(), 1500);
         EXPECT_EQ(grid->columnWidth(2), runtime::twipsToPixels(1500));
+        EXPECT_EQ(grid->Columns(1).Width(), 900); // hidden, it keeps the width it was given
         EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Nachname"));
         EXPECT_EQ(grid->Columns(3).Caption(), QStringLiteral("Nachname"));
         EXPECT_EQ(grid->Columns(4).Alignment(), dbgRight);

@@ -11,6 +11,7 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "forms/scriptedui.h"
+#include "masterdata/grideditor.h"
 #include "runtime/errorpolicy.h"
 
 #include <QCoreApplication>
@@ -161,4 +162,38 @@ TEST_F(DataMenu, TheFileDialogOpensOverTheMenuWhereItWillShow)
     EXPECT_EQ(ownerAtDialog.size(), shown.size());
     EXPECT_LE((ownerAtDialog.center() - shown.center()).manhattanLength(), 8)
         << ownerAtDialog.x() << "," << ownerAtDialog.y() << " / " << shown.x() << "," << shown.y();
+}
+
+TEST_F(DataMenu, EditorButtonsOpenTheirEditorsOnlyWhileSlot1IsOpen)
+{
+    ui->queueOpenFile(playerDatabase(QStringLiteral("Knöpfe.quma")));
+    bool exportVisible = true;
+    QStringList opened;
+    int dialogsAfterEditor = -1;
+    testsupport::whenModal([&](QWidget*) {
+        exportVisible = frmDBdata().cmdExport->isVisible();
+        // Each editor shows over the menu and is closed at once.
+        for (QPushButton* button :
+             {frmDBdata().cmdPersons.get(), frmDBdata().cmdLocation.get(), frmDBdata().cmdAss.get()}) {
+            testsupport::whenModal([&](QWidget* editor) {
+                opened << editor->windowTitle();
+                static_cast<forms::Form*>(editor)->Unload();
+            });
+            button->click();
+        }
+        dialogsAfterEditor = int(ui->calls(forms::UiCall::OpenFile).size());
+        // With slot 1 closed a button does nothing at all.
+        shell::CloseDB(1);
+        frmDBdata().cmdPersons->click();
+        frmDBdata().Unload();
+    });
+
+    showMenu();
+
+    EXPECT_FALSE(exportVisible);
+    EXPECT_EQ(opened,
+              (QStringList{QStringLiteral("Personen"), QStringLiteral("Spielstätten"), QStringLiteral("Vereine")}));
+    EXPECT_EQ(dialogsAfterEditor, 1);
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_FALSE(frmDBdata().loaded());
 }
