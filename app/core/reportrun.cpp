@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/writelog.h"
 #include "forms/uiservices.h"
+#include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 
@@ -31,16 +32,11 @@ ReportRun::~ReportRun() = default;
 
 template <class F> bool ReportRun::step(F&& f)
 {
-    try {
-        std::forward<F>(f)();
-        return true;
-    } catch (const runtime::VbError& e) {
-        if (shell::gDebug) {
-            forms::ui().beep();
-            logError(e);
-        }
-        return false;
-    }
+    runtime::Steps steps([](const runtime::VbError& e) {
+        forms::ui().beep();
+        logError(e);
+    });
+    return steps(std::forward<F>(f));
 }
 
 void ReportRun::ShowGames(int& mode, ReportHost& host)

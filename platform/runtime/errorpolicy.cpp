@@ -35,6 +35,10 @@ void reportError(const VbError& error)
 void Steps::failed(const VbError& e)
 {
     m_error = e;
+    if (m_policy == ErrorPolicy::NoteInDebug && debugMode() && m_note) {
+        m_note(e);
+        return;
+    }
     if (m_policy == ErrorPolicy::SkipUnlessDebug && debugMode()) {
         m_stopped = true;
         reportError(e);

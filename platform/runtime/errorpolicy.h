@@ -18,6 +18,9 @@
 // - LetThrough: the error reaches the caller, whose handler deals with it (a procedure
 //   that skips outside debug mode but must end in its own handler in debug mode picks
 //   this policy when debug mode is on).
+// - NoteInDebug: the error is dropped and the next step runs; in debug mode the
+//   procedure's own note (given to the constructor) gets it first, and the procedure goes
+//   on (the report run beeps and logs instead of stopping).
 // Other exception types are never caught.
 
 #include "runtime/vberror.h"
@@ -39,11 +42,16 @@ using ErrorReporter = std::function<void(const VbError&)>;
 void setErrorReporter(ErrorReporter reporter);
 void reportError(const VbError& error);
 
-enum class ErrorPolicy { SkipUnlessDebug, AlwaysSkip, LetThrough };
+enum class ErrorPolicy { SkipUnlessDebug, AlwaysSkip, LetThrough, NoteInDebug };
 
 class Steps {
 public:
     explicit Steps(ErrorPolicy policy = ErrorPolicy::SkipUnlessDebug) : m_policy(policy) {}
+    // NoteInDebug with the note that debug mode hands each error to.
+    explicit Steps(std::function<void(const VbError&)> noteInDebug)
+        : m_policy(ErrorPolicy::NoteInDebug), m_note(std::move(noteInDebug))
+    {
+    }
 
     // Runs the step unless an earlier one stopped the procedure. True when it ran and
     // did not fail.
@@ -73,6 +81,7 @@ private:
     void failed(const VbError& e);
 
     ErrorPolicy m_policy;
+    std::function<void(const VbError&)> m_note;
     std::optional<VbError> m_error;
     bool m_stopped = false;
 };

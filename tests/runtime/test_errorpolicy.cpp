@@ -157,6 +157,25 @@ TEST_F(ErrorPolicy, EachPolicyInBothModes)
     }
 }
 
+TEST_F(ErrorPolicy, NoteInDebugGoesOnAndNotesOnlyInDebugMode)
+{
+    for (const bool debug : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "debug " << debug);
+        runtime::setDebugMode(debug);
+        reported.clear();
+        QList<int> noted;
+        Steps steps([&](const VbError& e) { noted << e.number; });
+        bool last = false;
+        steps([] { runtime::raise(53); });
+        steps([] { runtime::raise(70); });
+        steps([&] { last = true; });
+        EXPECT_TRUE(last);
+        EXPECT_FALSE(steps.stopped());
+        EXPECT_EQ(noted, debug ? (QList<int>{53, 70}) : QList<int>());
+        EXPECT_TRUE(reported.isEmpty()); // the note stands in for the reporter
+    }
+}
+
 TEST(ErrorText, NumberColonDescription)
 {
     EXPECT_EQ(runtime::errorText(VbError{53, QStringLiteral("Datei nicht gefunden")}),
