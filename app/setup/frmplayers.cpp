@@ -8,6 +8,7 @@
 #include "core/playerchoice.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/storematch.h"
 #include "core/synchronise.h"
 #include "core/virtualmatch.h"
 #include "forms/appearance.h"
@@ -15,6 +16,8 @@
 #include "forms/uiservices.h"
 #include "masterdata/frmtournaments.h"
 #include "play/frmcolors.h"
+#include "play/frmgame.h"
+#include "play/frmgameend.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
@@ -645,22 +648,65 @@ void PlayersForm::mnuColors_Click()
 
 // ---- restored and virtual matches -----------------------------------------------------
 
-void PlayersForm::cmdStart_Click() { runMatch(); }
+void PlayersForm::cmdStart_Click() { runMatch(false); }
 
-void PlayersForm::mnuRestoreGame_Click()
+void PlayersForm::mnuRestoreGame_Click() { runMatch(true); }
+
+void PlayersForm::runMatch(bool restore)
 {
-    RestoreRequested = true;
-    cmdStart_Click();
+    if (restore)
+        m_driver.restore();
+    else
+        m_driver.run();
 }
 
-void PlayersForm::runMatch()
+// ---- the match driver's host ----------------------------------------------------------
+
+std::optional<shell::VirtualMatchInput> PlayersForm::DriverHost::virtualMatch()
 {
-    // The match driver runs the match here, with this form as its host. Until it does,
-    // the form only returns to its idle state, as a run ends.
-    runtime::Steps steps;
-    steps([&] { shell::SetFormBusy(*this, false); });
-    SetControlStates();
+    PlayersForm& f = m_form;
+    if (!f.mnuVirtualGame->isChecked())
+        return std::nullopt;
+    return shell::VirtualMatchInput{f.dtpStartDate->date(), f.dtpStartTime->time(), f.dtpEndDate->date(),
+                                    f.dtpEndTime->time(), f.mskReceptions->text()};
 }
+
+void PlayersForm::DriverHost::setFormBusy(bool busy) { shell::SetFormBusy(m_form, busy); }
+
+void PlayersForm::DriverHost::showScoreboard() { play::showScoreboard(); }
+
+void PlayersForm::DriverHost::showGameEnd() { play::showGameEnd(); }
+
+bool PlayersForm::DriverHost::storeMatch()
+{
+    PlayersForm& f = m_form;
+    shell::MatchSetup setup;
+    setup.kindOfGamePlayId = f.kindOfGamePlayId();
+    setup.kindOfGameId = f.kindOfGameId();
+    setup.tableId = f.kindOfTableId();
+    setup.tournamentId = f.tournamentId();
+    for (auto [list, ratings] :
+         {std::pair{f.ListView1.get(), &setup.ratings1}, std::pair{f.ListView2.get(), &setup.ratings2}}) {
+        const QStringList attributes = list->attributes();
+        const QStringList values = list->values();
+        for (qsizetype i = 0; i < attributes.size(); ++i)
+            ratings->append({attributes[i], values.value(i)});
+    }
+    setup.gameStartTime = f.GameStartTime;
+    setup.gameEndTime = f.GameEndTime;
+
+    const shell::StoreResult result = shell::storeMatch(setup);
+    if (result.outcome != shell::StoreOutcome::Stored) {
+        // Closes both slots; the backup stays for a restore with the databases chosen anew.
+        f.Unload();
+        return false;
+    }
+    if (!result.backupPresent)
+        f.mnuRestoreGame->setEnabled(false);
+    return true;
+}
+
+void PlayersForm::DriverHost::setControlStates() { m_form.SetControlStates(); }
 
 void PlayersForm::mnuVirtualGame_Click()
 {

@@ -7,6 +7,7 @@
 // Other windows read its controls directly (the scoreboard the limits and the sound
 // switch, the tournament editor the kind lists), which loads the form hidden.
 
+#include "core/matchdriver.h"
 #include "forms/datacontrol.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
@@ -30,13 +31,32 @@ namespace setup {
 
 class PlayersForm : public forms::Form {
     Q_OBJECT
+
+    // What the match driver asks of this form and the windows it opens.
+    class DriverHost : public shell::MatchDriverHost {
+    public:
+        explicit DriverHost(PlayersForm& form) : m_form(form) {}
+        std::optional<shell::VirtualMatchInput> virtualMatch() override;
+        void setFormBusy(bool busy) override;
+        void showScoreboard() override;
+        void showGameEnd() override;
+        bool storeMatch() override;
+        void setControlStates() override;
+
+    private:
+        PlayersForm& m_form;
+    };
+    DriverHost m_host{*this};
+    shell::MatchDriver m_driver{m_host};
+
 public:
     PlayersForm();
 
     // ---- members read and written by other windows ----
-    QDateTime GameStartTime;       // start of the match; the scoreboard reads it when it loads
-    QDateTime GameEndTime;         // end of the match
-    bool RestoreRequested = false; // the restore menu asks the match driver to restore
+    // They are the match driver's own, so the form and the driver never disagree.
+    QDateTime& GameStartTime = m_driver.GameStartTime;  // the scoreboard reads it when it loads
+    QDateTime& GameEndTime = m_driver.GameEndTime;      // end of the match
+    bool& RestoreRequested = m_driver.RestoreRequested; // the next start restores the backup
 
     // ---- controls ----
     forms::ControlArray<QPushButton> cmdPlayer{this, "cmdPlayer"};
@@ -141,8 +161,9 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
-    // The one place a match runs: the match driver, with this form as its host.
-    void runMatch();
+    // The one place a match runs: the match driver, with this form as its host; restore
+    // runs the interrupted match of the backup file.
+    void runMatch(bool restore);
 
     void createMenus(QMenuBar* bar);
     void normaliseLimit(QLineEdit* box);

@@ -1,13 +1,17 @@
-// Stores the match of a backup file into two player databases, as a restore and store of
-// the program does, for the tests that kill it midway. Arguments: backup file, database 1,
-// database 2, owner 1, owner 2. Prints "ready" once the databases are open and the match
-// is loaded, just before it stores. Exit code 0: stored; 3: no backup (nothing to do);
-// 1: the store failed; 2: wrong arguments or set-up.
+// A match stored by the match driver, for the tests that kill the store midway. Arguments:
+// mode, backup file, database 1, database 2, owner 1, owner 2.
+// - "restore": the driver restores the backup's match; the scoreboard ends it at once.
+// - "play": the driver starts a new match; the scoreboard plays 60 innings into it and
+//   saves the backup after each, as the real one does at every ended inning.
+// Prints "ready" just before the store begins. Exit code 0: stored; 3: nothing stored
+// (no backup to restore); 1: the store failed; 2: wrong arguments or set-up.
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
+#include "core/matchdriver.h"
 #include "core/storematch.h"
 #include "forms/scriptedui.h"
 #include "runtime/vberror.h"
@@ -16,46 +20,91 @@
 #include <QFile>
 #include <cstdio>
 
+namespace {
+
+using shell::rsCurrentGame;
+
+// The scoreboard and the players form of a match between two fixed kinds.
+class ScriptedHost : public shell::MatchDriverHost {
+public:
+    bool play = false;
+    shell::MatchDriver* driver = nullptr;
+    std::optional<shell::StoreOutcome> outcome;
+
+    std::optional<shell::VirtualMatchInput> virtualMatch() override { return std::nullopt; }
+    void setFormBusy(bool) override {}
+    void showScoreboard() override
+    {
+        if (!play)
+            return;
+        QDateTime at = driver->GameStartTime;
+        for (int i = 0; i < 60; ++i) {
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i + 1);
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(double(i % 5));
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(double(i % 3));
+            rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at);
+            at = at.addSecs(40);
+            rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(at);
+            at = at.addSecs(40);
+            rsCurrentGame->Update();
+            shell::SaveGameBackup();
+        }
+    }
+    void showGameEnd() override {}
+    bool storeMatch() override
+    {
+        shell::MatchSetup setup;
+        setup.kindOfGamePlayId = 1;
+        setup.kindOfGameId = 1;
+        setup.tableId = 2;
+        setup.ratings1 = {{QStringLiteral("Gegenspieler"), QStringLiteral("3")}};
+        setup.ratings2 = {{QStringLiteral("Material"), QStringLiteral("4")}};
+        setup.gameStartTime = driver->GameStartTime;
+        setup.gameEndTime = driver->GameStartTime.addSecs(3600);
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        outcome = shell::storeMatch(setup).outcome;
+        return outcome == shell::StoreOutcome::Stored;
+    }
+    void setControlStates() override {}
+};
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 6)
+    if (args.size() != 7 || (args[1] != QLatin1String("restore") && args[1] != QLatin1String("play")))
         return 2;
     forms::ScopedUi<forms::ScriptedUi> ui;
-    shell::gCurrentGameFile = args[1];
-    shell::gDB1Path = args[2];
-    shell::gDB2Path = args[3];
-    shell::gPlayers[1].OwnerID = args[4];
-    shell::gPlayers[2].OwnerID = args[5];
-    if (!QFile::exists(shell::gCurrentGameFile))
+    ScriptedHost host;
+    host.play = args[1] == QLatin1String("play");
+    shell::gCurrentGameFile = args[2];
+    shell::gDB1Path = args[3];
+    shell::gDB2Path = args[4];
+    shell::gPlayers[1].OwnerID = args[5];
+    shell::gPlayers[2].OwnerID = args[6];
+    if (!host.play && !QFile::exists(shell::gCurrentGameFile))
         return 3;
     try {
         shell::gConn1().Open(shell::gDB1Path);
         shell::gConn2().Open(shell::gDB2Path);
-        shell::rsCurrentGame = std::make_unique<ado::Recordset>();
-        shell::rsCurrentGame->Open(shell::gCurrentGameFile);
-        shell::rsCurrentGame->MoveLast();
     } catch (const runtime::VbError& e) {
         std::fprintf(stderr, "%d: %s\n", e.number, qPrintable(e.description));
         return 2;
     }
-    shell::MatchSetup setup;
-    setup.kindOfGamePlayId = 1;
-    setup.kindOfGameId = 1;
-    setup.tableId = 2;
-    setup.ratings1 = {{QStringLiteral("Gegenspieler"), QStringLiteral("3")}};
-    setup.ratings2 = {{QStringLiteral("Material"), QStringLiteral("4")}};
-    shell::rsCurrentGame->MoveFirst();
-    setup.gameStartTime = shell::rsCurrentGame->Fields(QStringLiteral("DateTime1")).Value().toDateTime();
-    setup.gameEndTime = setup.gameStartTime.addSecs(3600);
-    std::fputs("ready\n", stdout);
-    std::fflush(stdout);
-    const shell::StoreResult result = shell::storeMatch(setup);
-    if (result.outcome != shell::StoreOutcome::Stored) {
+    shell::MatchDriver driver(host);
+    host.driver = &driver;
+    if (host.play)
+        driver.run();
+    else
+        driver.restore();
+    if (host.outcome != shell::StoreOutcome::Stored) {
         for (const QString& message : ui->messages())
             std::fprintf(stderr, "%s\n", qPrintable(message));
-        return 1;
+        return host.outcome ? 1 : 2;
     }
     shell::gConn1().Close();
     shell::gConn2().Close();

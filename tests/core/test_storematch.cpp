@@ -169,6 +169,8 @@ protected:
 
     bool recordPresent() const { return QFile::exists(storeRecordFile()); }
 
+    void killStoresAtRandom(const QString& firstRun);
+
     QString path1, path2;
     MatchSetup setup{2,
                      1,
@@ -502,22 +504,26 @@ TEST_F(StoreMatch, ARecordThatCannotBeWrittenDoesNotStopTheStore)
 
 // ---- a store killed at random moments ------------------------------------------------------
 
-// A process storing the backup's match is killed (SIGKILL) at a random moment, 30 times:
-// each database holds the match once or not at all, and a second process storing the
-// backup again leaves both holding it exactly once. The kill moment only decides which
-// of these states is reached; the checks hold for every moment.
-TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
+// A process running the match driver is killed (SIGKILL) at a random moment of its store,
+// 30 times: each database holds the match once or not at all, and a second process
+// restoring and storing the backup leaves both holding it exactly once. The kill moment
+// only decides which of these states is reached; the checks hold for every moment.
+// firstRun is the killed process's mode: "restore" stores the backup's match, "play" plays
+// it on a scripted scoreboard (saving the backup after every inning) and then stores it.
+void StoreMatch::killStoresAtRandom(const QString& firstRun)
 {
     QList<Inning> innings;
     for (int i = 0; i < 60; ++i)
         innings.append({double(i % 5), double(i % 3)});
-    const auto child = [&](QProcess& process) {
-        process.start(QStringLiteral(STORE_CHILD), {gCurrentGameFile, path1, path2, Anna, Sean});
+    const auto child = [&](QProcess& process, const QString& mode) {
+        process.start(QStringLiteral(STORE_CHILD), {mode, gCurrentGameFile, path1, path2, Anna, Sean});
         EXPECT_TRUE(process.waitForStarted(30000));
     };
     const auto prepare = [&] {
         freshDatabases();
-        startMatch(innings);
+        startMatch(innings); // the match the child restores, or plays alike
+        if (firstRun == QLatin1String("play"))
+            QFile::remove(gCurrentGameFile);
         gConn1().Close();
         gConn2().Close();
     };
@@ -527,12 +533,14 @@ TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
     QElapsedTimer clock;
     {
         QProcess process;
-        child(process);
+        child(process, firstRun);
         ASSERT_TRUE(process.waitForReadyRead(30000));
         clock.start();
         ASSERT_TRUE(process.waitForFinished(30000));
         ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
     }
+    ASSERT_EQ(counts(path1), once());
+    ASSERT_EQ(counts(path2), once());
     const int span = std::max<int>(2000, int(clock.nsecsElapsed() / 1000) * 5 / 4); // microseconds
 
     const unsigned seed = std::random_device{}();
@@ -546,7 +554,7 @@ TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
         prepare();
         {
             QProcess process;
-            child(process);
+            child(process, firstRun);
             ASSERT_TRUE(process.waitForReadyRead(30000)) << process.readAllStandardError().toStdString();
             QThread::usleep(unsigned(delay(rng)));
             process.kill();
@@ -562,7 +570,7 @@ TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
         ++held[(c1 == once()) + (c2 == once())];
 
         QProcess restart;
-        child(restart);
+        child(restart, QStringLiteral("restore"));
         ASSERT_TRUE(restart.waitForFinished(30000));
         EXPECT_EQ(restart.exitStatus(), QProcess::NormalExit);
         EXPECT_TRUE(restart.exitCode() == 0 || restart.exitCode() == 3)
@@ -573,4 +581,14 @@ TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
     }
     std::cout << "kills left the match in no database " << held[0] << "x, in one " << held[1] << "x, in both "
               << held[2] << "x" << std::endl;
+}
+
+TEST_F(StoreMatch, AStoreKilledAtAnyMomentIsCompletedWithoutDuplicatesByTheNext)
+{
+    killStoresAtRandom(QStringLiteral("restore"));
+}
+
+TEST_F(StoreMatch, AMatchDriverKilledWhileStoringIsCompletedWithoutDuplicatesByTheNext)
+{
+    killStoresAtRandom(QStringLiteral("play"));
 }

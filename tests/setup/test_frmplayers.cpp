@@ -1,12 +1,18 @@
 // The players form through its controls, with scripted dialogs: the two databases, the
 // control states, the tournament list, the limits, sound switch and pre-game ratings.
 
+#include "play/frmgame.h"
+#include "play/frmgameend.h"
+#include "play/frmgameresult.h"
 #include "setup/frmplayers.h"
+#include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 #include "support/timers.h"
 
 #include "ado/connection.h"
+#include "ado/error.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
@@ -14,10 +20,12 @@
 #include "forms/controls.h"
 #include "forms/scriptedui.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using setup::frmPlayers;
@@ -50,6 +58,12 @@ protected:
     }
     void TearDown() override
     {
+        play::frmGame().release();
+        play::frmGameResult().release();
+        play::frmGameEnd().release();
+        shell::rsCurrentGame.reset();
+        shell::rsConditions.reset();
+        shell::gEndGame = false;
         frmPlayers().release();
         shell::CloseDB(1);
         shell::CloseDB(2);
@@ -415,4 +429,273 @@ TEST_F(PlayersForm, RatingsAreWholeNumbersFromOneToFiveEditedRowAfterRow)
     }
     EXPECT_EQ(f.preGameRatings(1), (QList<int>{0, 3, 0, 0}));
     EXPECT_EQ(f.preGameRatings(2), (QList<int>{0, 0, 0, 0}));
+}
+
+// ---- matches run from the form ---------------------------------------------------------
+
+namespace {
+
+// Runs action on the form F once it is the active modal window (polling; a form that
+// never shows fails the test after about 30 s).
+template <class F> void whenShown(std::function<void(F&)> action, int attemptsLeft = 3000)
+{
+    QTimer::singleShot(10, [action, attemptsLeft] {
+        if (auto* form = qobject_cast<F*>(QApplication::activeModalWidget()))
+            action(*form);
+        else if (attemptsLeft > 0)
+            whenShown<F>(action, attemptsLeft - 1);
+        else
+            ADD_FAILURE() << "the window did not show";
+    });
+}
+
+void press(QWidget* w, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(w, button, Qt::NoModifier, QPoint(2, 2));
+    QTest::mouseRelease(w, button, Qt::NoModifier, QPoint(2, 2));
+}
+
+// Player 1 scores n points at the scoreboard; a right press ends his inning.
+void points(play::GameForm& board, int n, bool endInning)
+{
+    for (int i = 0; i < n; ++i)
+        press(board.lblScore1);
+    if (endInning)
+        press(board.lblScore1, Qt::RightButton);
+}
+
+// Esc on the scoreboard; the inning list ends the match, which is to be stored. With player
+// 2 at the table that is all the scoreboard asks.
+void endMatch(forms::ScriptedUi& ui, play::GameForm& board)
+{
+    ui.queueMsgBox(forms::vbOK);  // "Spiel beenden?"
+    ui.queueMsgBox(forms::vbYes); // "Spiel speichern?"
+    whenShown<play::GameResultForm>([](play::GameResultForm& list) { list.cmdEnd_Click(); });
+    QTest::keyClick(&board, Qt::Key_Escape);
+}
+
+struct GameRow {
+    QVariant kindOfGamePlay, kindOfGame, table, beginner, start, end, statistic;
+};
+
+} // namespace
+
+// The whole road: two databases (player 2 is O'Brien), kinds and a tournament chosen,
+// pre-game ratings entered, "S&tart" runs the real scoreboard, the match is ended and
+// rated, and both databases hold the rows of the match.
+TEST_F(PlayersForm, StartRunsAMatchThatEndsRatedAndStoredInBothDatabases)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    rawDb(anna).mustExec(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                                        "ClassID, TableID, KindOfGameID) VALUES "
+                                        "(?, '2024-02-01 09:00:00', 'Stadtmeister', '2024-03-07 00:00:00', 3, 2, 1)"),
+                         {TourId});
+    shell::saveSetting(shell::user::ShowConditions, QStringLiteral("1"));
+    setup::PlayersForm& f = load(anna);
+    choose(2, sean);
+    chooseKinds(0, 1, 1); // tournament play on the match table
+    ASSERT_TRUE(f.cmdStart->isEnabled());
+    ASSERT_EQ(f.tournamentId(), TourId);
+
+    // Player 1 rates the opponent through the edit, the rest is set.
+    setup::RatingList* list = f.ListView1;
+    list->setCurrentItem(list->topLevelItem(0));
+    ASSERT_TRUE(list->startLabelEdit());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : list->findChildren<QLineEdit*>()) {
+        if (e->isVisibleTo(list))
+            editor = e;
+    }
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("4"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QTest::keyClick(list->findChildren<QLineEdit*>().last(), Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    f.ListView2->topLevelItem(3)->setText(0, QStringLiteral("2"));
+    ASSERT_EQ(f.preGameRatings(1), (QList<int>{4, 0, 0, 0}));
+
+    ui->clearCalls();
+    QDateTime boardStart;
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        boardStart = frmPlayers().GameStartTime;
+        points(board, 3, true); // inning 1: player 1 scores 3
+        points(board, 2, true); // player 2 scores 2
+        points(board, 1, true); // inning 2: player 1 scores 1; player 2 at the table
+        ui->advance(25 * 60);
+        endMatch(*ui, board);
+    });
+    whenShown<play::GameEndForm>([](play::GameEndForm& rating) {
+        rating.ListView1->topLevelItem(0)->setText(0, QStringLiteral("5"));
+        rating.ListView2->topLevelItem(2)->setText(0, QStringLiteral("1"));
+        rating.Text1->setText(QStringLiteral("Gute Serie"));
+        rating.Text2->setText(QStringLiteral("O'Brien: Tisch zu schnell"));
+        rating.cmdOK->click();
+    });
+    f.cmdStart->click();
+
+    EXPECT_EQ(boardStart.toString(u"yyyy-MM-dd HH:mm:ss"), QStringLiteral("2024-03-15 14:30:00"));
+    EXPECT_EQ(ui->messages(), (QStringList{"Spiel beenden?", "Spiel speichern?"}));
+    for (const QString& file : {anna, sean}) {
+        SCOPED_TRACE(file.toStdString());
+        SqliteDb db = rawDb(file);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 1);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT KindOfGamePlayID || '|' || KindOfGameID || '|' || TableID || '|' || "
+                                          "BeginnerID || '|' || StartTime || '|' || EndTime || '|' || Statistic "
+                                          "FROM T_Games"))
+                      .toString(),
+                  QStringLiteral("2|1|2|") + Anna + QStringLiteral("|2024-03-15 14:30:00|2024-03-15 14:55:00|1"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT PlayerID || ':' || Gegenspieler || "
+                                          "KörpEmpfinden || Ausstrahlung || Ärger || Stoßqualität || ':' || "
+                                          "ifnull(Note, '-') AS r FROM T_Players_Game ORDER BY PlayerID)"))
+                      .toString(),
+                  Anna + QStringLiteral(":40500:Gute Serie;") + Sean
+                      + QStringLiteral(":02010:O'Brien: Tisch zu schnell"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(r, ';') FROM (SELECT Reception || PlayerID || '=' || "
+                                          "Points AS r FROM T_GamePlay ORDER BY Reception, rowid)"))
+                      .toString(),
+                  QStringLiteral("1") + Anna + QStringLiteral("=3;1") + Sean + QStringLiteral("=2;2") + Anna
+                      + QStringLiteral("=1;2") + Sean + QStringLiteral("=0"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM T_GamePlay WHERE GameID = (SELECT GameID FROM "
+                                          "T_Games) AND DateTime IS NOT NULL"))
+                      .toInt(),
+                  4)
+            << "every ended turn has its time";
+        EXPECT_EQ(db.value(QStringLiteral("SELECT TournamentID FROM T_Tournaments_Games")).toString(), TourId);
+    }
+    EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
+    EXPECT_TRUE(f.cmdStart->isEnabled()) << "idle again, ready for the next match";
+    EXPECT_TRUE(f.loaded());
+    EXPECT_FALSE(shell::rsCurrentGame);
+    EXPECT_FALSE(shell::rsConditions);
+}
+
+// "&wiederherstellen" runs the backup's match on; "&nachspielen" builds one from the
+// entered times. Both end stored in both databases, without post-game ratings.
+TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    setup::PlayersForm& f = load(anna);
+    choose(2, sean);
+    chooseKinds(1, 0, 0); // friendly play
+
+    // An interrupted match: one inning closed, player 1 at the table in the second.
+    const QDateTime first(QDate(2024, 3, 15), QTime(13, 0));
+    shell::NewCurrentGame();
+    const auto row = [](int n, double p1, double p2, const QDateTime& t1, const QVariant& t2) {
+        shell::rsCurrentGame->AddNew();
+        shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(n);
+        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(p1);
+        shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(p2);
+        shell::rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(t1);
+        shell::rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(t2);
+        shell::rsCurrentGame->Update();
+    };
+    row(1, 2, 1, first, first.addSecs(120));
+    row(2, 4, 0, first.addSecs(300), QVariant());
+    shell::SaveGameBackup();
+    shell::rsCurrentGame.reset();
+    f.SetControlStates();
+    ASSERT_TRUE(f.mnuRestoreGame->isEnabled());
+
+    QDateTime boardStart;
+    int restoredRows = 0;
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        boardStart = frmPlayers().GameStartTime;
+        restoredRows = shell::rsCurrentGame->RecordCount();
+        points(board, 1, true); // the running inning: one more point, then player 2
+        endMatch(*ui, board);
+    });
+    f.mnuRestoreGame->trigger();
+
+    EXPECT_EQ(boardStart.toString(u"yyyy-MM-dd HH:mm:ss"), QStringLiteral("2024-03-15 13:00:00"));
+    EXPECT_EQ(restoredRows, 2);
+    EXPECT_FALSE(f.RestoreRequested);
+    for (const QString& file : {anna, sean}) {
+        SqliteDb db = rawDb(file);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT StartTime || '|' || KindOfGameID FROM T_Games")).toString(),
+                  QStringLiteral("2024-03-15 13:00:00|2"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(Points, ',') FROM (SELECT Points FROM T_GamePlay "
+                                          "ORDER BY Reception, rowid)"))
+                      .toString(),
+                  QStringLiteral("2,1,5,0"));
+        EXPECT_EQ(
+            db.value(QStringLiteral("SELECT count(*) FROM T_Players_Game WHERE Ausstrahlung = 0 AND Note IS NULL"))
+                .toInt(),
+            2);
+    }
+    EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
+
+    // A match of 10 March, 10:00 to 10:59, with three innings pre-filled.
+    f.mnuVirtualGame->trigger();
+    ASSERT_TRUE(f.virtualMatch());
+    f.dtpStartDate->setDate(QDate(2024, 3, 10));
+    f.dtpStartTime->setTime(QTime(10, 0));
+    f.dtpEndDate->setDate(QDate(2024, 3, 10));
+    f.dtpEndTime->setTime(QTime(10, 59));
+    f.mskReceptions->setText(QStringLiteral("3"));
+    int prefilled = 0;
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        prefilled = shell::rsCurrentGame->RecordCount();
+        points(board, 2, true);
+        endMatch(*ui, board);
+    });
+    f.cmdStart->click();
+
+    EXPECT_GE(prefilled, 3);
+    for (const QString& file : {anna, sean}) {
+        SqliteDb db = rawDb(file);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 2);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT StartTime || '|' || EndTime FROM T_Games ORDER BY GameID DESC "
+                                          "LIMIT 1"))
+                      .toString(),
+                  QStringLiteral("2024-03-10 10:00:00|2024-03-10 11:00:00"));
+        EXPECT_EQ(db.value(QStringLiteral("SELECT min(DateTime) || '|' || max(DateTime) FROM T_GamePlay WHERE GameID = "
+                                          "(SELECT max(GameID) FROM T_Games)"))
+                      .toString()
+                      .left(20),
+                  QStringLiteral("2024-03-10 10:00:00|"));
+        EXPECT_LE(db.value(QStringLiteral("SELECT max(DateTime) FROM T_GamePlay WHERE GameID = (SELECT max(GameID) "
+                                          "FROM T_Games)"))
+                      .toString(),
+                  QStringLiteral("2024-03-10 11:00:00"));
+        EXPECT_GE(db.value(QStringLiteral("SELECT count(*) FROM T_GamePlay WHERE GameID = (SELECT max(GameID) FROM "
+                                          "T_Games)"))
+                      .toInt(),
+                  6);
+    }
+}
+
+// A store that fails in database 2 reports it, unloads the form (closing both slots) and
+// keeps the backup; database 1 keeps the match.
+TEST_F(PlayersForm, AFailedStoreUnloadsTheFormAndKeepsTheBackup)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    setup::PlayersForm& f = load(anna);
+    choose(2, sean);
+    chooseKinds(0, 0, 0);
+    ui->clearCalls();
+    ado::testhook::failWrite(1, SQLITE_FULL, sean);
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        points(board, 2, true);
+        endMatch(*ui, board);
+    });
+    f.cmdStart->click();
+    ado::testhook::reset();
+
+    ASSERT_EQ(ui->messages().size(), 3);
+    EXPECT_TRUE(ui->messages().last().endsWith(QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!")));
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).last().title, sean);
+    EXPECT_FALSE(f.loaded());
+    EXPECT_FALSE(isOpen(shell::gConn1()));
+    EXPECT_FALSE(isOpen(shell::gConn2()));
+    EXPECT_TRUE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_EQ(rawDb(anna).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 1);
+    EXPECT_EQ(rawDb(sean).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 0);
 }

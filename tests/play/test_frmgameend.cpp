@@ -1,0 +1,196 @@
+// The end-of-match ratings through their window, with scripted dialogs: the rows, the edit
+// cycle, "&Speichern" leaving two rows in rsConditions, "&Nicht speichern" closing the
+// running match, and the close box that does nothing.
+
+#include "play/frmgameend.h"
+#include "support/modal.h"
+#include "support/programfolder.h"
+#include "support/sqlitedb.h"
+#include "support/timers.h"
+
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "forms/scriptedui.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using play::frmGameEnd;
+using shell::rsConditions;
+using shell::rsCurrentGame;
+
+namespace {
+
+const QStringList Conditions{"Ausstrahlung", "Einstellung", "Ärger",    "Konzentration", "Kontrolle",
+                             "Motivation",   "Zeitstress",  "Ausdauer", "Leichtigkeit",  "Stoßqualität"};
+
+class GameEnd : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        installMaster();
+        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        shell::gPlayers[1].FirstName = QStringLiteral("Anna");
+        shell::gPlayers[1].LastName = QStringLiteral("Müller");
+        shell::gPlayers[2].FirstName = QStringLiteral("Sean");
+        shell::gPlayers[2].LastName = QStringLiteral("O'Brien");
+        shell::NewCurrentGame();
+        rsCurrentGame->AddNew();
+        rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(1);
+        rsCurrentGame->Update();
+        shell::SaveGameBackup();
+    }
+    void TearDown() override
+    {
+        frmGameEnd().release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rsCurrentGame.reset();
+        rsConditions.reset();
+        shell::gCurrentGameFile.clear();
+        shell::gPlayers[1] = {};
+        shell::gPlayers[2] = {};
+    }
+
+    static play::GameEndForm& load()
+    {
+        frmGameEnd().ensureLoaded();
+        return frmGameEnd();
+    }
+
+    // Types entry into the open edit of the list and ends it with Return; the list's timer
+    // then opens the next edit.
+    static void enter(setup::RatingList* list, QTimer* timer, const QString& entry)
+    {
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : list->findChildren<QLineEdit*>()) {
+            if (e->isVisibleTo(list))
+                editor = e;
+        }
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, entry);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        testsupport::fireTimer(timer);
+    }
+
+    static QString value(int row, const QString& field)
+    {
+        rsConditions->SetAbsolutePosition(row);
+        return rsConditions->Fields(field).Value().toString();
+    }
+};
+
+} // namespace
+
+TEST_F(GameEnd, ItShowsBothPlayersWithTenConditionsEachUnrated)
+{
+    play::GameEndForm& f = load();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Spielende"));
+    EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Anna Müller"));
+    EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(f.cmdOK->text(), QStringLiteral("&Speichern"));
+    EXPECT_EQ(f.cmdCancel->text(), QStringLiteral("&Nicht speichern"));
+    for (setup::RatingList* list : {f.ListView1.get(), f.ListView2.get()}) {
+        EXPECT_EQ(list->attributes(), Conditions);
+        EXPECT_EQ(list->values(), QStringList(10, QStringLiteral("0")));
+        EXPECT_EQ(list->headerItem()->text(0), QStringLiteral("Wert"));
+        EXPECT_EQ(list->headerItem()->text(1), QStringLiteral("Biodaten"));
+    }
+    EXPECT_FALSE(f.Timer1->isActive());
+    EXPECT_EQ(f.Timer1->interval(), 50);
+
+    // rsConditions: the ten ratings of one character and the note, open and empty.
+    ASSERT_TRUE(rsConditions);
+    EXPECT_EQ(rsConditions->State(), ado::adStateOpen);
+    EXPECT_EQ(rsConditions->RecordCount(), 0);
+    ASSERT_EQ(rsConditions->Fields().Count(), 11);
+    for (int i = 0; i < 11; ++i) {
+        const ado::Field field = rsConditions->Fields(i);
+        EXPECT_EQ(field.Name(), i < 10 ? Conditions[i] : QStringLiteral("Note"));
+        EXPECT_EQ(field.Type(), ado::adChar);
+        EXPECT_EQ(field.DefinedSize(), i < 10 ? 1 : 255);
+    }
+
+    // A clicked row shows its description from the master database.
+    f.ListView2_ItemClick(f.ListView2->topLevelItem(2));
+    testsupport::SqliteDb master(shell::resourcePath(QStringLiteral("quma.mdb")), SQLITE_OPEN_READONLY, false,
+                                 testsupport::Engine::Plain);
+    EXPECT_EQ(f.lblInfo->text(), master.value(QStringLiteral("SELECT Ärger FROM T_Descriptions")).toString());
+    EXPECT_FALSE(f.lblInfo->text().isEmpty());
+}
+
+TEST_F(GameEnd, TheEditCycleRefusesWhatIsNoRatingAndMovesOnAfterOne)
+{
+    play::GameEndForm& f = load();
+    f.Form_Activate(); // opens the edit of player 1's first row
+    ASSERT_TRUE(f.ListView1->isLabelEditing());
+
+    enter(f.ListView1, f.Timer1, QStringLiteral("7"));
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Ungültiger Wert!")});
+    EXPECT_EQ(f.ListView1->topLevelItem(0)->text(0), QStringLiteral("0"));
+    EXPECT_EQ(f.ListView1->currentItem(), f.ListView1->topLevelItem(0));
+
+    ui->clearCalls();
+    enter(f.ListView1, f.Timer1, QStringLiteral("4"));
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_EQ(f.ListView1->topLevelItem(0)->text(0), QStringLiteral("4"));
+    EXPECT_EQ(f.ListView1->currentItem(), f.ListView1->topLevelItem(1));
+    EXPECT_TRUE(f.ListView1->isLabelEditing());
+}
+
+TEST_F(GameEnd, SavingLeavesOneRowPerPlayerAndKeepsTheMatch)
+{
+    play::GameEndForm& f = load();
+    f.ListView1->topLevelItem(0)->setText(0, QStringLiteral("5"));
+    f.ListView1->topLevelItem(9)->setText(0, QStringLiteral("2"));
+    f.ListView2->topLevelItem(2)->setText(0, QStringLiteral("1"));
+    f.Text1->setText(QStringLiteral("Gute Serie"));
+    f.Text2->setText(QStringLiteral("O'Brien: Tisch zu schnell"));
+
+    f.cmdOK_Click();
+
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(rsCurrentGame->State(), ado::adStateOpen);
+    ASSERT_EQ(rsConditions->State(), ado::adStateOpen);
+    ASSERT_EQ(rsConditions->RecordCount(), 2);
+    EXPECT_EQ(value(1, QStringLiteral("Ausstrahlung")), QStringLiteral("5"));
+    EXPECT_EQ(value(1, QStringLiteral("Stoßqualität")), QStringLiteral("2"));
+    EXPECT_EQ(value(1, QStringLiteral("Ärger")), QStringLiteral("0")) << "never edited";
+    EXPECT_EQ(value(1, QStringLiteral("Note")).trimmed(), QStringLiteral("Gute Serie"));
+    EXPECT_EQ(value(2, QStringLiteral("Ärger")), QStringLiteral("1"));
+    EXPECT_EQ(value(2, QStringLiteral("Ausstrahlung")), QStringLiteral("0"));
+    EXPECT_EQ(value(2, QStringLiteral("Note")).trimmed(), QStringLiteral("O'Brien: Tisch zu schnell"));
+}
+
+TEST_F(GameEnd, DecliningClosesTheMatchAndKeepsTheBackup)
+{
+    const QByteArray backup = testsupport::readFile(shell::gCurrentGameFile);
+    play::GameEndForm& f = load();
+    f.cmdCancel_Click();
+    EXPECT_FALSE(f.loaded());
+    EXPECT_EQ(rsCurrentGame->State(), ado::adStateClosed);
+    EXPECT_EQ(testsupport::readFile(shell::gCurrentGameFile), backup);
+}
+
+TEST_F(GameEnd, TheCloseBoxDoesNothingAndOnlyAButtonEndsTheModalRun)
+{
+    testsupport::whenModal([](QWidget* w) {
+        auto* f = qobject_cast<play::GameEndForm*>(w);
+        ASSERT_NE(f, nullptr);
+        f->close();
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->loaded());
+        f->cmdOK->click();
+    });
+    play::showGameEnd();
+    EXPECT_FALSE(frmGameEnd().loaded());
+    EXPECT_EQ(rsCurrentGame->State(), ado::adStateOpen);
+    EXPECT_EQ(rsConditions->RecordCount(), 2);
+}
