@@ -179,6 +179,13 @@ void GameResultForm::Form_Load()
 
 void GameResultForm::Form_Activate() { cmdContinue->setFocus(); }
 
+void GameResultForm::Form_QueryUnload(int& cancel, int)
+{
+    // A cell still being edited is written first; a refused entry keeps the list open.
+    if (!commitEdit())
+        cancel = 1;
+}
+
 void GameResultForm::Form_Unload(int&)
 {
     // The scoreboard goes on at the running inning.

@@ -74,6 +74,7 @@ protected:
     void createControls() override;
     void Form_Load() override;
     void Form_Activate() override;
+    void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void resizeEvent(QResizeEvent* event) override;
 
