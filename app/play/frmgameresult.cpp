@@ -313,8 +313,12 @@ void GameResultForm::drawChart()
         for (QLegendMarker* marker : chart->legend()->markers(mean))
             marker->setVisible(false);
     }
-    x->setRange(1, std::max(2, innings));
-    x->setTickCount(std::min(std::max(2, innings), 11));
+    // Ticks on whole innings only, at most about ten of them.
+    const int last = std::max(2, innings);
+    x->setRange(1, last);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(1);
+    x->setTickInterval(std::max(1, (last - 1 + 9) / 10));
     y->setRange(0, std::max(5.0, highest + 1));
     y->applyNiceNumbers();
 }
