@@ -1,36 +1,365 @@
 #include "play/frmgameresult.h"
 
+#include "play/frmgame.h"
+#include "setup/frmplayers.h"
+#include "situations/frmsituation.h"
+
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "core/database.h"
 #include "core/globals.h"
+#include "core/inninglist.h"
+#include "core/settings.h"
 #include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
+#include "runtime/numeric.h"
+#include "runtime/twips.h"
 
+#include <QChart>
+#include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLegendMarker>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
 
 namespace play {
 
+namespace {
+
+using shell::rsCurrentGame;
+
+constexpr int ReceptionsWidth = 800; // twips
+const QColor LineColor[3] = {QColor(), QColor(0, 0, 192), QColor(192, 0, 0)};
+
+bool matchOpen() { return rsCurrentGame && rsCurrentGame->State() == ado::adStateOpen; }
+
+QString playerColumnCaption(int player)
+{
+    return shell::gPlayers[player].LastName + QStringLiteral("(%1)").arg(player);
+}
+
+} // namespace
+
 GameResultForm::GameResultForm() : Form(QStringLiteral("frmGameResult")) {}
+
+GameResultForm::~GameResultForm() = default;
+
+// ---- design ---------------------------------------------------------------------------
 
 void GameResultForm::createControls()
 {
     setCaption(QStringLiteral("Spielstand"));
+    resize(runtime::twipsToPixels(11400), runtime::twipsToPixels(7800, Qt::Vertical));
+
+    auto* bar = new QMenuBar(this);
+    QAction* save = mnuSaveSituation.create();
+    save->setText(QStringLiteral("&Stellung speichern..."));
+    bar->addAction(save);
+    connect(save, &QAction::triggered, this, [this] { mnuSaveSituation_Click(); });
+
     auto* layout = new QHBoxLayout(this);
+    layout->setMenuBar(bar);
+
+    auto* left = new QVBoxLayout;
+    forms::DataGrid* grid = DataGrid1.create();
+    left->addWidget(grid, 1);
+    QPushButton* del = cmdDeleteLastReception.create();
+    del->setText(QStringLiteral("&Letzte Aufnahme löschen"));
+    left->addWidget(del);
+    layout->addLayout(left, 2);
+
+    auto* right = new QVBoxLayout;
+    QGroupBox* game = fraGame.create();
+    auto* players = new QHBoxLayout(game);
+    struct Frame {
+        forms::Control<QGroupBox>* frame;
+        forms::Control<QLabel>* total;
+        forms::Control<QLabel>* high;
+        forms::Control<QLabel>* average;
+    };
+    for (const Frame& f : {Frame{&fraPlayer1, &lblTotal1, &txtHighScore1, &lblAverage1},
+                           Frame{&fraPlayer2, &lblTotal2, &txtHighScore2, &lblAverage2}}) {
+        QGroupBox* box = f.frame->create(game);
+        auto* rows = new QFormLayout(box);
+        rows->addRow(QStringLiteral("Punkte:"), f.total->create(box));
+        rows->addRow(QStringLiteral("Höchstserie:"), f.high->create(box));
+        rows->addRow(QStringLiteral("Durchschnitt:"), f.average->create(box));
+        players->addWidget(box);
+    }
+    right->addWidget(game);
+
+    QChartView* chart = MSChart1.create();
+    chart->setChart(new QChart);
+    chart->setRenderHint(QPainter::Antialiasing);
+    chart->setMinimumHeight(runtime::twipsToPixels(3000, Qt::Vertical));
+    right->addWidget(chart, 1);
+
+    auto* buttons = new QHBoxLayout;
+    QCheckBox* conditions = chkShowConditions.create();
+    conditions->setText(QStringLiteral("Spielerbewertung"));
+    buttons->addWidget(conditions);
+    buttons->addStretch(1);
     QPushButton* end = cmdEnd.create();
     end->setText(QStringLiteral("Spiel &beenden"));
+    end->setAutoDefault(false);
     QPushButton* cont = cmdContinue.create();
     cont->setText(QStringLiteral("Spiel &fortsetzen"));
     cont->setDefault(true);
-    layout->addWidget(end);
-    layout->addWidget(cont);
+    del->setAutoDefault(false);
+    buttons->addWidget(end);
+    buttons->addWidget(cont);
+    right->addLayout(buttons);
+    layout->addLayout(right, 3);
+
     connect(end, &QPushButton::clicked, this, [this] { cmdEnd_Click(); });
     connect(cont, &QPushButton::clicked, this, [this] { cmdContinue_Click(); });
+    connect(del, &QPushButton::clicked, this, [this] { cmdDeleteLastReception_Click(); });
+    // A click (or Space) by the user, not the state set at load.
+    connect(conditions, &QCheckBox::clicked, this, [this] { chkShowConditions_Click(); });
+    connect(grid, &forms::DataGrid::AfterColUpdate, this, [this](int col) { DataGrid1_AfterColUpdate(col); });
+    connect(grid, &forms::DataGrid::AfterColEdit, this, [this](int col) { DataGrid1_AfterColEdit(col); });
+}
+
+// ---- lifecycle ------------------------------------------------------------------------
+
+void GameResultForm::Form_Load()
+{
+    using shell::gPlayers;
+    runtime::Steps steps;
+    mInvalid = false;
+    // The scoreboard hides the pointer.
+    steps([] { forms::ui().mouseCursor(true); });
+    steps([this] {
+        for (int p = 1; p <= 2; ++p) {
+            QGroupBox* frame = p == 1 ? fraPlayer1.get() : fraPlayer2.get();
+            frame->setTitle(gPlayers[p].FirstName + QLatin1Char(' ') + gPlayers[p].LastName);
+            (p == 1 ? txtHighScore1 : txtHighScore2)->setText(QString::number(gPlayers[p].HighSeries));
+        }
+    });
+    steps([this] {
+        if (runtime::val(shell::getSetting(shell::user::ShowConditions)) != 0)
+            chkShowConditions->setChecked(true);
+    });
+    steps([this] {
+        forms::DataGrid& grid = *DataGrid1;
+        grid.setRecordset(rsCurrentGame.get());
+        grid.SetAllowAddNew(false);
+        grid.SetAllowDelete(false);
+        grid.setMoveDownAfterCommit(true);
+        grid.Columns(0).SetLocked(true);
+        grid.Columns(0).SetCaption(QStringLiteral("Aufnahmen"));
+        grid.Columns(0).SetAlignment(forms::dbgCenter);
+        for (int p = 1; p <= 2; ++p) {
+            grid.Columns(p).SetCaption(playerColumnCaption(p));
+            grid.Columns(p).SetValidator([this](const QVariant& text) { return DataGrid1_Validate(text); });
+        }
+        if (!shell::gDebug) {
+            grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            grid.Columns(3).SetVisible(false);
+            grid.Columns(4).SetVisible(false);
+            grid.SetAllowRowSizing(false);
+            grid.verticalHeader()->setVisible(false);
+        }
+    });
+    steps([this] { Form_Resize(); });
+    steps([this] {
+        QChart* chart = MSChart1->chart();
+        chart->setBackgroundRoundness(0);
+        chart->setPlotAreaBackgroundBrush(Qt::white);
+        chart->setPlotAreaBackgroundVisible(true);
+        chart->legend()->setAlignment(Qt::AlignBottom);
+    });
+    DisplayResult();
 }
 
 void GameResultForm::Form_Activate() { cmdContinue->setFocus(); }
 
+void GameResultForm::Form_QueryUnload(int& cancel, int)
+{
+    // A cell still being edited is written first; a refused entry keeps the list open.
+    if (!commitEdit())
+        cancel = 1;
+}
+
+void GameResultForm::Form_Unload(int&)
+{
+    // The scoreboard goes on at the running inning.
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([] {
+        if (matchOpen() && rsCurrentGame->RecordCount() > 0)
+            rsCurrentGame->MoveLast();
+    });
+    steps([this] {
+        if (DataGrid1.peek())
+            DataGrid1.peek()->setRecordset(nullptr);
+        if (MSChart1.peek())
+            MSChart1.peek()->chart()->removeAllSeries();
+        m_rsChart.reset();
+    });
+}
+
+void GameResultForm::resizeEvent(QResizeEvent* event)
+{
+    Form::resizeEvent(event);
+    if (loaded())
+        Form_Resize();
+}
+
+void GameResultForm::Form_Resize()
+{
+    forms::DataGrid* grid = DataGrid1.peek();
+    if (!grid)
+        return;
+    const int gridWidth = runtime::pixelsToTwips(grid->viewport()->width());
+    if (shell::gDebug) {
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            grid->Columns(c).SetWidth(int(gridWidth / 3.3));
+        return;
+    }
+    grid->Columns(0).SetWidth(ReceptionsWidth);
+    const int half = std::max(0, (gridWidth - ReceptionsWidth) / 2);
+    grid->Columns(1).SetWidth(half);
+    grid->Columns(2).SetWidth(half);
+}
+
+// ---- totals and chart -----------------------------------------------------------------
+
+void GameResultForm::DisplayResult()
+{
+    runtime::Steps steps;
+    steps([this] {
+        if (!matchOpen())
+            return;
+        const int atTable = frmGame().mPlayerAtTable;
+        const shell::InningListTotals t = shell::inningListTotals(*rsCurrentGame, shell::gPlayers, atTable);
+        lblTotal1->setText(t.total[1]);
+        lblTotal2->setText(t.total[2]);
+        txtHighScore1->setText(t.highSeries[1]);
+        txtHighScore2->setText(t.highSeries[2]);
+        lblAverage1->setText(t.average[1]);
+        lblAverage2->setText(t.average[2]);
+        // The frame of the player at the table is marked.
+        for (int p = 1; p <= 2; ++p) {
+            QGroupBox* frame = p == 1 ? fraPlayer1.get() : fraPlayer2.get();
+            QFont font = frame->font();
+            font.setBold(p == atTable);
+            frame->setFont(font);
+        }
+    });
+    steps([this] {
+        if (!matchOpen())
+            return;
+        m_rsChart = shell::chartRecordset(*rsCurrentGame);
+        drawChart();
+    });
+}
+
+void GameResultForm::drawChart()
+{
+    QChart* chart = MSChart1->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis* axis : chart->axes())
+        chart->removeAxis(axis);
+    if (!m_rsChart)
+        return;
+
+    auto* x = new QValueAxis;
+    auto* y = new QValueAxis;
+    x->setLabelFormat(QStringLiteral("%d"));
+    y->setLabelFormat(QStringLiteral("%d"));
+    x->setTitleText(QStringLiteral("Aufnahmen"));
+    y->setTitleText(QStringLiteral("Punkte"));
+    x->setGridLinePen(QPen(QColor(210, 210, 210), 1));
+    y->setGridLinePen(QPen(QColor(210, 210, 210), 1));
+    chart->addAxis(x, Qt::AlignBottom);
+    chart->addAxis(y, Qt::AlignLeft);
+
+    int innings = 0;
+    double highest = 0;
+    for (int p = 1; p <= 2; ++p) {
+        const shell::ChartLine line =
+            shell::chartLine(*m_rsChart, p == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
+        auto* series = new QLineSeries;
+        series->setObjectName(QStringLiteral("Player%1").arg(p));
+        series->setName(playerColumnCaption(p));
+        series->setPen(QPen(LineColor[p], 2));
+        series->setPointsVisible(true);
+        for (qsizetype i = 0; i < line.points.size(); ++i) {
+            series->append(double(i + 1), line.points[i]);
+            highest = std::max(highest, line.points[i]);
+        }
+        innings = std::max(innings, int(line.points.size()));
+
+        // The mean of the innings, drawn across the chart.
+        auto* mean = new QLineSeries;
+        mean->setObjectName(QStringLiteral("Mean%1").arg(p));
+        QPen meanPen(LineColor[p], 1, Qt::DashLine);
+        mean->setPen(meanPen);
+        if (!line.points.isEmpty()) {
+            mean->append(1, line.mean);
+            mean->append(std::max<qsizetype>(2, line.points.size()), line.mean);
+        }
+
+        for (QLineSeries* s : {series, mean}) {
+            chart->addSeries(s);
+            s->attachAxis(x);
+            s->attachAxis(y);
+        }
+        for (QLegendMarker* marker : chart->legend()->markers(mean))
+            marker->setVisible(false);
+    }
+    // Ticks on whole innings only, at most about ten of them.
+    const int last = std::max(2, innings);
+    x->setRange(1, last);
+    x->setTickType(QValueAxis::TicksDynamic);
+    x->setTickAnchor(1);
+    x->setTickInterval(std::max(1, (last - 1 + 9) / 10));
+    y->setRange(0, std::max(5.0, highest + 1));
+    y->applyNiceNumbers();
+}
+
+// ---- the grid -------------------------------------------------------------------------
+
+bool GameResultForm::DataGrid1_Validate(const QVariant& text)
+{
+    mInvalid = !shell::inningPoints(text.toString()).has_value();
+    return !mInvalid;
+}
+
+void GameResultForm::DataGrid1_AfterColUpdate(int ColIndex)
+{
+    runtime::Steps steps;
+    steps([ColIndex] {
+        // Player 2's points in the last inning: player 1's turn there is over.
+        if (shell::handsTableToPlayer2(ColIndex, rsCurrentGame->AbsolutePosition(), rsCurrentGame->RecordCount()))
+            frmGame().mPlayerAtTable = 2;
+    });
+}
+
+void GameResultForm::DataGrid1_AfterColEdit(int)
+{
+    // The grid itself moves the cursor one row down after an accepted entry.
+    if (!mInvalid)
+        DisplayResult();
+}
+
+bool GameResultForm::commitEdit()
+{
+    forms::DataGrid* grid = DataGrid1.peek();
+    return !grid || grid->commitPendingEdit();
+}
+
+// ---- commands -------------------------------------------------------------------------
+
 void GameResultForm::cmdEnd_Click()
 {
+    if (!commitEdit())
+        return;
     if (forms::ui().msgBox(QStringLiteral("Spiel beenden?"),
                            forms::vbOKCancel + forms::vbQuestion + forms::vbDefaultButton2)
         != forms::vbOK)
@@ -39,20 +368,71 @@ void GameResultForm::cmdEnd_Click()
     Unload();
 }
 
-void GameResultForm::cmdContinue_Click() { Unload(); }
+void GameResultForm::cmdContinue_Click()
+{
+    if (!commitEdit())
+        return;
+    Unload();
+}
 
-// Esc outside an edit goes back to the match.
+// Esc outside a cell edit (the editor takes Esc itself) goes back to the match.
 void GameResultForm::reject() { cmdContinue_Click(); }
 
-void GameResultForm::Form_Unload(int& cancel)
+void GameResultForm::cmdDeleteLastReception_Click()
 {
-    // The scoreboard goes on at the running inning.
-    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
-    steps([] {
-        if (shell::rsCurrentGame && shell::rsCurrentGame->State() == ado::adStateOpen
-            && shell::rsCurrentGame->RecordCount() > 0)
-            shell::rsCurrentGame->MoveLast();
+    if (!commitEdit())
+        return;
+    runtime::Steps steps;
+    steps([this] {
+        forms::UiServices& ui = forms::ui();
+        if (rsCurrentGame->RecordCount() == 1) {
+            ui.msgBox(QStringLiteral("Letzte Aufnahme kann nicht gelöscht werden!"), forms::vbInformation);
+            return;
+        }
+        if (ui.msgBox(QStringLiteral("Letzte Aufnahme löschen?"),
+                      forms::vbYesNo + forms::vbQuestion + forms::vbDefaultButton2)
+            != forms::vbYes)
+            return;
+        rsCurrentGame->MoveLast();
+        rsCurrentGame->Delete(ado::adAffectCurrent);
+        rsCurrentGame->MoveLast();
+        DataGrid1->Refresh();
+        DisplayResult();
     });
+}
+
+void GameResultForm::chkShowConditions_Click()
+{
+    runtime::Steps steps;
+    steps([this] {
+        shell::saveSetting(shell::user::ShowConditions,
+                           chkShowConditions->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+    });
+}
+
+void GameResultForm::mnuSaveSituation_Click()
+{
+    if (!commitEdit())
+        return;
+    using shell::gPlayers;
+    using situations::frmSituation;
+    // The position is a convenience: nothing here may disturb the match.
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    auto rs2 = std::make_unique<ado::Recordset>();
+    steps([] { frmSituation().DBPath2 = shell::gDB2Path; });
+    steps([] { frmSituation().DBPath = shell::gDb1Name; });
+    steps([] { frmSituation().ConnString = shell::connectionStringFor(shell::gDb1Name); });
+    steps([&rs2] {
+        rs2->Open(QStringLiteral("T_Situation"), &shell::gConn2(), ado::adOpenDynamic, ado::adLockBatchOptimistic,
+                  ado::adCmdUnspecified);
+        frmSituation().Rs2 = rs2.get();
+    });
+    steps([] { frmSituation().optTable(setup::frmPlayers().lstKindOfTable->currentRow())->setChecked(true); });
+    steps([] { frmSituation().cmdClose(1)->setText(gPlayers[1].LastName); });
+    steps([] { frmSituation().cmdClose(2)->setText(gPlayers[2].LastName); });
+    steps([] { frmSituation().setCaption(QStringLiteral("Stellung speichern")); });
+    steps([] { frmSituation().Show(forms::vbModal); });
+    steps([] { frmSituation().release(); });
 }
 
 GameResultForm& frmGameResult() { return forms::defaultInstance<GameResultForm>(); }

@@ -1,0 +1,462 @@
+// The inning list through its window, with scripted dialogs: the grid over the running
+// match, its entry checks, totals and chart, deleting the last inning, the ways back to
+// the match and to its end, the ratings switch and saving the position.
+
+#include "play/frmgame.h"
+#include "play/frmgameresult.h"
+#include "setup/frmplayers.h"
+#include "situations/frmsituation.h"
+#include "support/modal.h"
+#include "support/programfolder.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "core/scores.h"
+#include "core/settings.h"
+#include "forms/scriptedui.h"
+
+#include <QCoreApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QLocale>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <vector>
+
+#include "support/printers.h"
+
+using play::frmGame;
+using play::frmGameResult;
+using play::GameResultForm;
+using shell::rsCurrentGame;
+
+namespace {
+
+struct Row {
+    int player1, player2;
+};
+
+class InningList : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        installMaster();
+        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
+        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        shell::gPlayers[1].FirstName = QStringLiteral("Hans");
+        shell::gPlayers[1].LastName = QStringLiteral("Meier");
+        shell::gPlayers[2].FirstName = QStringLiteral("Eva");
+        shell::gPlayers[2].LastName = QStringLiteral("Müller");
+        shell::NewCurrentGame();
+        frmGame().mPlayerAtTable = 1;
+    }
+    void TearDown() override
+    {
+        frmGameResult().release();
+        frmGame().release();
+        situations::frmSituation().release();
+        setup::frmPlayers().release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        rsCurrentGame.reset();
+        shell::gConn2().Close();
+        shell::gEndGame = false;
+        shell::gDebug = false;
+        shell::gDb1Name.clear();
+        shell::gDB2Path.clear();
+        shell::gCurrentGameFile.clear();
+        shell::gIniFile.clear();
+        shell::gPlayers[1] = {};
+        shell::gPlayers[2] = {};
+        QLocale::setDefault(QLocale::c());
+    }
+
+    static void rows(const std::vector<Row>& innings)
+    {
+        for (const Row& r : innings) {
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(rsCurrentGame->RecordCount());
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(r.player1);
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(r.player2);
+            rsCurrentGame->Update();
+        }
+    }
+    // The list shown modelessly, so that a test can work its grid.
+    static GameResultForm& show()
+    {
+        GameResultForm& f = frmGameResult();
+        f.Show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&f));
+        return f;
+    }
+    // A player's points in a row (from 1), read without moving the recordset.
+    static int value(int row, int player) { return rsCurrentGame->ValueAt(row, player).toInt(); }
+
+    static QLineEdit* startEdit(int row, int column)
+    {
+        forms::DataGrid* grid = frmGameResult().DataGrid1;
+        const QModelIndex index = grid->model()->index(row, column);
+        grid->setFocus();
+        grid->setCurrentIndex(index);
+        grid->edit(index);
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(index));
+        EXPECT_TRUE(editor) << "no editor in " << row << "," << column;
+        return editor;
+    }
+    // Types into a cell (rows from 0) and presses Enter, as the operator does.
+    static void enter(int row, int column, const QString& text)
+    {
+        QLineEdit* editor = startEdit(row, column);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, text);
+        const QPointer<QLineEdit> open(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); })) << "the editor stayed open";
+    }
+    static int currentRow() { return frmGameResult().DataGrid1->currentIndex().row(); }
+
+    struct Shown {
+        QString total1, total2, high1, high2, average1, average2;
+    };
+    static Shown shown()
+    {
+        GameResultForm& f = frmGameResult();
+        return {f.lblTotal1->text(),     f.lblTotal2->text(),   f.txtHighScore1->text(),
+                f.txtHighScore2->text(), f.lblAverage1->text(), f.lblAverage2->text()};
+    }
+    // The same numbers computed from the plain innings, as the list must show them.
+    static Shown fresh(const std::vector<Row>& innings, int playerAtTable)
+    {
+        int t1 = 0, t2 = 0, h1 = 0, h2 = 0;
+        for (const Row& r : innings) {
+            t1 += r.player1;
+            t2 += r.player2;
+            h1 = std::max(h1, r.player1);
+            h2 = std::max(h2, r.player2);
+        }
+        const int n = int(innings.size());
+        const int n2 = playerAtTable == 1 && n > 1 ? n - 1 : n;
+        return {QString::number(t1),
+                QString::number(t2),
+                QString::number(h1),
+                QString::number(h2),
+                shell::averageText(float(double(t1) / n)),
+                shell::averageText(float(double(t2) / n2))};
+    }
+    static void expectShown(const Shown& expected)
+    {
+        const Shown s = shown();
+        EXPECT_EQ(s.total1, expected.total1);
+        EXPECT_EQ(s.total2, expected.total2);
+        EXPECT_EQ(s.high1, expected.high1);
+        EXPECT_EQ(s.high2, expected.high2);
+        EXPECT_EQ(s.average1, expected.average1);
+        EXPECT_EQ(s.average2, expected.average2);
+    }
+    static QLineSeries* series(const char* name)
+    {
+        return frmGameResult().MSChart1->chart()->findChild<QLineSeries*>(QString::fromLatin1(name));
+    }
+    static int chartPoints(const char* name)
+    {
+        QLineSeries* s = series(name);
+        return s ? int(s->count()) : -1;
+    }
+};
+
+} // namespace
+
+TEST_F(InningList, TheListShowsTheMatchWithCaptionsTotalsAndChart)
+{
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    rsCurrentGame->MoveFirst();
+    GameResultForm& f = show();
+    EXPECT_EQ(f.Caption(), QStringLiteral("Spielstand"));
+    forms::DataGrid& grid = *f.DataGrid1;
+    EXPECT_EQ(grid.Columns(0).Caption(), QStringLiteral("Aufnahmen"));
+    EXPECT_EQ(grid.Columns(1).Caption(), QStringLiteral("Meier(1)"));
+    EXPECT_EQ(grid.Columns(2).Caption(), QStringLiteral("Müller(2)"));
+    EXPECT_TRUE(grid.Columns(0).Locked());
+    EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
+    EXPECT_EQ(grid.Columns(0).Alignment(), forms::dbgCenter);
+    EXPECT_NEAR(grid.Columns(0).Width(), 800, 15); // whole pixels
+    EXPECT_EQ(grid.model()->rowCount(), 3);        // no add row
+    EXPECT_EQ(f.fraPlayer1->title(), QStringLiteral("Hans Meier"));
+    EXPECT_EQ(f.fraPlayer2->title(), QStringLiteral("Eva Müller"));
+    // The worked example: player 2's average over the innings he has completed.
+    expectShown({"10", "7", "7", "5", "3,333", "3,500"});
+    EXPECT_TRUE(f.fraPlayer1->font().bold());
+    EXPECT_FALSE(f.fraPlayer2->font().bold());
+    // The chart from its own recordset: a line and a mean per player.
+    ASSERT_TRUE(f.rsChart());
+    EXPECT_EQ(f.rsChart()->RecordCount(), 3);
+    EXPECT_EQ(chartPoints("Player1"), 3);
+    EXPECT_EQ(chartPoints("Player2"), 3);
+    ASSERT_TRUE(series("Mean1"));
+    EXPECT_DOUBLE_EQ(series("Mean1")->at(0).y(), 10.0 / 3);
+    EXPECT_EQ(series("Player1")->name(), QStringLiteral("Meier(1)"));
+    EXPECT_EQ(series("Player2")->at(1), QPointF(2, 5));
+    // The scoreboard hides the pointer; the list shows it.
+    EXPECT_TRUE(ui->pointerVisible());
+    f.Unload();
+    EXPECT_EQ(rsCurrentGame->AbsolutePosition(), 3);
+    EXPECT_FALSE(f.rsChart());
+}
+
+TEST_F(InningList, TheDateColumnsShowOnlyInDebugMode)
+{
+    rows({{1, 2}});
+    for (bool debug : {false, true}) {
+        shell::gDebug = debug;
+        GameResultForm& f = show();
+        EXPECT_EQ(f.DataGrid1->Columns(3).Visible(), debug) << debug;
+        EXPECT_EQ(f.DataGrid1->Columns(4).Visible(), debug) << debug;
+        EXPECT_TRUE(f.DataGrid1->Columns(1).Visible());
+        f.Unload();
+    }
+}
+
+TEST_F(InningList, InvalidEntriesAreRefusedAndTheOldValueStays)
+{
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    GameResultForm& f = show();
+    for (const char* entry : {"x", "-1", "1000", "2.5", "2,5", "", "1.000"}) {
+        SCOPED_TRACE(entry);
+        ui->clearCalls();
+        enter(0, 1, QString::fromUtf8(entry));
+        ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].text, QStringLiteral("Ungültiger Wert!"));
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 48);
+        EXPECT_TRUE(f.mInvalid);
+        EXPECT_EQ(value(1, 1), 3);
+        EXPECT_EQ(f.DataGrid1->model()->index(0, 1).data().toString(), QStringLiteral("3"));
+        EXPECT_EQ(currentRow(), 0);
+        expectShown({"10", "7", "7", "5", "3,333", "3,500"});
+    }
+    // The largest value is taken: the cursor goes one row down, the totals follow at once.
+    ui->clearCalls();
+    enter(0, 1, QStringLiteral("999"));
+    EXPECT_TRUE(ui->calls(forms::UiCall::MsgBox).isEmpty());
+    EXPECT_FALSE(f.mInvalid);
+    EXPECT_EQ(value(1, 1), 999);
+    EXPECT_EQ(currentRow(), 1);
+    expectShown(fresh({{999, 2}, {0, 5}, {7, 0}}, 1));
+    EXPECT_EQ(series("Player1")->at(0), QPointF(1, 999));
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(InningList, OnlyPlayer2sPointsInTheLastInningHandHimTheTable)
+{
+    struct Case {
+        int row, column; // grid cell, rows from 0
+        int atTable;     // afterwards
+    };
+    const Case cases[] = {{2, 2, 2}, {1, 2, 1}, {2, 1, 1}, {0, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
+        shell::NewCurrentGame();
+        rows({{3, 2}, {0, 5}, {7, 0}});
+        frmGame().mPlayerAtTable = 1;
+        show();
+        enter(c.row, c.column, QStringLiteral("4"));
+        EXPECT_EQ(frmGame().mPlayerAtTable, c.atTable);
+        std::vector<Row> innings = {{3, 2}, {0, 5}, {7, 0}};
+        (c.column == 1 ? innings[c.row].player1 : innings[c.row].player2) = 4;
+        // Once he is at the table, his running inning counts in his average.
+        expectShown(fresh(innings, c.atTable));
+        EXPECT_EQ(frmGameResult().fraPlayer2->font().bold(), c.atTable == 2);
+        frmGameResult().Unload();
+    }
+    EXPECT_FALSE(frmGame().loaded());
+}
+
+TEST_F(InningList, TheLastInningIsDeletedOnlyWhenThereIsAnotherAndTheTableStays)
+{
+    rows({{3, 2}});
+    GameResultForm& f = show();
+    f.cmdDeleteLastReception->click();
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Letzte Aufnahme kann nicht gelöscht werden!")});
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 64);
+    EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
+
+    rows({{6, 4}, {2, 0}});
+    f.DisplayResult();
+    frmGame().mPlayerAtTable = 2;
+    ui->clearCalls();
+    ui->queueMsgBox(forms::vbNo);
+    f.cmdDeleteLastReception->click();
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Letzte Aufnahme löschen?")});
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 292);
+    EXPECT_EQ(rsCurrentGame->RecordCount(), 3);
+
+    for (int left : {2, 1}) {
+        ui->queueMsgBox(forms::vbYes);
+        f.cmdDeleteLastReception->click();
+        ASSERT_EQ(rsCurrentGame->RecordCount(), left);
+        EXPECT_EQ(f.DataGrid1->model()->rowCount(), left);
+        EXPECT_EQ(f.rsChart()->RecordCount(), left);
+        EXPECT_EQ(chartPoints("Player1"), left);
+        EXPECT_EQ(frmGame().mPlayerAtTable, 2);
+        const std::vector<Row> all = {{3, 2}, {6, 4}, {2, 0}};
+        expectShown(fresh(std::vector<Row>(all.begin(), all.begin() + left), 2));
+    }
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(ui->pendingAnswers(), 0);
+}
+
+TEST_F(InningList, EndingAsksAndContinuingLeavesTheEndFlag)
+{
+    rows({{3, 2}, {1, 0}});
+    GameResultForm& f = show();
+    ui->queueMsgBox(forms::vbCancel);
+    f.cmdEnd->click();
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Spiel beenden?")});
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 289);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_FALSE(shell::gEndGame);
+    ui->queueMsgBox(forms::vbOK);
+    f.cmdEnd->click();
+    EXPECT_FALSE(f.loaded());
+    EXPECT_TRUE(shell::gEndGame);
+}
+
+TEST_F(InningList, EnterEscAndTheCloseBoxGoBackToTheMatch)
+{
+    rows({{3, 2}, {1, 0}});
+    enum Way { Enter, Esc, CloseBox, Button };
+    for (Way way : {Enter, Esc, CloseBox, Button}) {
+        SCOPED_TRACE(int(way));
+        rsCurrentGame->MoveFirst();
+        bool closed = false;
+        testsupport::whenModal([&](QWidget*) {
+            GameResultForm& f = frmGameResult();
+            // The continue button has the focus when the list opens.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return f.focusWidget() == f.cmdContinue; }));
+            switch (way) {
+            case Enter: QTest::keyClick(f.focusWidget(), Qt::Key_Return); break;
+            case Esc: QTest::keyClick(f.focusWidget(), Qt::Key_Escape); break;
+            case CloseBox: f.close(); break;
+            case Button: f.cmdContinue->click(); break;
+            }
+            closed = !f.loaded();
+        });
+        frmGameResult().Show(forms::vbModal);
+        EXPECT_TRUE(closed);
+        EXPECT_FALSE(shell::gEndGame);
+        EXPECT_EQ(rsCurrentGame->AbsolutePosition(), 2);
+    }
+}
+
+TEST_F(InningList, EscInACellEditCancelsOnlyTheEdit)
+{
+    rows({{3, 2}, {1, 0}});
+    GameResultForm& f = show();
+    QLineEdit* editor = startEdit(0, 2);
+    ASSERT_TRUE(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("9"));
+    const QPointer<QLineEdit> open(editor);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !open || !open->isVisible(); }));
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(value(1, 2), 2);
+    EXPECT_TRUE(ui->messages().isEmpty());
+}
+
+TEST_F(InningList, TheRatingsSwitchIsStoredAtOnce)
+{
+    rows({{3, 2}});
+    GameResultForm& f = show();
+    EXPECT_FALSE(f.chkShowConditions->isChecked());
+    f.chkShowConditions->click();
+    EXPECT_EQ(shell::getSetting(shell::user::ShowConditions), QStringLiteral("-1"));
+    f.chkShowConditions->click();
+    EXPECT_EQ(shell::getSetting(shell::user::ShowConditions), QStringLiteral("0"));
+    EXPECT_TRUE(f.isVisible());
+
+    shell::saveSetting(shell::user::ShowConditions, QStringLiteral("-1"));
+    f.Unload();
+    EXPECT_TRUE(show().chkShowConditions->isChecked());
+}
+
+TEST_F(InningList, SavingThePositionOpensTheLibraryForBothPlayers)
+{
+    rows({{3, 2}});
+    shell::gDb1Name = playerDatabase(QStringLiteral("hans.quma"));
+    shell::gDB2Path = playerDatabase(QStringLiteral("eva.quma"));
+    shell::gConn2().Open(shell::connectionStringFor(shell::gDB2Path));
+    setup::frmPlayers().lstKindOfTable->setCurrentRow(1);
+    GameResultForm& f = show();
+
+    bool seen = false;
+    testsupport::whenModal([&](QWidget*) {
+        situations::SituationForm& s = situations::frmSituation();
+        seen = true;
+        EXPECT_EQ(s.Caption(), QStringLiteral("Stellung speichern"));
+        EXPECT_EQ(s.cmdClose(1)->text(), QStringLiteral("Meier"));
+        EXPECT_EQ(s.cmdClose(2)->text(), QStringLiteral("Müller"));
+        EXPECT_TRUE(s.optTable(1)->isChecked());
+        EXPECT_EQ(s.DBPath, shell::gDb1Name);
+        EXPECT_EQ(s.DBPath2, shell::gDB2Path);
+        EXPECT_EQ(s.ConnString, shell::connectionStringFor(shell::gDb1Name));
+        EXPECT_TRUE(s.Rs2 && s.Rs2->State() == ado::adStateOpen);
+        EXPECT_TRUE(s.fraSave->isVisible());
+        s.cmdClose(0)->click();
+    });
+    f.mnuSaveSituation->trigger();
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
+}
+
+TEST_F(InningList, ACorrectionFromTheScoreboardsListReachesTheScoreboard)
+{
+    setup::frmPlayers().ensureLoaded();
+    setup::frmPlayers().GameStartTime = ui->now();
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    play::GameForm& game = frmGame();
+    game.ensureLoaded();
+    testsupport::whenModal([](QWidget*) {
+        enter(2, 2, QStringLiteral("6"));
+        frmGameResult().cmdContinue->click();
+    });
+    QTest::keyClick(&game, Qt::Key_Escape);
+    EXPECT_FALSE(frmGameResult().loaded());
+    EXPECT_EQ(game.mPlayerAtTable, 2);
+    EXPECT_EQ(game.lblScore2->text(), QStringLiteral("13"));
+    EXPECT_EQ(game.lblAverage2->text(), QStringLiteral("4,333"));
+    EXPECT_EQ(rsCurrentGame->AbsolutePosition(), 3);
+}
+
+TEST_F(InningList, TheCloseBoxWritesACellBeingEditedFirst)
+{
+    struct Case {
+        const char* entry;
+        int stored;  // player 2's points in the first row afterwards
+        bool closes; // a refused entry keeps the list open
+    };
+    const Case cases[] = {{"8", 8, true}, {"x", 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        shell::NewCurrentGame();
+        rows({{3, 2}, {1, 0}});
+        GameResultForm& f = show();
+        QLineEdit* editor = startEdit(0, 2);
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, QString::fromLatin1(c.entry));
+        f.close();
+        EXPECT_EQ(value(1, 2), c.stored);
+        EXPECT_EQ(f.loaded(), !c.closes);
+        EXPECT_FALSE(shell::gEndGame);
+        if (f.loaded())
+            f.Unload();
+    }
+}
