@@ -440,7 +440,8 @@ bool SituationForm::storeForPlayer2()
             ado::raiseError(ado::ErrObjectClosed);
         ado::Recordset& r1 = rs();
         ado::Recordset& r2 = *Rs2;
-        if (!m_rs2RowPending) {
+        // Never over one of player 2's rows: only the new row waiting at the cursor is filled.
+        if (!m_rs2RowPending || r2.IsBOF() || r2.IsEOF() || !r2.Fields(QStringLiteral("Situation")).Value().isNull()) {
             r2.AddNew();
             m_rs2RowPending = true;
         }
