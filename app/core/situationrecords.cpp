@@ -124,4 +124,27 @@ void copyFileOver(const QString& source, const QString& target)
     temp.setAutoRemove(false);
 }
 
+AttachmentNames copySituationFiles(const QString& fromDatabase, qint64 situation, const QString& video,
+                                   const QString& doc, const QString& toDatabase, qint64 newSituation)
+{
+    if (toDatabase.isEmpty())
+        runtime::raise(runtime::ErrPathFileAccess);
+    const QString snapshot = snapshotPath(fromDatabase, situation);
+    if (regularFileExists(snapshot))
+        copyFileOver(snapshot, snapshotPath(toDatabase, newSituation));
+    AttachmentNames names;
+    const std::pair<int, const QString*> attachments[] = {{1, &video}, {2, &doc}};
+    for (const auto& [kind, name] : attachments) {
+        if (name->isEmpty())
+            continue;
+        const QString source = fileBesideDatabase(fromDatabase, *name);
+        if (!regularFileExists(source))
+            continue;
+        const QString target = attachmentFileName(toDatabase, newSituation, kind, source);
+        copyFileOver(source, fileBesideDatabase(toDatabase, target));
+        (kind == 1 ? names.video : names.doc) = target;
+    }
+    return names;
+}
+
 } // namespace situations

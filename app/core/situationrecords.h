@@ -58,4 +58,18 @@ void deleteFile(const QString& path);
 // as it is. Raises runtime::VbError when the copy fails; the old target is then kept.
 void copyFileOver(const QString& source, const QString& target);
 
+// The names a record's attachments have after copySituationFiles ("" for none).
+struct AttachmentNames {
+    QString video;
+    QString doc;
+};
+
+// Copies the files of record situation of database fromDatabase beside database
+// toDatabase for its record newSituation, under that record's own names: the snapshot,
+// and the attachments that video and doc name (checked as fileBesideDatabase checks
+// them). Files that do not exist are skipped, and their names come back empty. Raises
+// runtime::VbError when a name is refused or a copy fails; files copied before stay.
+AttachmentNames copySituationFiles(const QString& fromDatabase, qint64 situation, const QString& video,
+                                   const QString& doc, const QString& toDatabase, qint64 newSituation);
+
 } // namespace situations

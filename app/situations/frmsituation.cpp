@@ -14,6 +14,8 @@
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -23,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace situations {
@@ -176,10 +179,7 @@ void SituationForm::createControls()
     for (int i = 0; i <= 2; ++i) {
         QPushButton* button = cmdClose.create(i, save);
         saveLayout->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, i] {
-            SaveFor = i;
-            Unload();
-        });
+        connect(button, &QPushButton::clicked, this, [this, i] { cmdClose_Click(i); });
     }
     cmdClose(0)->setText(QStringLiteral("Beide"));
     layout->addWidget(save);
@@ -276,8 +276,22 @@ void SituationForm::Form_Load()
              {static_cast<QWidget*>(cmdAdd), static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdUpdate),
               static_cast<QWidget*>(cmdBack), static_cast<QWidget*>(cmdForward)})
             w->setVisible(true);
-        if (Rs2)
+        // A new opening saves for both players unless a button says otherwise.
+        SaveFor = 0;
+        m_addedKey = 0;
+        m_rs2RowPending = false;
+        m_saveForAddPending = false;
+        if (Rs2 && Rs2->State() == ado::adStateOpen) {
             fraSave->setVisible(true);
+            fraTable->setVisible(false);
+            // The caller selects the match's table after this load: the position is added
+            // for it when the window shows.
+            m_saveForAddPending = true;
+            for (QWidget* w :
+                 {static_cast<QWidget*>(cmdAdd), static_cast<QWidget*>(cmdDelete), static_cast<QWidget*>(cmdUpdate),
+                  static_cast<QWidget*>(cmdBack), static_cast<QWidget*>(cmdForward)})
+                w->setVisible(false);
+        }
         SSTab1->setCurrentIndex(0);
     } catch (const runtime::VbError& e) {
         forms::ui().msgBox(e.description, forms::vbCritical);
@@ -294,20 +308,34 @@ void SituationForm::closeEvent(QCloseEvent* event)
     Form::closeEvent(event);
 }
 
+void SituationForm::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    if (m_saveForAddPending) {
+        m_saveForAddPending = false;
+        addForSaving();
+    }
+}
+
 void SituationForm::Form_QueryUnload(int& cancel, int)
 {
     runtime::Steps steps;
     steps([&] {
-        if (!(fraSave->isVisible() || mDirty))
+        const bool saveFor = fraSave->isVisibleTo(this);
+        if (!(saveFor || mDirty))
             return;
-        switch (askSaveChanges()) {
-        case forms::vbCancel: cancel = 1; break;
-        case forms::vbYes:
-            if (hasCurrentRow())
-                rs().UpdateBatch(ado::adAffectCurrent);
-            break;
-        default: break; // the edits go with the window
+        const int answer = askSaveChanges();
+        if (answer == forms::vbCancel) {
+            cancel = 1;
+            return;
         }
+        if (saveFor) {
+            closeSaveFor(answer);
+            return;
+        }
+        if (answer == forms::vbYes && hasCurrentRow())
+            rs().UpdateBatch(ado::adAffectCurrent);
+        // No: the edits go with the window.
     });
 }
 
@@ -321,6 +349,174 @@ void SituationForm::Form_Unload(int&)
 }
 
 void SituationForm::cmdExit_Click() { Unload(); }
+
+void SituationForm::cmdClose_Click(int index)
+{
+    SaveFor = index;
+    Unload();
+}
+
+// ---- save-for mode ----
+
+qint64 SituationForm::highestKey()
+{
+    qint64 highest = 0;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
+        ado::Recordset& r = rs();
+        int key = -1;
+        for (int i = 0; i < r.Fields().Count() && key < 0; ++i)
+            if (r.Fields(i).Name().compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0)
+                key = i;
+        for (int position = 1; key >= 0 && position <= r.RecordCount(); ++position)
+            highest = std::max(highest, r.ValueAt(position, key).toLongLong());
+    });
+    return highest;
+}
+
+void SituationForm::addForSaving()
+{
+    // Numbers are never reused, so the added position has the highest one; a position
+    // changed at a later time may come first and must not be taken for it.
+    const qint64 before = highestKey();
+    cmdAdd_Click();
+    const qint64 after = highestKey();
+    if (after <= before)
+        return;
+    m_addedKey = after;
+    if (!toAddedRecord())
+        return;
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    // Player 2's row waits in Rs2 until closing decides; closing fills it from this record.
+    steps([&] {
+        ado::Recordset& r2 = *Rs2;
+        r2.AddNew();
+        m_rs2RowPending = true;
+        const Position start;
+        for (int i = 0; i < BallCount; ++i) {
+            r2.Fields(field(FieldX[i])).SetValue(start.x[i]);
+            r2.Fields(field(FieldY[i])).SetValue(start.y[i]);
+        }
+        const QDateTime now = forms::ui().now();
+        r2.Fields(QStringLiteral("LastModified")).SetValue(now);
+        r2.Fields(QStringLiteral("Date")).SetValue(now);
+        r2.Fields(QStringLiteral("TableId")).SetValue(mTableKind);
+        r2.Fields(QStringLiteral("Picture")).SetValue(QString());
+        r2.Fields(QStringLiteral("video")).SetValue(QString());
+        r2.Fields(QStringLiteral("doc")).SetValue(QString());
+        r2.Fields(QStringLiteral("Note")).SetValue(r2.RecordCount() == 1 ? firstNote() : QString());
+    });
+}
+
+bool SituationForm::toAddedRecord()
+{
+    if (m_addedKey == 0)
+        return false;
+    bool found = false;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
+        const auto isAdded = [this] {
+            return hasCurrentRow() && rs().Fields(QStringLiteral("Situation")).Value().toLongLong() == m_addedKey;
+        };
+        if (!isAdded()) {
+            rs().MoveFirst();
+            rs().Find(QStringLiteral("Situation = %1").arg(m_addedKey));
+        }
+        found = isAdded();
+    });
+    return found;
+}
+
+QString SituationForm::player2Database() const
+{
+    QString path;
+    if (Rs2 && Rs2->ActiveConnection())
+        path = ado::dataSourceOf(Rs2->ActiveConnection()->ConnectionString());
+    return path.isEmpty() ? DBPath2 : path;
+}
+
+bool SituationForm::storeForPlayer2()
+{
+    try {
+        if (!Rs2 || Rs2->State() != ado::adStateOpen)
+            ado::raiseError(ado::ErrObjectClosed);
+        ado::Recordset& r1 = rs();
+        ado::Recordset& r2 = *Rs2;
+        // Never over one of player 2's rows: only the new row waiting at the cursor is filled.
+        if (!m_rs2RowPending || r2.IsBOF() || r2.IsEOF() || !r2.Fields(QStringLiteral("Situation")).Value().isNull()) {
+            r2.AddNew();
+            m_rs2RowPending = true;
+        }
+        QSet<QString> names;
+        for (int i = 0; i < r2.Fields().Count(); ++i)
+            names.insert(r2.Fields(i).Name().toLower());
+        for (int i = 0; i < r1.Fields().Count(); ++i) {
+            const ado::Field f = r1.Fields(i);
+            const QString name = f.Name();
+            // Player 2's database numbers the row itself.
+            if (name.compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0 || !names.contains(name.toLower()))
+                continue;
+            r2.Fields(name).SetValue(f.Value());
+        }
+        // The files follow once the row has its number.
+        const QString video = r1.Fields(QStringLiteral("video")).Value().toString();
+        const QString doc = r1.Fields(QStringLiteral("doc")).Value().toString();
+        r2.Fields(QStringLiteral("video")).SetValue(QString());
+        r2.Fields(QStringLiteral("doc")).SetValue(QString());
+        r2.UpdateBatch(ado::adAffectCurrent);
+        m_rs2RowPending = false;
+        const AttachmentNames copied = copySituationFiles(m_databaseFile, m_addedKey, video, doc, player2Database(),
+                                                          r2.Fields(QStringLiteral("Situation")).Value().toLongLong());
+        if (!copied.video.isEmpty() || !copied.doc.isEmpty()) {
+            r2.Fields(QStringLiteral("video")).SetValue(copied.video);
+            r2.Fields(QStringLiteral("doc")).SetValue(copied.doc);
+            r2.UpdateBatch(ado::adAffectCurrent);
+        }
+        return true;
+    } catch (const runtime::VbError& e) {
+        forms::ui().msgBox(e.description);
+        return false;
+    }
+}
+
+void SituationForm::dropPlayer2Row()
+{
+    if (!m_rs2RowPending)
+        return;
+    m_rs2RowPending = false;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([this] {
+        if (Rs2 && Rs2->State() == ado::adStateOpen)
+            Rs2->CancelBatch(ado::adAffectCurrent);
+    });
+}
+
+void SituationForm::closeSaveFor(int answer)
+{
+    if (!toAddedRecord()) {
+        dropPlayer2Row();
+        return;
+    }
+    if (answer != forms::vbYes) {
+        cmdDelete_Click();
+        dropPlayer2Row();
+        return;
+    }
+    const bool forPlayer2 = SaveFor == 0 || SaveFor == 2;
+    const bool player2Stored = forPlayer2 && storeForPlayer2();
+    dropPlayer2Row();
+    if (SaveFor == 2 && player2Stored) {
+        // Player 2 has it now; player 1's database keeps nothing of it.
+        if (toAddedRecord())
+            cmdDelete_Click();
+        return;
+    }
+    // Player 1's database keeps it, also when player 2's could not: a position the user
+    // placed is never lost.
+    try {
+        if (toAddedRecord())
+            rs().UpdateBatch(ado::adAffectCurrent);
+    } catch (const runtime::VbError& e) {
+        forms::ui().msgBox(e.description);
+    }
+}
 
 void SituationForm::lblMail_Click()
 {
@@ -690,7 +886,8 @@ void SituationForm::AddAttachment(int kind)
         const QString source = forms::ui().openFile(
             this, QString(),
             QStringLiteral("Bilddateien (*.bmp,*.jpg)|*.bmp;*.jpg|Video Dateien (*.avi,*.mpg,*.mpeg,*.mov)|"
-                           "*.mpg;*.avi;*.mpeg;*.mov|Word Dokumente (*.doc)|*.doc|Alle Dateien (*.*)|*.*"));
+                           "*.mpg;*.avi;*.mpeg;*.mov|Word Dokumente (*.doc)|*.doc|Alle Dateien (*.*)|*.*"),
+            QString(), QString(), kind + 1);
         if (source.isEmpty() || !regularFileExists(source))
             return;
         name = attachmentFileName(m_databaseFile, rs().Fields(QStringLiteral("Situation")).Value().toLongLong(), kind,

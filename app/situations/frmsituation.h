@@ -8,10 +8,15 @@
 // A caller sets the public members, then shows the window modally; the members are read
 // when it loads, and they keep their values from one opening to the next.
 //
-// Save-for mode: with Rs2 set (a recordset on "T_Situation" of the slot-2 database) the
-// save frame shows its buttons cmdClose(0) (both players), cmdClose(1) (player 1) and
-// cmdClose(2) (player 2), whose captions the caller sets; a click stores the choice in
-// SaveFor and unloads the form.
+// Save-for mode: with Rs2 set and open (a recordset on "T_Situation" of the slot-2
+// database) the save frame shows its buttons cmdClose(0) (both players), cmdClose(1)
+// (player 1) and cmdClose(2) (player 2), whose captions the caller sets; a click stores
+// the choice in SaveFor and unloads the form. The caller selects the match's table with
+// optTable(i) after the load; the new position is added for that table when the window
+// shows. Closing asks "Änderungen speichern?": Yes keeps the position in the databases
+// SaveFor names (player 2's copy gets copies of the files under its own names), No
+// deletes it. Nothing but the position added in this opening is stored, copied or
+// deleted.
 
 #include "situations/tableview.h"
 
@@ -46,7 +51,7 @@ public:
     // The connection string of the shown database; empty for the library's own
     // quma_ss.mdb in the state folder.
     QString ConnString;
-    // Save-for mode's target: 0 both players, 1 player 1, 2 player 2.
+    // Save-for mode's target: 0 both players, 1 player 1, 2 player 2; 0 at every load.
     int SaveFor = 0;
 
     forms::Control<QGroupBox> fraData{this, "fraData"};
@@ -100,6 +105,7 @@ public:
     void cmdDelete_Click();
     void SSTab1_Click();
     void cmdExit_Click();
+    void cmdClose_Click(int index);
     void lblMail_Click();
     void optTable_Click(int index);
     void slidWhiteX_Scroll();
@@ -127,6 +133,8 @@ public:
     QString picturePath() const { return mPicturePath; }
     // The database whose positions are shown, while loaded.
     QString databaseFile() const { return m_databaseFile; }
+    // The position added in save-for mode in this opening; 0 for none.
+    qint64 addedSituation() const { return m_addedKey; }
 
 protected:
     void createControls() override;
@@ -134,6 +142,7 @@ protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -146,6 +155,14 @@ private:
     void slider(int ball, bool horizontal);
     QSlider* sliderOf(int ball, bool horizontal);
     int askSaveChanges();
+    // Save-for mode: the position of this opening, in both databases as SaveFor says.
+    void addForSaving();
+    bool toAddedRecord();
+    qint64 highestKey();
+    void closeSaveFor(int answer);
+    bool storeForPlayer2();
+    void dropPlayer2Row();
+    QString player2Database() const;
     void setBusy(bool busy);
 
     int mTableKind = 0;
@@ -158,6 +175,9 @@ private:
     bool mRevertTable = false;
     QString m_databaseFile;
     bool m_busy = false;
+    bool m_saveForAddPending = false;
+    qint64 m_addedKey = 0;
+    bool m_rs2RowPending = false;
 };
 
 // The default instance.

@@ -74,7 +74,7 @@ QMessageBox::Icon messageIcon(int icon)
 }
 
 QString runFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                      const QString& initialFileName, QFileDialog::AcceptMode mode)
+                      const QString& initialFileName, QFileDialog::AcceptMode mode, int filterIndex = 0)
 {
     QString dir = initialDir;
     const QFileInfo initial(initialDir);
@@ -87,8 +87,12 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& filt
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     const QString nameFilter = qtFileFilter(filter);
-    if (!nameFilter.isEmpty())
+    if (!nameFilter.isEmpty()) {
         dialog->setNameFilter(nameFilter);
+        const QStringList filters = dialog->nameFilters();
+        if (filterIndex >= 1 && filterIndex <= filters.size())
+            dialog->selectNameFilter(filters.at(filterIndex - 1));
+    }
     if (!dir.isEmpty())
         dialog->setDirectory(dir);
     if (!initialFileName.isEmpty())
@@ -186,9 +190,9 @@ QString QtUiServices::askText(const QString& prompt, const QString& title, const
 }
 
 QString QtUiServices::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                               const QString& initialFileName)
+                               const QString& initialFileName, int filterIndex)
 {
-    return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptOpen);
+    return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptOpen, filterIndex);
 }
 
 QString QtUiServices::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,

@@ -9,7 +9,8 @@ namespace forms {
 class QtUiServices : public UiServices {
 public:
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
+                     const QString& initialDir = QString(), const QString& initialFileName = QString(),
+                     int filterIndex = 0) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir = QString()) override;

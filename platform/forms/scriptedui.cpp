@@ -90,9 +90,9 @@ QString ScriptedUi::fileAnswer(UiCall call, std::deque<QString>& queue)
 }
 
 QString ScriptedUi::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                             const QString& initialFileName)
+                             const QString& initialFileName, int filterIndex)
 {
-    return fileAnswer({UiCall::OpenFile, title, 0, {}, {filter, initialDir, initialFileName}, parent, {}},
+    return fileAnswer({UiCall::OpenFile, title, filterIndex, {}, {filter, initialDir, initialFileName}, parent, {}},
                       m_openFileAnswers);
 }
 

@@ -36,7 +36,7 @@ struct UiCall {
     Kind kind;
     QString text;             // message or prompt; dialog title; help file; document; wave file;
                               // "1"/"0" for the pointer shown and a window kept on top
-    int style = 0;            // message box style; sound flags
+    int style = 0;            // message box style; sound flags; open-file dialog: the filter index
     QString title;            // message and input boxes: the title shown ("QUMA" when none was given)
     QStringList args;         // input box: default text; file dialogs: filter, initial folder,
                               // initial file name; folder dialog: start folder; colour: the preset
@@ -86,7 +86,8 @@ public:
     void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
 
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
-                     const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
+                     const QString& initialDir = QString(), const QString& initialFileName = QString(),
+                     int filterIndex = 0) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir = QString()) override;

@@ -215,3 +215,28 @@ TEST(SituationRecords, FilesExistDeleteAndCopyNeverLoseData)
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.avi")});
 }
+
+TEST(SituationRecords, APositionsFilesGoBesideTheOtherDatabaseUnderItsNames)
+{
+    const QString from = testsupport::freshDir(QStringLiteral("Von")) + QStringLiteral("/mueller.quma");
+    const QString to = testsupport::freshDir(QStringLiteral("Nach")) + QStringLiteral("/Schmidt Eva.quma");
+    const QString fromFolder = QFileInfo(from).absolutePath();
+    const QString toFolder = QFileInfo(to).absolutePath();
+    writeFile(fromFolder + QStringLiteral("/mueller_7.bmp"), "Bild");
+    writeFile(fromFolder + QStringLiteral("/mueller_7_2.doc"), "Dokument");
+
+    // The video is named but gone: skipped, its name empty.
+    const AttachmentNames names =
+        copySituationFiles(from, 7, QStringLiteral("mueller_7_1.avi"), QStringLiteral("mueller_7_2.doc"), to, 3);
+    EXPECT_EQ(names.video, QString());
+    EXPECT_EQ(names.doc, QStringLiteral("Schmidt Eva_3_2.doc"));
+    QFile doc(toFolder + QStringLiteral("/Schmidt Eva_3_2.doc"));
+    ASSERT_TRUE(doc.open(QIODevice::ReadOnly));
+    EXPECT_EQ(doc.readAll(), QByteArray("Dokument"));
+    EXPECT_TRUE(QFileInfo(toFolder + QStringLiteral("/Schmidt Eva_3.bmp")).isFile());
+    EXPECT_TRUE(QFileInfo(fromFolder + QStringLiteral("/mueller_7_2.doc")).isFile()); // a copy, not a move
+
+    // A name with a folder part is refused, never read.
+    EXPECT_THROW(copySituationFiles(from, 7, QString(), QStringLiteral("../mueller_7_2.doc"), to, 4), runtime::VbError);
+    EXPECT_FALSE(QFileInfo(toFolder + QStringLiteral("/Schmidt Eva_4_2.doc")).exists());
+}

@@ -294,6 +294,38 @@ TEST(QtFileDialogs, OpenFileShowsTheOldFilterAndGivesThePath)
         QString());
 }
 
+TEST(QtFileDialogs, OpenFilePreselectsTheFilterByItsOldNumber)
+{
+    const QString filter =
+        QStringLiteral("Bilder (*.bmp)|*.bmp|Videos (*.avi;*.mov)|*.avi;*.mov|Alle Dateien (*.*)|*.*");
+    // Counted from 1; 0 and numbers outside the filter keep the first.
+    const std::pair<int, QString> cases[] = {
+        {2, "Videos (*.avi *.mov)"}, {3, "Alle Dateien (*)"}, {1, "Bilder (*.bmp)"},
+        {0, "Bilder (*.bmp)"},       {4, "Bilder (*.bmp)"},   {-1, "Bilder (*.bmp)"},
+    };
+    QtUiServices services;
+    for (const auto& [index, selected] : cases) {
+        QString shown;
+        whenModal([&](QWidget* w) {
+            if (QFileDialog* dialog = fileDialog(w)) {
+                shown = dialog->selectedNameFilter();
+                dialog->reject();
+            }
+        });
+        EXPECT_EQ(services.openFile(nullptr, QString(), filter, QString(), QString(), index), QString());
+        EXPECT_EQ(shown, selected) << index;
+    }
+
+    // The scripted services keep the number with the call.
+    ScriptedUi scripted;
+    scripted.openFile(nullptr, QString(), filter, QString(), QString(), 3);
+    scripted.openFile(nullptr, QString(), filter);
+    const QList<UiCall> opens = scripted.calls(UiCall::OpenFile);
+    ASSERT_EQ(opens.size(), 2);
+    EXPECT_EQ(opens[0].style, 3);
+    EXPECT_EQ(opens[1].style, 0);
+}
+
 TEST(QtFileDialogs, SaveFileTakesANewName)
 {
     const QString dir = testsupport::freshDir(QStringLiteral("Save Dir"));

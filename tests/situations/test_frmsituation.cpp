@@ -5,6 +5,7 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 
+#include "ado/connection.h"
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
 #include "forms/scriptedui.h"
@@ -94,7 +95,13 @@ TEST_F(Situations, TheStartScreensMembersAreReadAtLoad)
 
 TEST_F(Situations, WithRs2TheSaveFrameShowsAndAButtonEndsIt)
 {
+    const QString db2 = freshDir(QStringLiteral("Spieler 2")) + QStringLiteral("/Eva Schmidt.quma");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_SITUATION_DB), db2));
+    QFile::setPermissions(db2, QFile::ReadOwner | QFile::WriteOwner);
+    ado::Connection conn2;
+    conn2.Open(db2);
     ado::Recordset rs2;
+    rs2.Open(QStringLiteral("T_Situation"), &conn2, ado::adOpenDynamic, ado::adLockBatchOptimistic);
     frmSituation().Rs2 = &rs2;
     frmSituation().setCaption(QStringLiteral("Stellung speichern"));
     frmSituation().cmdClose(1)->setText(QStringLiteral("Müller"));
