@@ -1,7 +1,10 @@
-// A scoring press on the scoreboard: DisplayAction 1 (the score calculation over every
-// inning and every label redrawn) and the paint it causes, at 10 and at 1000 innings; the
-// baseline sets the same nine label texts on a plain window of the same labels and fonts
-// and paints what changed. Offscreen, in one run, by CPU time.
+// A scoring press on the scoreboard: DisplayAction 1 (the score calculation and every
+// label redrawn) and the paint it causes, at 10 and at 1000 innings; the baseline sets the
+// same nine label texts on a plain window of the same labels and fonts and paints what
+// changed. Offscreen, in one run, by CPU time.
+//
+// And a right press's backup save (SaveGameBackup of a 100-inning match) against a plain
+// write + fsync of the same bytes, by real time.
 
 #include "benchsupport.h"
 
@@ -21,11 +24,15 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr double kGrowthTarget = 1.5;
 constexpr double kBaselineTarget = 2.0;
+constexpr double kBackupTarget = 2.5;
+constexpr int kBackupInnings = 100;
 
 // Paints what changed, as the event loop does after a press.
 void paint() { QApplication::processEvents(); }
@@ -100,6 +107,36 @@ void baseline(benchmark::State& state)
     }
 }
 
+void backupSave(benchmark::State& state)
+{
+    newMatch(kBackupInnings);
+    for (auto _ : state)
+        shell::SaveGameBackup();
+}
+
+// The bytes the backup holds, written as plainly as can be.
+void plainWriteFsync(benchmark::State& state)
+{
+    newMatch(kBackupInnings);
+    shell::SaveGameBackup();
+    QFile saved(shell::gCurrentGameFile);
+    if (!saved.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no backup");
+        return;
+    }
+    const QByteArray bytes = saved.readAll();
+    const QByteArray path = QFile::encodeName(shell::gCurrentGameFile + QStringLiteral(".plain"));
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
+            state.SkipWithError("cannot write");
+            return;
+        }
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -137,7 +174,12 @@ int main(int argc, char** argv)
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("baseline", [](benchmark::State& s) { baseline(s); })->Unit(benchmark::kMicrosecond);
 
-    benchsupport::RatioReporter reporter([](const std::string&) { return true; });
+    benchmark::RegisterBenchmark("backupSave", backupSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("plainWriteFsync", plainWriteFsync)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+    // Presses by CPU time; the saves wait for the disk, so they count real time.
+    benchsupport::RatioReporter reporter(
+        [](const std::string& name) { return name.rfind("press", 0) == 0 || name == "baseline"; });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -149,5 +191,8 @@ int main(int argc, char** argv)
                              kBaselineTarget);
     benchsupport::printRatio("press at 1000 innings / baseline:", reporter.time("press1000"), reporter.time("baseline"),
                              kBaselineTarget);
+    std::printf("\nA right press's backup save, %d innings, real time:\n", kBackupInnings);
+    benchsupport::printRatio("SaveGameBackup / write+fsync:", reporter.time("backupSave"),
+                             reporter.time("plainWriteFsync"), kBackupTarget);
     return 0;
 }

@@ -61,6 +61,43 @@ void CalcScores(ado::Recordset& rs, PlayerArray& players)
         players[p].Average = float(double(players[p].TotalPoints) / rows);
 }
 
+void RunningScores::calculate(ado::Recordset& rs, PlayerArray& players)
+{
+    const int rows = rs.State() == ado::adStateOpen ? rs.RecordCount() : 0;
+    if (rows <= 0) {
+        reset();
+        CalcScores(rs, players);
+        return;
+    }
+    const int column[3] = {0, fieldIndex(rs, "Player1"), fieldIndex(rs, "Player2")};
+    if (m_rs != &rs || m_settled > rows - 1) {
+        m_rs = &rs;
+        m_settled = 0;
+        for (int p = 1; p <= 2; ++p)
+            m_total[p] = m_high[p] = 0;
+    }
+    auto add = [&](int row, int32_t* total, int32_t* high) {
+        for (int p = 1; p <= 2; ++p) {
+            if (column[p] < 0)
+                continue;
+            const int32_t series = points(rs.ValueAt(row, column[p]));
+            total[p] += series;
+            if (series > high[p])
+                high[p] = series;
+        }
+    };
+    for (; m_settled < rows - 1; ++m_settled)
+        add(m_settled + 1, m_total, m_high);
+    int32_t total[3] = {0, m_total[1], m_total[2]};
+    int32_t high[3] = {0, m_high[1], m_high[2]};
+    add(rows, total, high);
+    for (int p = 1; p <= 2; ++p) {
+        players[p].TotalPoints = total[p];
+        players[p].HighSeries = high[p];
+        players[p].Average = float(double(total[p]) / rows);
+    }
+}
+
 void CalcScores()
 {
     if (rsCurrentGame)
@@ -88,9 +125,13 @@ QString scoreboardName(const QString& firstName, const QString& lastName)
     return firstName.left(1).toUpper() + firstName.mid(1).toLower() + QLatin1Char(' ') + lastName;
 }
 
-ScoreboardTexts scoreboardTexts(ado::Recordset& rs, PlayerArray& players, int playerAtTable, const QLocale& locale)
+ScoreboardTexts scoreboardTexts(ado::Recordset& rs, PlayerArray& players, int playerAtTable, const QLocale& locale,
+                                RunningScores* running)
 {
-    CalcScores(rs, players);
+    if (running)
+        running->calculate(rs, players);
+    else
+        CalcScores(rs, players);
     const bool open = rs.State() == ado::adStateOpen;
     const int rows = open ? rs.RecordCount() : 0;
     players[2].Average = shownAverage2(players, playerAtTable, rows);

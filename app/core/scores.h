@@ -25,6 +25,23 @@ void CalcScores(ado::Recordset& rs, PlayerArray& players);
 // The same for rsCurrentGame and gPlayers; nothing at all when there is no recordset.
 void CalcScores();
 
+// The score calculation of the scoreboard's presses: the same results as CalcScores, but
+// the rows before the last are summed only once. A press changes the last row only, and
+// a right press settles it, so each calculation reads the last row and any rows settled
+// since the one before. Whoever may have changed an earlier row (the inning list, a
+// restore) calls reset(); a different recordset or fewer rows start over by themselves.
+class RunningScores {
+public:
+    void reset() { m_rs = nullptr; }
+    void calculate(ado::Recordset& rs, PlayerArray& players);
+
+private:
+    const ado::Recordset* m_rs = nullptr;
+    int m_settled = 0; // rows 1..m_settled are summed below
+    int32_t m_total[3] = {};
+    int32_t m_high[3] = {};
+};
+
 // The average a waiting player 2 is shown while player 1 is at the table: his total over
 // the innings he has completed (rows - 1), from the second row on. Otherwise the
 // calculated one.
@@ -47,10 +64,10 @@ struct ScoreboardTexts {
     QString reception;          // the last row's inning number
     int playerAtTable = 1;
 };
-// CalcScores on rs into players, the correction of player 2's average, then the texts of
-// the last row. The recordset's position is not moved.
+// CalcScores on rs into players (through running when given), the correction of player
+// 2's average, then the texts of the last row. The recordset's position is not moved.
 ScoreboardTexts scoreboardTexts(ado::Recordset& rs, PlayerArray& players, int playerAtTable,
-                                const QLocale& locale = QLocale());
+                                const QLocale& locale = QLocale(), RunningScores* running = nullptr);
 
 // The play-time panel: "Spieldauer: hh:mm:ss", the time of day of playTime (so it wraps
 // after 24 hours).

@@ -20,7 +20,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
+#include <QStyle>
 
 namespace play {
 
@@ -146,6 +148,8 @@ void GameForm::Form_Load()
         }
     });
     mPlayerAtTable = 1;
+    m_scores.reset();
+    m_labelImages.clear();
     m_fonts = shell::loadFonts(screenWidthTwips(this));
     applyFonts();
     steps([&] { DisplayScores(); });
@@ -217,17 +221,23 @@ void GameForm::DisplayAction(int Button)
         rsCurrentGame->Update();
         rsCurrentGame->MoveLast();
     });
-    steps([&] { DisplayScores(); });
+    steps([&] { showScores(); });
     restartShotClock();
 }
 
 void GameForm::DisplayScores()
 {
+    m_scores.reset();
+    showScores();
+}
+
+void GameForm::showScores()
+{
     runtime::Steps steps;
     shell::ScoreboardTexts t;
     steps([&] {
         if (matchOpen())
-            t = shell::scoreboardTexts(*rsCurrentGame, gPlayers, mPlayerAtTable, QLocale());
+            t = shell::scoreboardTexts(*rsCurrentGame, gPlayers, mPlayerAtTable, QLocale(), &m_scores);
         else {
             t.player1 = shell::scoreboardName(gPlayers[1].FirstName, gPlayers[1].LastName);
             t.player2 = shell::scoreboardName(gPlayers[2].FirstName, gPlayers[2].LastName);
@@ -527,9 +537,55 @@ void GameForm::changeEvent(QEvent* event)
 
 // ---- mouse ----------------------------------------------------------------------------
 
+bool GameForm::paintLabel(QLabel* label)
+{
+    const QPalette::ColorGroup group = !label->isEnabled()       ? QPalette::Disabled
+                                       : label->isActiveWindow() ? QPalette::Active
+                                                                 : QPalette::Inactive;
+    const qreal ratio = label->devicePixelRatioF();
+    const QString key = label->text() + QChar(0) + label->font().key() + QChar(0)
+                        + QString::number(label->palette().color(group, label->foregroundRole()).rgba()) + QChar(0)
+                        + QString::number(label->width()) + QLatin1Char('x') + QString::number(label->height())
+                        + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('/')
+                        + QString::number(int(label->alignment())) + QLatin1Char('/') + QString::number(int(group));
+    LabelImage& image = m_labelImages[label];
+    if (image.key != key) {
+        // A new text is painted as the label paints it; only a repaint of the same
+        // text is worth an image.
+        image = {key, QPixmap()};
+        return false;
+    }
+    if (image.pixmap.isNull()) {
+        QPixmap pixmap(label->size() * ratio);
+        pixmap.setDevicePixelRatio(ratio);
+        pixmap.fill(Qt::transparent);
+        // What the label paints for a plain text, once, onto a clear image.
+        QPainter onImage(&pixmap);
+        onImage.setFont(label->font());
+        QPalette palette = label->palette();
+        palette.setCurrentColorGroup(group);
+        const bool rtl = label->text().isRightToLeft();
+        const int flags = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, label->alignment()))
+                          | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
+        label->style()->drawItemText(&onImage, label->contentsRect(), flags, palette, label->isEnabled(), label->text(),
+                                     label->foregroundRole());
+        image.pixmap = pixmap;
+    }
+    QPainter painter(label);
+    painter.drawPixmap(0, 0, image.pixmap);
+    return true;
+}
+
 bool GameForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::Paint) {
+        auto* label = qobject_cast<QLabel*>(watched);
+        // Only the nine labels are watched.
+        if (label)
+            return paintLabel(label);
+        return Form::eventFilter(watched, event);
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
         return Form::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);

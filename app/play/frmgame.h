@@ -20,7 +20,9 @@
 #include "forms/statusbar.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QLabel>
+#include <QPixmap>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -57,6 +59,7 @@ public:
     // 1 adds a point, 2 saves the backup and ends the inning, anything else refreshes;
     // then the display is redrawn and the shot clock restarted.
     void DisplayAction(int Button);
+    // Computed afresh from every row: callers may have changed any of them.
     void DisplayScores();
     // Every label's font times factor, rounded down, or the reset sizes; then the layout.
     void SizeFonts(double factor);
@@ -85,6 +88,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What DisplayScores shows; after a press the totals of the settled innings are kept.
+    void showScores();
+    // Paints a label from its last rendering while text, font, colour and size stay: the
+    // big fonts are too large for the font engine's glyph cache and would be drawn again
+    // from their outlines at every repaint. False: the label paints itself.
+    bool paintLabel(QLabel* label);
+    struct LabelImage {
+        QString key;
+        QPixmap pixmap;
+    };
+    QHash<QLabel*, LabelImage> m_labelImages;
+    shell::RunningScores m_scores;
+
     void Form_Resize();
     void layoutLabels();
     void applyFonts();

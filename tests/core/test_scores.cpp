@@ -247,3 +247,70 @@ TEST(ScoreboardRules, FontsScaleDownwardsAndResetAtTheEdges)
     small.player = 23;
     EXPECT_EQ(shell::scaledFonts(small, 0.9, 0, 0, 1).player, 32.25);
 }
+
+TEST(Scores, RunningScoresEqualAFreshCalculationThroughPressesCorrectionsAndDeletions)
+{
+    // A match played press by press, with corrections of any row (after which the caller
+    // resets) and deletions of the last inning (which need no reset).
+    enum Op { Point, EndInning, Correct, DeleteLast };
+    auto rs = match({{0, 0}});
+    shell::RunningScores running;
+    PlayerArray fresh, kept;
+    int atTable = 1;
+    uint32_t state = 12345;
+    auto next = [&](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) % n;
+    };
+    for (int step = 0; step < 3000; ++step) {
+        SCOPED_TRACE("step " + std::to_string(step));
+        const uint32_t roll = next(100);
+        const Op op = roll < 70 ? Point : roll < 90 ? EndInning : roll < 97 ? Correct : DeleteLast;
+        switch (op) {
+        case Point: {
+            rs->MoveLast();
+            const ado::Field f = rs->Fields(atTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
+            f.SetValue(f.Value().toDouble() + 1);
+            rs->Update();
+            break;
+        }
+        case EndInning:
+            if (atTable == 2) {
+                const int n = rs->RecordCount() + 1;
+                rs->AddNew();
+                rs->Fields(QStringLiteral("Receptions")).SetValue(n);
+                rs->Fields(QStringLiteral("Player1")).SetValue(0);
+                rs->Fields(QStringLiteral("Player2")).SetValue(0);
+                rs->Update();
+            }
+            atTable = 3 - atTable;
+            break;
+        case Correct:
+            // Up or down, in any row: a lowered high series must come down too.
+            rs->SetAbsolutePosition(int(next(uint32_t(rs->RecordCount()))) + 1);
+            rs->Fields(next(2) ? QStringLiteral("Player1") : QStringLiteral("Player2")).SetValue(int(next(30)));
+            rs->Update();
+            running.reset();
+            break;
+        case DeleteLast:
+            if (rs->RecordCount() > 1) {
+                rs->MoveLast();
+                rs->Delete();
+                rs->MoveLast();
+            }
+            break;
+        }
+        shell::CalcScores(*rs, fresh);
+        running.calculate(*rs, kept);
+        for (int p = 1; p <= 2; ++p) {
+            ASSERT_EQ(kept[p].TotalPoints, fresh[p].TotalPoints) << "player " << p;
+            ASSERT_EQ(kept[p].HighSeries, fresh[p].HighSeries) << "player " << p;
+            ASSERT_EQ(kept[p].Average, fresh[p].Average) << "player " << p;
+        }
+    }
+    // A recordset of its own starts over.
+    auto other = match({{4, 9}, {1, 2}});
+    running.calculate(*other, kept);
+    EXPECT_EQ(kept[1].TotalPoints, 5);
+    EXPECT_EQ(kept[2].HighSeries, 9);
+}

@@ -569,3 +569,39 @@ TEST_F(Scoreboard, AnInvalidTestGameIntervalLeavesItOff)
     key(Qt::Key_F3);
     EXPECT_FALSE(f.timTestGame->isActive());
 }
+
+TEST_F(Scoreboard, APaintFromTheKeptImageShowsWhatTheLabelsPaint)
+{
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    play::GameForm& f = load();
+    f.resize(800, 600);
+    f.show();
+    // The first paint of a text is the label's own, the next one comes from its image.
+    const QImage first = f.grab().toImage();
+    const QImage second = f.grab().toImage();
+    EXPECT_EQ(first, second);
+    press(f.lblScore1);
+    f.grab();
+    EXPECT_EQ(f.grab().toImage(), f.grab().toImage());
+    f.hide();
+}
+
+TEST_F(Scoreboard, AfterTheInningListTheTotalsAreComputedAfresh)
+{
+    rows({{3, 2}, {9, 5}, {7, 0}});
+    play::GameForm& f = load();
+    press(f.lblScore1);
+    EXPECT_EQ(f.lblScore1->text(), QStringLiteral("20"));
+    escape([](play::GameResultForm& list) {
+        // The inning list lowers an inning long settled.
+        shell::rsCurrentGame->SetAbsolutePosition(2);
+        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1);
+        shell::rsCurrentGame->Update();
+        list.cmdContinue_Click();
+    });
+    EXPECT_EQ(f.lblScore1->text(), QStringLiteral("12"));
+    EXPECT_EQ(shell::gPlayers[1].HighSeries, 8);
+    press(f.lblScore1);
+    EXPECT_EQ(f.lblScore1->text(), QStringLiteral("13"));
+    EXPECT_EQ(shell::gPlayers[1].HighSeries, 9);
+}

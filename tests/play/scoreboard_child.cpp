@@ -1,0 +1,101 @@
+// Plays a match on the real scoreboard window (offscreen) for the tests that kill it at
+// random moments. Arguments: seed, innings to play. The program folder comes from
+// QUMA_HOME; a backup there is restored first, as a restored match starts.
+//
+// It reports on standard output, one line each, flushed before it goes on:
+//   "L <state>"  the match it starts from ("L -": a new match, no backup);
+//   "S <state>"  the rows just before a right press or Esc, which the backup is about to hold;
+//   "D"          that action has returned;
+//   "E"          the innings are played.
+// A state is the rows as "receptions:player1:player2:datetime1:datetime2" joined by "|".
+// Exit code 0: played; 2: set-up failed.
+
+#include "play/frmgame.h"
+#include "play/frmgameresult.h"
+#include "setup/frmplayers.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/currentgame.h"
+#include "core/globals.h"
+#include "core/programfolder.h"
+#include "forms/scriptedui.h"
+#include "matchstate.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+
+void report(const QString& line)
+{
+    std::fputs(qPrintable(line + QLatin1Char('\n')), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3)
+        return 2;
+    QRandomGenerator random(args[1].toUInt());
+    const int innings = args[2].toInt();
+
+    forms::ScopedUi<forms::ScriptedUi> ui;
+    shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
+    shell::gCurrentGameFile = shell::statePath(QStringLiteral("rsCurrentGame.dat"));
+    shell::gPlayers[1].FirstName = QStringLiteral("Hans");
+    shell::gPlayers[1].LastName = QStringLiteral("Meier");
+    shell::gPlayers[2].FirstName = QStringLiteral("Eva");
+    shell::gPlayers[2].LastName = QStringLiteral("Müller");
+    setup::frmPlayers().ensureLoaded();
+    setup::frmPlayers().mskTimeLimit->setText(QStringLiteral("40"));
+
+    shell::NewCurrentGame();
+    if (QFile::exists(shell::gCurrentGameFile)) {
+        QDateTime start;
+        if (!shell::LoadCurrentGame(start))
+            return 2;
+        setup::frmPlayers().GameStartTime = start;
+        report(QStringLiteral("L ") + testsupport::matchState(*shell::rsCurrentGame));
+    } else {
+        setup::frmPlayers().GameStartTime = ui->now();
+        report(QStringLiteral("L -"));
+    }
+
+    play::GameForm& board = play::frmGame();
+    board.ensureLoaded();
+    board.show();
+    QWidget* const targets[] = {board.lblScore1,   board.lblScore2,    board.lblPlayer1,
+                                board.lblAverage2, board.lblReception, &board};
+    auto press = [&](Qt::MouseButton button) {
+        QWidget* w = targets[random.bounded(int(std::size(targets)))];
+        QTest::mouseClick(w, button, Qt::NoModifier, QPoint(1, 1));
+    };
+    // Each turn: some points, now and then a look at the inning list, then the inning ends.
+    while (shell::rsCurrentGame->RecordCount() <= innings) {
+        const int points = random.bounded(6);
+        for (int i = 0; i < points; ++i)
+            press(Qt::LeftButton);
+        ui->advance(random.bounded(5, 60));
+        if (random.bounded(8) == 0) {
+            report(QStringLiteral("S ") + testsupport::matchState(*shell::rsCurrentGame));
+            QTimer::singleShot(0, [] { play::frmGameResult().cmdContinue_Click(); });
+            QTest::keyClick(&board, Qt::Key_Escape);
+            report(QStringLiteral("D"));
+        }
+        report(QStringLiteral("S ") + testsupport::matchState(*shell::rsCurrentGame));
+        press(Qt::RightButton);
+        report(QStringLiteral("D"));
+    }
+    report(QStringLiteral("E"));
+    return 0;
+}
