@@ -131,6 +131,14 @@ void TournamentsForm::createControls()
     forms::StatusBar* status = StatusBar1.create();
     status->addCommonPanels();
 
+    // What an empty table hides keeps its place, as in a window of fixed positions.
+    for (QWidget* w :
+         {static_cast<QWidget*>(grid), static_cast<QWidget*>(data), static_cast<QWidget*>(cmdDelete.peek())}) {
+        QSizePolicy keep = w->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(keep);
+    }
+
     auto* areas = new QHBoxLayout;
     areas->addWidget(grid, 1);
     areas->addWidget(data);
