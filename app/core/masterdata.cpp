@@ -2,6 +2,12 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "runtime/datetext.h"
+#include "runtime/numeric.h"
+
+#include <QLocale>
+#include <algorithm>
+#include <cmath>
 
 #include <QHash>
 
@@ -84,6 +90,43 @@ void writeStatisticFlags(ado::Recordset& rsGames, const QList<std::pair<int, boo
         }
     }
     rsGames.UpdateBatch(ado::adAffectAll);
+}
+
+QString tournamentsStatement()
+{
+    return QStringLiteral("SELECT T_Tournaments.* FROM T_Tournaments ORDER BY StartTime");
+}
+
+QString newTournamentId(const QDateTime& now, double rnd)
+{
+    const int number = std::clamp(int(std::floor(rnd * 100.0)), 0, 99);
+    return runtime::generalDate(now) + QString::number(number);
+}
+
+QString normalisedAmountText(QStringView text, int fallback)
+{
+    const double value = runtime::val(text);
+    if (!(value >= 1.0))
+        return QString::number(fallback);
+    // The old runtime's text of a number: up to 15 significant digits, German decimal comma.
+    QLocale german(QLocale::German, QLocale::Germany);
+    german.setNumberOptions(QLocale::OmitGroupSeparator);
+    return german.toString(value, 'g', 15).replace(QStringLiteral("e+"), QStringLiteral("E+"));
+}
+
+std::optional<QDate> endAfterDateChange(QDate start, QDate end)
+{
+    if (start.isValid() && end.isValid() && start > end)
+        return start;
+    return std::nullopt;
+}
+
+bool tournamentHasGames(ado::Connection& connection, const QString& tournamentId)
+{
+    ado::Recordset games;
+    games.Open(QStringLiteral("SELECT count(*) FROM T_Tournaments_Games WHERE TournamentID = ?"), &connection,
+               ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, QVariantList{tournamentId});
+    return !games.IsEOF() && games.Fields(0).Value().toLongLong() > 0;
 }
 
 } // namespace masterdata

@@ -1,10 +1,15 @@
 #pragma once
 // The logic behind the master-data windows: row captions, the venue list's items, the
-// database owner guard, the stored games' statement and their statistic flags.
+// database owner guard, the stored games' statement and their statistic flags, and the
+// rules of the tournament editor.
 
+#include <QDate>
+#include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringView>
 #include <QVariant>
+#include <optional>
 #include <utility>
 
 namespace ado {
@@ -41,5 +46,28 @@ QString gamesStatement();
 // mode) whose GameID is listed to the flag given for it, and writes them all in one batch.
 // Rows whose flag already holds that value stay unchanged. Raises the layer's error.
 void writeStatisticFlags(ado::Recordset& rsGames, const QList<std::pair<int, bool>>& flags);
+
+// ---- the tournament editor ----
+
+// The tournaments of the editor, by start time; the whole row in the table's column order.
+QString tournamentsStatement();
+
+// The key of a new tournament: the general date text of now directly followed by the
+// whole part of rnd (in [0, 1)) times 100, without leading zero. The date text is the
+// program's fixed German one, so keys do not depend on the machine's locale.
+// 09.12.2026 07:15:32 and 0.42 give "09.12.2026 07:15:3242".
+QString newTournamentId(const QDateTime& now, double rnd);
+
+// The text a distance or innings box holds after a change: the leading number of the
+// text ("." as decimal point, none is 0) in German number format; below 1 the box's
+// default instead. "12abc" -> "12", "" -> fallback, "2.5" -> "2,5" (which settles to "2").
+QString normalisedAmountText(QStringView text, int fallback);
+
+// The end date a change of either date leaves: the start date when the start lies after
+// the end, else nothing (the end stays as it is).
+std::optional<QDate> endAfterDateChange(QDate start, QDate end);
+
+// Whether stored games are linked to the tournament (compared as the key compares).
+bool tournamentHasGames(ado::Connection& connection, const QString& tournamentId);
 
 } // namespace masterdata

@@ -117,3 +117,61 @@ TEST_F(MasterData, AFailedFlagWriteRaisesAndWritesNothing)
 }
 
 } // namespace
+
+// ---- the tournament editor ----
+
+TEST(TournamentRules, NewKeysAreTheDateTextFollowedByTheRandomNumber)
+{
+    const QDateTime at(QDate(2026, 12, 9), QTime(7, 15, 32));
+    const struct {
+        QDateTime now;
+        double rnd;
+        const char* key;
+    } cases[] = {
+        {at, 0.42, "09.12.2026 07:15:3242"},
+        {at, 0.0, "09.12.2026 07:15:320"},
+        {at, 0.999999, "09.12.2026 07:15:3299"},
+        {at, 0.05, "09.12.2026 07:15:325"},                                 // no leading zero
+        {QDateTime(QDate(2026, 12, 9), QTime(0, 0)), 0.17, "09.12.202617"}, // midnight has no time text
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(masterdata::newTournamentId(c.now, c.rnd), QString::fromUtf8(c.key)) << c.rnd;
+}
+
+TEST(TournamentRules, DistanceAndInningsTexts)
+{
+    const struct {
+        const char* typed;
+        const char* distance;
+        const char* innings;
+    } cases[] = {
+        {"", "60", "40"},      {"abc", "60", "40"}, {"0", "60", "40"},     {"-5", "60", "40"},
+        {"12abc", "12", "12"}, {"0.5", "60", "40"}, {"1", "1", "1"},       {"2.5", "2,5", "2,5"},
+        {"2,5", "2", "2"},     {" 35", "35", "35"}, {"100", "100", "100"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(masterdata::normalisedAmountText(QString::fromUtf8(c.typed), 60), QString::fromUtf8(c.distance))
+            << c.typed;
+        EXPECT_EQ(masterdata::normalisedAmountText(QString::fromUtf8(c.typed), 40), QString::fromUtf8(c.innings))
+            << c.typed;
+    }
+}
+
+TEST(TournamentRules, AnEndBeforeTheStartMovesToTheStart)
+{
+    const QDate start(2024, 3, 15);
+    EXPECT_EQ(masterdata::endAfterDateChange(start, start.addDays(-1)), std::optional<QDate>(start));
+    EXPECT_EQ(masterdata::endAfterDateChange(start, start), std::nullopt);
+    EXPECT_EQ(masterdata::endAfterDateChange(start, start.addDays(3)), std::nullopt);
+}
+
+TEST_F(MasterData, LinkedGamesAreFoundByTheLiteralKey)
+{
+    testsupport::SqliteDb db(file);
+    db.mustExec("INSERT INTO T_Tournaments (TournamentID, TourName) VALUES ('O''Cup 1', 'A'), ('Leer%', 'B')");
+    db.mustExec("INSERT INTO T_Tournaments_Games (TournamentID, GameID) VALUES ('O''Cup 1', 3)");
+    EXPECT_TRUE(masterdata::tournamentHasGames(connection, QStringLiteral("O'Cup 1")));
+    EXPECT_TRUE(masterdata::tournamentHasGames(connection, QStringLiteral("o'cup 1"))); // as the key compares
+    EXPECT_FALSE(masterdata::tournamentHasGames(connection, QStringLiteral("Leer%")));
+    EXPECT_FALSE(masterdata::tournamentHasGames(connection, QStringLiteral("O'Cup %")));
+}

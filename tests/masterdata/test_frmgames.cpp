@@ -10,6 +10,8 @@
 #include "core/programfolder.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHeaderView>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -174,3 +176,19 @@ TEST_F(StoredGames, WithoutGamesItSaysSoAndCloses)
 }
 
 } // namespace
+
+TEST_F(StoredGames, TheLastColumnFillsTheListOnceShown)
+{
+    addGames();
+    frmGames().Show();
+    forms::ListView* list = frmGames().ListView1;
+    QHeaderView* header = list->header();
+    const int last = header->count() - 1;
+    const auto rightEdge = [&] { return header->sectionViewportPosition(last) + header->sectionSize(last); };
+    // The activation runs from the event loop after the show.
+    QDeadlineTimer deadline(10000);
+    while (rightEdge() != list->viewport()->width() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_EQ(rightEdge(), list->viewport()->width());
+    EXPECT_GT(header->sectionSize(last), 1000 / 15);
+}
