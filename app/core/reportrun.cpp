@@ -50,6 +50,7 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
         }
     }
 
+    mHost = &host;
     step([&] { host.setBusy(true); });
     step([&] { shell::WriteLog(QStringLiteral("Excel version;") + mExcel->Version()); });
 
@@ -67,6 +68,7 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
         GamesSelection selection;
         step([&] { selection = host.selection(mode); });
         selection.mode = mode;
+        mSelection = selection;
         const QString opponentId = selection.opponentId;
         if (!openGames(gamesQuery(selection)))
             return;
@@ -121,6 +123,7 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
     if (mLoadedConn)
         mLoadedConn->Close();
     step([&] { host.setBusy(false); });
+    mHost = nullptr;
 }
 
 bool ReportRun::openGames(const BoundQuery& built)
@@ -211,6 +214,7 @@ GameKinds gameKinds(ado::Connection& connection, int gameId)
     kinds.kindOfGame = rs.Fields(QStringLiteral("KindOfGame")).Value().toString();
     kinds.kindOfGamePlay = rs.Fields(QStringLiteral("KindOfGamePlay")).Value().toString();
     kinds.kindOfTable = rs.Fields(QStringLiteral("KindOfTable")).Value().toString();
+    kinds.beginnerId = rs.Fields(QStringLiteral("BeginnerID")).Value().toString();
     return kinds;
 }
 

@@ -68,6 +68,8 @@ public:
     std::unique_ptr<ReportApplication> mExcel;    // held between runs only for versions up to 9
     std::unique_ptr<ado::Recordset> mRsGames;     // the games; open during a run only
     std::unique_ptr<ado::Connection> mLoadedConn; // the read-only connection of a loaded query
+    GamesSelection mSelection;                    // what the run reports on (tournament mode, owner, ...)
+    ReportHost* mHost = nullptr;                  // the form, during a run
     int mReportCount = 0;
     int mGameID = 0;
     QDateTime mStartTime, mEndTime;
@@ -86,6 +88,7 @@ private:
 // The text and the kinds of the game, read from the lookup tables.
 struct GameKinds {
     QString kindOfGame, kindOfGamePlay, kindOfTable;
+    QString beginnerId;
 };
 GameKinds gameKinds(ado::Connection& connection, int gameId);
 

@@ -1,5 +1,7 @@
 #include "statistics/frmstatistic.h"
 
+#include "core/statisticreports.h"
+
 #include "ado/recordset.h"
 #include "core/database.h"
 #include "core/globals.h"
@@ -104,7 +106,7 @@ void UpDown::SetRange(int min, int max)
 
 // ---- the form -------------------------------------------------------------------------
 
-StatisticForm::StatisticForm() : Form(QStringLiteral("frmStatistic")) {}
+StatisticForm::StatisticForm() : Form(QStringLiteral("frmStatistic")) { mRun.factory = sheetReportFactory(); }
 
 StatisticForm& frmStatistic() { return forms::defaultInstance<StatisticForm>(); }
 

@@ -302,7 +302,9 @@ void writeChart(Writer& w, lxw_workbook* wb, lxw_chartsheet* cs, Chart& chart)
         }
     }
     if (chart.hasTitle)
-        chart_title_set_name(c, w.text(QString(chart.title).replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        chart_title_set_name(c, w.text(QString(chart.title)
+                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                           .replace(QLatin1Char('\r'), QLatin1Char('\n'))));
     else
         chart_title_off(c);
     writeAxis(w, c->x_axis, chart.axes(xlCategory));
