@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-multimedia-dev qt6-charts-dev libqt6opengl6-dev
   qt6-translations-l10n libgl-dev
-  libsqlite3-dev libxlsxwriter-dev libglib2.0-dev
+  libsqlite3-dev libxlsxwriter-dev libglib2.0-dev zlib1g-dev
   sqlite3
   libgtest-dev libgmock-dev
   libbenchmark-dev

@@ -20,6 +20,7 @@
 #include "forms/scriptedui.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -403,11 +404,14 @@ TEST_F(InningList, SavingThePositionOpensTheLibraryForBothPlayers)
         EXPECT_EQ(s.cmdClose(1)->text(), QStringLiteral("Meier"));
         EXPECT_EQ(s.cmdClose(2)->text(), QStringLiteral("Müller"));
         EXPECT_TRUE(s.optTable(1)->isChecked());
-        EXPECT_EQ(s.DBPath, shell::gDb1Name);
+        // The library keeps the folder of its database.
+        EXPECT_EQ(s.DBPath, QFileInfo(shell::gDb1Name).absolutePath());
         EXPECT_EQ(s.DBPath2, shell::gDB2Path);
         EXPECT_EQ(s.ConnString, shell::connectionStringFor(shell::gDb1Name));
         EXPECT_TRUE(s.Rs2 && s.Rs2->State() == ado::adStateOpen);
         EXPECT_TRUE(s.fraSave->isVisible());
+        // "Änderungen speichern?" No: the position of this opening goes again.
+        ui->queueMsgBox(forms::vbNo);
         s.cmdClose(0)->click();
     });
     f.mnuSaveSituation->trigger();
