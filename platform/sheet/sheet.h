@@ -53,6 +53,8 @@ struct Comment {
 struct PageSetup {
     QString leftHeader, centerHeader, rightHeader;
     QString leftFooter, centerFooter, rightFooter;
+    // Printed scaled to this many pages across (0: not scaled).
+    int fitToPagesWide = 0;
 };
 
 struct DefinedName {

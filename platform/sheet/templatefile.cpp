@@ -108,6 +108,7 @@ void applyTemplate(Workbook& book, const QByteArray& description)
         p.leftFooter = ps.value(u"leftFooter").toString();
         p.centerFooter = ps.value(u"centerFooter").toString();
         p.rightFooter = ps.value(u"rightFooter").toString();
+        p.fitToPagesWide = ps.value(u"fitToPagesWide").toInt();
     }
     book.m_active = book.m_sheets.front();
     for (qsizetype i = 0; i < sheets.size(); ++i)

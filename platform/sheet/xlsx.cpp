@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <cmath>
+#include <map>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -176,6 +178,28 @@ QString headerText(const QString& left, const QString& center, const QString& ri
     return t;
 }
 
+// Rows whose wrapped texts need more than one line get the height of their longest text; a
+// spreadsheet program shows the heights a file gives. Lines are estimated from the column
+// width, about one character per width unit.
+std::map<int, double> wrappedRowHeights(Worksheet& sheet)
+{
+    std::map<int, double> heights;
+    const auto& cells = sheet.storedCells();
+    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
+        if (!it->format.wrapText.value_or(false) || it->formula || it->value.type() != Value::Type::Text)
+            continue;
+        const int row = int(it.key() >> 16), column = int(it.key() & 0xffff);
+        const auto width = sheet.columnWidths().find(column);
+        const double perLine = std::max(1.0, width == sheet.columnWidths().end() ? LXW_DEF_COL_WIDTH : width->second);
+        int lines = 0;
+        for (const QString& line : it->value.toText().split(QLatin1Char('\n')))
+            lines += std::max(1, int(std::ceil(line.size() / perLine)));
+        if (lines > 1)
+            heights[row] = std::max(heights[row], lines * LXW_DEF_ROW_HEIGHT);
+    }
+    return heights;
+}
+
 void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
 {
     for (const auto& [column, f] : sheet.columnFormats()) {
@@ -186,8 +210,15 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
     for (const auto& [column, width] : sheet.columnWidths())
         if (!sheet.columnFormats().count(column))
             worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
-    for (const auto& [row, f] : sheet.rowFormats())
-        worksheet_set_row(ws, lxw_row_t(row - 1), LXW_DEF_ROW_HEIGHT, w.format(f));
+    const std::map<int, double> heights = wrappedRowHeights(sheet);
+    for (const auto& [row, f] : sheet.rowFormats()) {
+        const auto height = heights.find(row);
+        worksheet_set_row(ws, lxw_row_t(row - 1), height == heights.end() ? LXW_DEF_ROW_HEIGHT : height->second,
+                          w.format(f));
+    }
+    for (const auto& [row, height] : heights)
+        if (!sheet.rowFormats().count(row))
+            worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
 
     const auto& cells = sheet.storedCells();
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
@@ -231,6 +262,8 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
         worksheet_set_header(ws, header.left(255).toUtf8().constData());
     if (!footer.isEmpty())
         worksheet_set_footer(ws, footer.left(255).toUtf8().constData());
+    if (p.fitToPagesWide > 0)
+        worksheet_fit_to_pages(ws, uint16_t(p.fitToPagesWide), 0);
     if (sheet.freezePanes() && (sheet.splitRow() > 0 || sheet.splitColumn() > 0))
         worksheet_freeze_panes(ws, lxw_row_t(sheet.splitRow()), lxw_col_t(sheet.splitColumn()));
 }

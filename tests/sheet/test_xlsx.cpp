@@ -166,6 +166,36 @@ TEST_F(Saved, OverviewFormatsAndPanes)
     EXPECT_TRUE(styles.contains(QStringLiteral("<b/>")));
 }
 
+TEST_F(Saved, WrappedTextsGetTheirRowsHeightAndTheScoreSheetPrintsOnePageWide)
+{
+    const QString path = testsupport::freshDir() + QStringLiteral("/quma.xlt");
+    testsupport::writeFile(path, builtInTemplate());
+    auto book = app->workbooks().open(path);
+    auto bio = book->worksheets().item(QStringLiteral("biodaten"));
+    bio->columns(QStringLiteral("E:E")).setColumnWidth(20);
+    bio->columns(QStringLiteral("E:E")).setWrapText(true);
+    // About 20 characters a line: 45 characters make 3 lines, a line break one more.
+    bio->range(QStringLiteral("E2")).setValue(QString(45, QLatin1Char('x')) + QStringLiteral("\nkurz"));
+    bio->range(QStringLiteral("E3")).setValue(QStringLiteral("eine Zeile"));
+
+    const QString saved = reports + QStringLiteral("/wrapped.xlsx");
+    book->saveAs(saved);
+    const auto parts = sheettest::readZip(saved);
+    QString bioXml, scoreXml;
+    for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
+        const QString xml = text(it.value());
+        if (xml.contains(QStringLiteral("eine Zeile")) || xml.contains(QStringLiteral("<c r=\"E3\"")))
+            bioXml = xml;
+        if (it.key().startsWith(QStringLiteral("xl/worksheets/")) && xml.contains(QStringLiteral("fitToPage")))
+            scoreXml = xml;
+    }
+    ASSERT_FALSE(bioXml.isEmpty());
+    EXPECT_TRUE(bioXml.contains(QRegularExpression(QStringLiteral("<row r=\"2\"[^>]* ht=\"60\""))))
+        << bioXml.toStdString();
+    EXPECT_FALSE(bioXml.contains(QRegularExpression(QStringLiteral("<row r=\"3\"[^>]* ht="))));
+    EXPECT_TRUE(scoreXml.contains(QStringLiteral("fitToHeight=\"0\""))) << scoreXml.toStdString();
+}
+
 TEST_F(Saved, FailureIsAnError)
 {
     // A folder where the file should go is never replaced.
