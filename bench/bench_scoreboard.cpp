@@ -1,7 +1,7 @@
 // A scoring press on the scoreboard: DisplayAction 1 (the score calculation and every
-// label redrawn) and the paint it causes, at 10 and at 1000 innings; the baseline sets the
-// same nine label texts on a plain window of the same labels and fonts and paints what
-// changed. Offscreen, in one run, by CPU time.
+// label redrawn) and the paint it causes, at 10 and at 1000 innings; each against a baseline
+// that sets the same texts on a plain window of the same labels, fonts and sizes and paints
+// what changed. Offscreen, in one run, by CPU time.
 //
 // And a right press's backup save (SaveGameBackup of a 100-inning match) against a plain
 // write + fsync of the same bytes, by real time.
@@ -15,6 +15,7 @@
 #include "ado/recordset.h"
 #include "core/currentgame.h"
 #include "core/globals.h"
+#include "core/scores.h"
 #include "forms/scriptedui.h"
 
 #include <QApplication>
@@ -67,42 +68,54 @@ void press(int innings, benchmark::State& state)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The same labels and fonts as the scoreboard, set to the texts a press shows.
-void baseline(benchmark::State& state)
+// A plain window of the same labels as the scoreboard after a press at the given innings:
+// fonts, colours, alignments, texts and sizes. Each iteration sets the texts a left press
+// changes (the score, the inning's points, the average) to what the press shows, sizes
+// the labels to them as the scoreboard does, and paints what changed.
+void baseline(int innings, benchmark::State& state)
 {
-    newMatch(10);
+    newMatch(innings);
     play::GameForm& f = play::frmGame();
     f.ensureLoaded();
+    f.show();
+    f.DisplayAction(1);
+    QApplication::processEvents();
     QWidget window;
     window.setGeometry(f.geometry());
+    window.setPalette(f.palette());
     QList<QLabel*> labels;
     QList<QLabel*> source{f.lblPlayer1,  f.lblPlayer2,  f.lblScore1,   f.lblScore2,   f.lblCounter1,
                           f.lblCounter2, f.lblAverage1, f.lblAverage2, f.lblReception};
     for (QLabel* s : source) {
         auto* l = new QLabel(s->text(), &window);
         l->setFont(s->font());
+        l->setPalette(s->palette());
+        l->setAlignment(s->alignment());
+        l->setEnabled(s->isEnabled());
         l->setGeometry(s->geometry());
+        l->setVisible(s->isVisible());
         labels << l;
     }
+    QLabel* score = labels[2];
+    QLabel* counter = labels[4];
+    QLabel* average = labels[6];
+    const int total = f.lblScore1->text().toInt();
+    const int points = f.lblCounter1->text().toInt();
+    f.hide();
     f.release();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window.show();
     QApplication::processEvents();
-    int points = 0;
+    auto put = [](QLabel* l, const QString& text) {
+        l->setText(text);
+        l->adjustSize();
+    };
+    int presses = 0;
     for (auto _ : state) {
-        ++points;
-        const QString score = QString::number(points);
-        const QString texts[] = {QStringLiteral("Hans Meier"),
-                                 QStringLiteral("Eva Müller"),
-                                 score,
-                                 QStringLiteral("7"),
-                                 score,
-                                 QStringLiteral("0"),
-                                 QLocale().toString(points / 11.0, 'f', 3),
-                                 QStringLiteral("3,500"),
-                                 QStringLiteral("11")};
-        for (int i = 0; i < labels.size(); ++i)
-            labels[i]->setText(texts[i]);
+        ++presses;
+        put(score, QString::number(total + presses));
+        put(counter, QString::number(points + presses));
+        put(average, shell::averageText(float(total + presses) / float(innings)));
         paint();
     }
 }
@@ -172,25 +185,31 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("press1000", [](benchmark::State& s) {
         press(1000, s);
     })->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("baseline", [](benchmark::State& s) { baseline(s); })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("baseline10", [](benchmark::State& s) {
+        baseline(10, s);
+    })->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("baseline1000", [](benchmark::State& s) {
+        baseline(1000, s);
+    })->Unit(benchmark::kMicrosecond);
 
     benchmark::RegisterBenchmark("backupSave", backupSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("plainWriteFsync", plainWriteFsync)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
     // Presses by CPU time; the saves wait for the disk, so they count real time.
     benchsupport::RatioReporter reporter(
-        [](const std::string& name) { return name.rfind("press", 0) == 0 || name == "baseline"; });
+        [](const std::string& name) { return name.rfind("press", 0) == 0 || name.rfind("baseline", 0) == 0; });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nScoreboard presses, CPU time. A press: DisplayAction 1 and the paint it causes;\n"
-                "the baseline: the nine label texts set on a plain window and the paint that causes.\n");
+                "a baseline: the texts the press changes set on a plain window of the same labels at\n"
+                "the same innings, sized to their texts, and the paint that causes.\n");
     benchsupport::printRatio("press at 1000 innings / at 10 innings:", reporter.time("press1000"),
                              reporter.time("press10"), kGrowthTarget);
-    benchsupport::printRatio("press at 10 innings / baseline:", reporter.time("press10"), reporter.time("baseline"),
+    benchsupport::printRatio("press at 10 innings / baseline:", reporter.time("press10"), reporter.time("baseline10"),
                              kBaselineTarget);
-    benchsupport::printRatio("press at 1000 innings / baseline:", reporter.time("press1000"), reporter.time("baseline"),
-                             kBaselineTarget);
+    benchsupport::printRatio("press at 1000 innings / baseline:", reporter.time("press1000"),
+                             reporter.time("baseline1000"), kBaselineTarget);
     std::printf("\nA right press's backup save, %d innings, real time:\n", kBackupInnings);
     benchsupport::printRatio("SaveGameBackup / write+fsync:", reporter.time("backupSave"),
                              reporter.time("plainWriteFsync"), kBackupTarget);

@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 
 namespace play {
 
@@ -149,7 +150,6 @@ void GameForm::Form_Load()
     });
     mPlayerAtTable = 1;
     m_scores.reset();
-    m_labelImages.clear();
     m_fonts = shell::loadFonts(screenWidthTwips(this));
     applyFonts();
     steps([&] { DisplayScores(); });
@@ -539,41 +539,23 @@ void GameForm::changeEvent(QEvent* event)
 
 bool GameForm::paintLabel(QLabel* label)
 {
+    const QString& text = label->text();
+    if (label->textFormat() == Qt::RichText || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return false;
+    QStyle* style = label->style();
+    // A style that marks disabled text draws more than the text.
+    if (!label->isEnabled()
+        && (style->styleHint(QStyle::SH_DitherDisabledText, nullptr, label)
+            || style->styleHint(QStyle::SH_EtchDisabledText, nullptr, label)))
+        return false;
     const QPalette::ColorGroup group = !label->isEnabled()       ? QPalette::Disabled
                                        : label->isActiveWindow() ? QPalette::Active
                                                                  : QPalette::Inactive;
-    const qreal ratio = label->devicePixelRatioF();
-    const QString key = label->text() + QChar(0) + label->font().key() + QChar(0)
-                        + QString::number(label->palette().color(group, label->foregroundRole()).rgba()) + QChar(0)
-                        + QString::number(label->width()) + QLatin1Char('x') + QString::number(label->height())
-                        + QLatin1Char('@') + QString::number(ratio) + QLatin1Char('/')
-                        + QString::number(int(label->alignment())) + QLatin1Char('/') + QString::number(int(group));
-    LabelImage& image = m_labelImages[label];
-    if (image.key != key) {
-        // A new text is painted as the label paints it; only a repaint of the same
-        // text is worth an image.
-        image = {key, QPixmap()};
-        return false;
-    }
-    if (image.pixmap.isNull()) {
-        QPixmap pixmap(label->size() * ratio);
-        pixmap.setDevicePixelRatio(ratio);
-        pixmap.fill(Qt::transparent);
-        // What the label paints for a plain text, once, onto a clear image.
-        QPainter onImage(&pixmap);
-        onImage.setFont(label->font());
-        QPalette palette = label->palette();
-        palette.setCurrentColorGroup(group);
-        const bool rtl = label->text().isRightToLeft();
-        const int flags = int(QStyle::visualAlignment(rtl ? Qt::RightToLeft : Qt::LeftToRight, label->alignment()))
-                          | (rtl ? Qt::TextForceRightToLeft : Qt::TextForceLeftToRight);
-        label->style()->drawItemText(&onImage, label->contentsRect(), flags, palette, label->isEnabled(), label->text(),
-                                     label->foregroundRole());
-        image.pixmap = pixmap;
-    }
+    const QColor colour = label->palette().color(group, label->foregroundRole());
+    const int flags = int(QStyle::visualAlignment(Qt::LeftToRight, label->alignment())) | Qt::TextForceLeftToRight;
     QPainter painter(label);
-    painter.drawPixmap(0, 0, image.pixmap);
-    return true;
+    painter.setFont(label->font());
+    return m_glyphs.drawText(painter, label->contentsRect(), flags, label->font(), colour, text);
 }
 
 bool GameForm::eventFilter(QObject* watched, QEvent* event)

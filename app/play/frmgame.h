@@ -15,14 +15,14 @@
 // the final inning list are kept. Where the window manager does not minimise for a pause,
 // any press or key while paused ends the pause, so the clocks never stay stopped.
 
+#include "play/glyphimages.h"
+
 #include "core/scores.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QLabel>
-#include <QPixmap>
 #include <QProgressBar>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -90,15 +90,11 @@ protected:
 private:
     // What DisplayScores shows; after a press the totals of the settled innings are kept.
     void showScores();
-    // Paints a label from its last rendering while text, font, colour and size stay: the
-    // big fonts are too large for the font engine's glyph cache and would be drawn again
-    // from their outlines at every repaint. False: the label paints itself.
+    // Paints a label's text from kept glyph images: the big fonts are too large for the
+    // font engine's glyph cache and would be drawn from their outlines at every repaint.
+    // False: the label paints itself.
     bool paintLabel(QLabel* label);
-    struct LabelImage {
-        QString key;
-        QPixmap pixmap;
-    };
-    QHash<QLabel*, LabelImage> m_labelImages;
+    GlyphImages m_glyphs;
     shell::RunningScores m_scores;
 
     void Form_Resize();

@@ -4,6 +4,7 @@
 #include "play/frmgame.h"
 #include "play/frmgameresult.h"
 #include "setup/frmplayers.h"
+#include "support/images.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/timers.h"
@@ -576,13 +577,60 @@ TEST_F(Scoreboard, APaintFromTheKeptImageShowsWhatTheLabelsPaint)
     play::GameForm& f = load();
     f.resize(800, 600);
     f.show();
-    // The first paint of a text is the label's own, the next one comes from its image.
+    // The first paint draws the glyph images, the next one only copies them.
     const QImage first = f.grab().toImage();
     const QImage second = f.grab().toImage();
     EXPECT_EQ(first, second);
     press(f.lblScore1);
     f.grab();
     EXPECT_EQ(f.grab().toImage(), f.grab().toImage());
+    f.hide();
+}
+
+// A label alone, on a clear image: no window background.
+static QImage labelImage(QLabel* label)
+{
+    QImage image(label->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    label->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(Scoreboard, TheBigTextsLookAsThePlainLabelsDrawThem)
+{
+    rows({{3, 2}, {0, 5}, {7, 0}});
+    play::GameForm& f = load();
+    f.show();
+    press(f.lblScore1);
+    const QFont loaded = f.lblScore1->font();
+    for (const char* size : {"as loaded", "enlarged"}) {
+        SCOPED_TRACE(size);
+        if (QByteArray(size) == "enlarged") {
+            key(Qt::Key_PageUp);
+            ASSERT_GT(f.lblScore1->font().pointSizeF(), loaded.pointSizeF());
+        }
+        // The score is far above the size the font engine keeps glyphs of.
+        EXPECT_GE(QFontInfo(f.lblScore1->font()).pixelSize(), 128);
+        for (QLabel* shown :
+             {f.lblPlayer1.peek(), f.lblPlayer2.peek(), f.lblScore1.peek(), f.lblScore2.peek(), f.lblCounter1.peek(),
+              f.lblAverage1.peek(), f.lblAverage2.peek(), f.lblReception.peek()}) {
+            SCOPED_TRACE(shown->objectName().toStdString());
+            QWidget parent;
+            QLabel plain(shown->text(), &parent);
+            plain.setFont(shown->font());
+            plain.setPalette(shown->palette());
+            plain.setAlignment(shown->alignment());
+            plain.setEnabled(shown->isEnabled());
+            plain.resize(shown->size());
+            const QImage expected = labelImage(&plain);
+            const QImage actual = labelImage(shown);
+            EXPECT_GT(testsupport::inkedPixels(expected), 100);
+            // Sub-pixel differences at the edges only.
+            const int most = testsupport::largestDifference(actual, expected);
+            EXPECT_GE(most, 0);
+            EXPECT_LE(most, 48);
+        }
+    }
     f.hide();
 }
 
