@@ -11,9 +11,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "ado/sqlitefunctions.h"
 #include "ado/values.h"
 #include "benchsupport.h"
+#include "plainsqlite.h"
 #include "runtime/datetext.h"
 
 #include <QDateTime>
@@ -29,6 +29,11 @@
 
 namespace {
 
+using benchsupport::bindText;
+using benchsupport::check;
+using benchsupport::openPlain;
+using benchsupport::prepare;
+
 constexpr double kWalkTarget = 2.0;
 constexpr double kStoreTarget = 1.3;
 constexpr int kWalkRows = 100000;
@@ -36,36 +41,6 @@ constexpr int kInnings = 60;
 
 const char* const kPlayer1 = "MüllerAnna01011990";
 const char* const kPlayer2 = "SchmidtBernd02021980";
-
-void check(sqlite3* db, int rc, int expected = SQLITE_OK)
-{
-    if (rc != expected) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// A connection set up as the layer sets up its own.
-sqlite3* openPlain(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                              nullptr));
-    ado::registerFunctions(db); // the schema's name columns use the German collation
-    sqlite3_busy_timeout(db, 5000);
-    check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr,
-                           nullptr, nullptr));
-    return db;
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
-    return stmt;
-}
-
-void bindText(sqlite3_stmt* stmt, int i, const char* text) { sqlite3_bind_text(stmt, i, text, -1, SQLITE_STATIC); }
 
 // "YYYY-MM-DD HH:MM:SS" of a match started at 19:00 on the given day of 2004 (1 to 365)
 // plus some seconds, as the layer stores it.

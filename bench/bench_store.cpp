@@ -1,7 +1,6 @@
 // Storing a finished 60-inning match into two player databases: the program's store
 // (table recordsets with AddNew/Update through the database layer, each database in its
-// own transaction, with the record of which database holds the match written before each
-// COMMIT) against the same rows written with prepared INSERTs in two transactions in
+// own transaction) against the same rows written with prepared INSERTs in two transactions in
 // plain SQLite C code, on the same kind of files (copies of the generated master,
 // synchronous FULL, rollback journal, foreign keys).
 // The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR), so
@@ -9,11 +8,12 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "ado/sqlitefunctions.h"
 #include "benchsupport.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/storematch.h"
+#include "plainsqlite.h"
 #include "runtime/datetext.h"
 
 #include <QDateTime>
@@ -25,41 +25,16 @@
 
 namespace {
 
+using benchsupport::bindText;
+using benchsupport::check;
+using benchsupport::openPlain;
+using benchsupport::prepare;
+
 constexpr double kTarget = 1.3;
 constexpr int kInnings = 60;
 
 const char* const kPlayer1 = "MüllerAnna01011990";
 const char* const kPlayer2 = "O'BrienSean17031985";
-
-void check(sqlite3* db, int rc, int expected = SQLITE_OK)
-{
-    if (rc != expected) {
-        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
-        std::exit(1);
-    }
-}
-
-// A connection set up as the layer sets up its own.
-sqlite3* openPlain(const QString& path)
-{
-    sqlite3* db = nullptr;
-    check(db, sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                              nullptr));
-    ado::registerFunctions(db);
-    sqlite3_busy_timeout(db, 5000);
-    check(db, sqlite3_exec(db, "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA journal_mode=DELETE;", nullptr,
-                           nullptr, nullptr));
-    return db;
-}
-
-sqlite3_stmt* prepare(sqlite3* db, const char* sql)
-{
-    sqlite3_stmt* stmt = nullptr;
-    check(db, sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr));
-    return stmt;
-}
-
-void bindText(sqlite3_stmt* stmt, int i, const char* text) { sqlite3_bind_text(stmt, i, text, -1, SQLITE_STATIC); }
 
 // A player database knowing both players.
 QString playerDatabase(const QString& dir, const QString& name)
@@ -90,14 +65,7 @@ int points(int k) { return (k * 7) % 11; }
 void runningMatch()
 {
     using shell::rsCurrentGame;
-    rsCurrentGame = std::make_unique<ado::Recordset>();
-    ado::Fields f = rsCurrentGame->Fields();
-    f.Append(QStringLiteral("Receptions"), ado::adDouble);
-    f.Append(QStringLiteral("Player1"), ado::adDouble);
-    f.Append(QStringLiteral("Player2"), ado::adDouble);
-    f.Append(QStringLiteral("DateTime1"), ado::adDate);
-    f.Append(QStringLiteral("DateTime2"), ado::adDate);
-    rsCurrentGame->Open();
+    shell::NewCurrentGame();
     for (int i = 0; i < kInnings; ++i) {
         rsCurrentGame->AddNew();
         rsCurrentGame->Fields(0).SetValue(i + 1);

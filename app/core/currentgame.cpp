@@ -12,10 +12,12 @@ namespace shell {
 
 namespace {
 constexpr int ErrInvalidUseOfNull = 94;
+bool g_restored = false;
 } // namespace
 
 void NewCurrentGame()
 {
+    g_restored = false;
     auto rs = std::make_unique<ado::Recordset>();
     rs->Fields().Append(QStringLiteral("Receptions"), ado::adDouble, 0);
     rs->Fields().Append(QStringLiteral("Player1"), ado::adDouble, 0);
@@ -49,6 +51,7 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
             runtime::raise(ErrInvalidUseOfNull);
         rsCurrentGame->MoveLast();
         gameStartTime = start.toDateTime();
+        g_restored = true;
         return true;
     } catch (const runtime::VbError& e) {
         // A half-restored match must not reach the scoreboard.
@@ -58,5 +61,7 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
         return false;
     }
 }
+
+bool CurrentGameRestored() { return g_restored; }
 
 } // namespace shell

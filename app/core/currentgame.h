@@ -27,4 +27,8 @@ void SaveGameBackup();
 // then unchanged and rsCurrentGame closed.
 bool LoadCurrentGame(QDateTime& gameStartTime);
 
+// Whether rsCurrentGame was restored from the backup by the last of NewCurrentGame and
+// LoadCurrentGame (a restored match may already be stored in a database).
+bool CurrentGameRestored();
+
 } // namespace shell

@@ -1,22 +1,18 @@
 #include "core/storematch.h"
 
 #include "ado/connection.h"
-#include "ado/connectionstring.h"
 #include "ado/recordset.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/synchronise.h"
 #include "core/writelog.h"
 #include "forms/uiservices.h"
-#include "runtime/atomicfile.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QUrl>
 #include <memory>
-#include <optional>
 
 namespace shell {
 
@@ -25,123 +21,31 @@ namespace {
 bool g_failBackupDelete = false;
 
 const QString NotStored = QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!");
-const QByteArray RecordMagic = QByteArrayLiteral("QUMA-STORED\t1");
-
-QString canonicalPath(const QString& path)
-{
-    const QFileInfo info(path);
-    const QString c = info.canonicalFilePath();
-    return c.isEmpty() ? info.absoluteFilePath() : c;
-}
-
-QString databaseKey(const ado::Connection& connection)
-{
-    return canonicalPath(ado::dataSourceOf(connection.ConnectionString()));
-}
-
-// A date-time as the databases store it; "" for Null.
-QString timeKey(const QVariant& value)
-{
-    return value.isNull() ? QString() : value.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// What tells one match from another across a restore: the two players and the moment
-// its first inning began (the backup keeps it; a restored match may be played on, but
-// its first inning stays).
-struct MatchIdentity {
-    QString player1;
-    QString player2;
-    bool hasInnings = false;
-    QString firstInning; // DateTime1 of the first row
-    QString startTime;   // for a match without innings: its start
-
-    QByteArray text() const
-    {
-        return QUrl::toPercentEncoding(player1) + '\t' + QUrl::toPercentEncoding(player2) + '\t'
-               + (hasInnings ? "1\t" + firstInning.toUtf8() : "0\t" + startTime.toUtf8());
-    }
-};
-
-MatchIdentity identityOfRunningMatch(const MatchSetup& setup)
-{
-    MatchIdentity id;
-    id.player1 = gPlayers[1].OwnerID;
-    id.player2 = gPlayers[2].OwnerID;
-    id.startTime = timeKey(setup.gameStartTime);
-    if (rsCurrentGame->RecordCount() > 0) {
-        rsCurrentGame->MoveFirst();
-        id.hasInnings = true;
-        id.firstInning = timeKey(rsCurrentGame->Fields(QStringLiteral("DateTime1")).Value());
-    }
-    return id;
-}
-
-// ---- the record beside the backup ------------------------------------------------------
-
-// The match whose store was begun, and the databases it was to be written into.
-struct StoreRecord {
-    QByteArray match;      // MatchIdentity::text()
-    QStringList databases; // canonical paths
-};
-
-QByteArray field(const QString& text) { return QUrl::toPercentEncoding(text); }
-QString unfield(const QByteArray& text) { return QUrl::fromPercentEncoding(text); }
-
-QByteArray serialise(const StoreRecord& record)
-{
-    QByteArray out = RecordMagic + "\nmatch\t" + record.match + '\n';
-    for (const QString& path : record.databases)
-        out += "db\t" + field(path) + '\n';
-    return out;
-}
-
-// The record, or nothing when there is none or it cannot be read whole.
-std::optional<StoreRecord> readRecord()
-{
-    QByteArray content;
-    if (runtime::readWholeFile(storeRecordFile(), &content) != runtime::ReadResult::Read)
-        return std::nullopt;
-    const QList<QByteArray> lines = content.split('\n');
-    if (lines.size() < 2 || lines[0] != RecordMagic || !lines[1].startsWith("match\t"))
-        return std::nullopt;
-    StoreRecord record{lines[1].mid(6), {}};
-    for (qsizetype i = 2; i < lines.size(); ++i)
-        if (lines[i].startsWith("db\t"))
-            record.databases.append(unfield(lines[i].mid(3)));
-    return record;
-}
 
 void logError(const QString& tag, const runtime::VbError& e)
 {
     WriteLog(tag + QString::number(e.number) + u';' + e.description);
 }
 
-// A failed write of the record costs only the protection against a second copy after a
-// later failure; the store itself goes on.
-void writeRecord(const StoreRecord& record)
+// Whether the database holds a game of the restored match: the same beginner, and the
+// same moment its first inning began (a restored match may be played on, but its first
+// inning stays). A match whose innings were all deleted since is not recognised.
+bool holdsRestoredMatch(ado::Connection& connection)
 {
-    QString error;
-    if (!runtime::writeFileAtomically(storeRecordFile(), serialise(record), &error, runtime::NewFile::Private))
-        logError(QStringLiteral("errStoreRecord;"), {runtime::ErrPathFileAccess, error});
-}
-
-// Whether the database holds a game of this match: same beginner, and the same first
-// inning (or, without innings, the same start and no inning rows). Asked only about a
-// database that a begun store of this match was to write.
-bool holdsMatch(ado::Connection& connection, const MatchIdentity& match)
-{
+    if (rsCurrentGame->RecordCount() == 0)
+        return false;
+    rsCurrentGame->MoveFirst();
+    const QVariant first = rsCurrentGame->Fields(QStringLiteral("DateTime1")).Value();
+    if (first.isNull())
+        return false;
+    // As the databases keep it, to the second.
+    const QString firstInning = first.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString beginner = gPlayers[1].OwnerID;
     ado::Recordset games;
-    if (match.hasInnings)
-        games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND "
-                                  "(SELECT DateTime FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID = ? "
-                                  "ORDER BY Reception, rowid LIMIT 1) = ?"),
-                   &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
-                   {match.player1, match.player1, match.firstInning});
-    else
-        games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND StartTime = ? AND "
-                                  "NOT EXISTS (SELECT 1 FROM T_GamePlay p WHERE p.GameID = g.GameID)"),
-                   &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
-                   {match.player1, match.startTime});
+    games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND "
+                              "(SELECT DateTime FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID = ? "
+                              "ORDER BY Reception, rowid LIMIT 1) = ?"),
+               &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {beginner, beginner, firstInning});
     return !games.IsEOF();
 }
 
@@ -265,33 +169,20 @@ void deleteBackup()
 
 } // namespace
 
-QString storeRecordFile() { return gCurrentGameFile + QStringLiteral(".stored"); }
-
 bool backupPresent() { return !gCurrentGameFile.isEmpty() && QFile::exists(gCurrentGameFile); }
 
 StoreResult storeMatch(const MatchSetup& setup)
 {
-    const MatchIdentity match = identityOfRunningMatch(setup);
-    const QByteArray print = match.text();
-    const std::optional<StoreRecord> old = readRecord();
-    const QStringList begun = old && old->match == print ? old->databases : QStringList();
-    bool recorded = false;
-
+    // Only a restored match can be in a database already: its last store may have ended
+    // after one COMMIT (a failure in database 2, a crash, a kill).
+    const bool restored = CurrentGameRestored();
     for (int slot = 1; slot <= 2; ++slot) {
         ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
         try {
-            const QString database = databaseKey(connection);
-            if (begun.contains(database) && holdsMatch(connection, match))
+            if (restored && holdsRestoredMatch(connection))
                 continue;
             connection.BeginTrans();
             writeMatch(connection, slot, setup);
-            // Written once, before the first COMMIT, naming both databases: after a crash
-            // behind either COMMIT the record is there, and a database it names is asked
-            // whether it holds the match before it is skipped.
-            if (!recorded) {
-                writeRecord({print, {database, databaseKey(slot == 1 ? gConn2() : gConn1())}});
-                recorded = true;
-            }
             connection.CommitTrans();
             closePlayersGame();
         } catch (const runtime::VbError& e) {
@@ -312,10 +203,8 @@ StoreResult storeMatch(const MatchSetup& setup)
     const auto afterwards = [](auto&& step) {
         try {
             step();
-            return true;
         } catch (const runtime::VbError& e) {
             logError(QStringLiteral("errUpdateDB2;"), e);
-            return false;
         }
     };
     afterwards([] {
@@ -323,10 +212,7 @@ StoreResult storeMatch(const MatchSetup& setup)
             rsConditions->Close();
     });
     afterwards([] { rsCurrentGame->Close(); });
-    // The record goes only after the backup: a backup without its record would be stored
-    // anew into both databases.
-    if (afterwards(deleteBackup))
-        QFile::remove(storeRecordFile());
+    afterwards(deleteBackup);
     return {StoreOutcome::Stored, backupPresent()};
 }
 

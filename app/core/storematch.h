@@ -6,14 +6,10 @@
 // tournament play the link to the tournament (copied into database 2 first).
 //
 // The two databases share no transaction, so a store can end with only database 1
-// holding the match. The record file beside the backup (storeRecordFile()) names the
-// match (both players and the moment its first inning began) and the two databases. It is
-// written once per store, before the first COMMIT, so that no crash behind a COMMIT can
-// leave a database holding the match unrecorded. A later store of the same match (the
-// backup restored, perhaps played on) skips a recorded database that holds a game of the
-// same beginner with the same first inning; a recorded database without one (its COMMIT
-// never happened, or the game was deleted since) is written. The record goes after the
-// backup once both databases hold the match; a record of another match is ignored.
+// holding the match; the backup then stays. Storing a restored match (perhaps played on)
+// skips a database that holds a game of the same beginner whose first inning began at
+// the same moment, so restoring and storing completes only the missing database. A match
+// begun on the players form is new to both databases and is never skipped.
 //
 // Failures:
 // - in a database's phase: that transaction is rolled back; the box (critical icon)
@@ -23,7 +19,7 @@
 //   the backup stays.
 // - after both databases hold the match (closing the recordsets, deleting the backup):
 //   logged with "errUpdateDB2;", never shown as a failed store. A backup that cannot be
-//   deleted stays, with its record, so the next store of it only deletes it.
+//   deleted stays, and storing it restored only deletes it.
 
 #include <QDateTime>
 #include <QList>
@@ -69,9 +65,6 @@ StoreResult storeMatch(const MatchSetup& setup);
 
 // Whether the running-match backup gCurrentGameFile exists.
 bool backupPresent();
-
-// The record of which database holds the match in the backup: gCurrentGameFile + ".stored".
-QString storeRecordFile();
 
 namespace testhook {
 // Makes deleting the backup after a store fail (as a file the program may not remove).

@@ -10,6 +10,7 @@
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/writelog.h"
@@ -111,14 +112,7 @@ protected:
     // DateTime2 is empty (player 1 still at the table). Saved as the backup.
     void startMatch(const QList<Inning>& innings, const QDateTime& first = at(19, 0))
     {
-        rsCurrentGame = std::make_unique<ado::Recordset>();
-        ado::Fields f = rsCurrentGame->Fields();
-        f.Append(QStringLiteral("Receptions"), ado::adDouble);
-        f.Append(QStringLiteral("Player1"), ado::adDouble);
-        f.Append(QStringLiteral("Player2"), ado::adDouble);
-        f.Append(QStringLiteral("DateTime1"), ado::adDate);
-        f.Append(QStringLiteral("DateTime2"), ado::adDate);
-        rsCurrentGame->Open();
+        NewCurrentGame();
         for (int i = 0; i < innings.size(); ++i) {
             rsCurrentGame->AddNew();
             rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(i + 1);
@@ -136,14 +130,7 @@ protected:
     }
 
     // The backup opened again, as restoring the match does.
-    void restoreMatch()
-    {
-        rsCurrentGame = std::make_unique<ado::Recordset>();
-        rsCurrentGame->Open(gCurrentGameFile);
-        rsCurrentGame->MoveFirst();
-        setup.gameStartTime = rsCurrentGame->Fields(QStringLiteral("DateTime1")).Value().toDateTime();
-        rsCurrentGame->MoveLast();
-    }
+    void restoreMatch() { ASSERT_TRUE(LoadCurrentGame(setup.gameStartTime)); }
 
     void tournamentPlay() { setup.tournamentId = TourId; }
 
@@ -166,8 +153,6 @@ protected:
             return {};
         return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
-
-    bool recordPresent() const { return QFile::exists(storeRecordFile()); }
 
     void killStoresAtRandom(const QString& firstRun);
 
@@ -211,7 +196,6 @@ TEST_F(StoreMatch, EachDatabaseGetsTheGameThePlayersAndTwoRowsPerInning)
     EXPECT_EQ(result.outcome, StoreOutcome::Stored);
     EXPECT_FALSE(result.backupPresent);
     EXPECT_FALSE(backupPresent());
-    EXPECT_FALSE(recordPresent());
     EXPECT_EQ(rsCurrentGame->State(), ado::adStateClosed);
     EXPECT_TRUE(ui->messages().isEmpty());
 
@@ -372,7 +356,6 @@ TEST_F(StoreMatch, EveryFailurePointLeavesEachDatabaseWithTheMatchOnceOrNotAtAll
         EXPECT_TRUE(ui->messages().isEmpty());
         EXPECT_FALSE(again.backupPresent);
         EXPECT_FALSE(backupPresent());
-        EXPECT_FALSE(recordPresent());
     }
 }
 
@@ -432,9 +415,9 @@ TEST_F(StoreMatch, ARestoredMatchPlayedOnIsStillTheSameMatch)
     EXPECT_EQ(counts(path2), (Counts{1, 2, 6, 0}));
 }
 
-TEST_F(StoreMatch, AGameDeletedSinceTheRecordWasWrittenIsStoredAgain)
+TEST_F(StoreMatch, AGameDeletedSinceTheFailedStoreIsStoredAgain)
 {
-    // The record only tells where to look; the database decides.
+    // The database decides, not what the program remembers.
     startMatch({{2, 1}});
     ado::testhook::failWrite(1, SQLITE_FULL, path2);
     ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
@@ -450,7 +433,7 @@ TEST_F(StoreMatch, AGameDeletedSinceTheRecordWasWrittenIsStoredAgain)
     EXPECT_EQ(counts(path2), once());
 }
 
-TEST_F(StoreMatch, TheRecordOfAnotherMatchIsIgnored)
+TEST_F(StoreMatch, AMatchBegunOnThePlayersFormIsNeverSkipped)
 {
     // Match A stays half stored; then match B (begun later) overwrites the backup.
     startMatch({{2, 1}});
@@ -463,7 +446,6 @@ TEST_F(StoreMatch, TheRecordOfAnotherMatchIsIgnored)
 
     EXPECT_EQ(counts(path1), (Counts{2, 4, 6, 0}));
     EXPECT_EQ(counts(path2), (Counts{1, 2, 4, 0}));
-    EXPECT_FALSE(recordPresent());
 }
 
 TEST_F(StoreMatch, ABackupThatCannotBeDeletedIsLoggedNotReportedAndLaterOnlyDeleted)
@@ -478,7 +460,6 @@ TEST_F(StoreMatch, ABackupThatCannotBeDeletedIsLoggedNotReportedAndLaterOnlyDele
     EXPECT_TRUE(ui->messages().isEmpty());
     ASSERT_FALSE(logLines().isEmpty());
     EXPECT_TRUE(logLines().last().contains(QStringLiteral(";errUpdateDB2;70;"))) << logLines().last().toStdString();
-    EXPECT_TRUE(recordPresent());
 
     shell::testhook::failBackupDelete(false);
     restoreMatch();
@@ -486,20 +467,7 @@ TEST_F(StoreMatch, ABackupThatCannotBeDeletedIsLoggedNotReportedAndLaterOnlyDele
     EXPECT_EQ(counts(path1), once());
     EXPECT_EQ(counts(path2), once());
     EXPECT_FALSE(backupPresent());
-    EXPECT_FALSE(recordPresent());
     EXPECT_TRUE(ui->messages().isEmpty());
-}
-
-TEST_F(StoreMatch, ARecordThatCannotBeWrittenDoesNotStopTheStore)
-{
-    QDir().mkpath(storeRecordFile()); // a folder in the record's place
-    startMatch({{1, 1}});
-    EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
-    EXPECT_EQ(counts(path1), once());
-    EXPECT_EQ(counts(path2), once());
-    EXPECT_FALSE(backupPresent());
-    ASSERT_FALSE(logLines().isEmpty());
-    EXPECT_TRUE(logLines().first().contains(QStringLiteral(";errStoreRecord;")));
 }
 
 // ---- a store killed at random moments ------------------------------------------------------
