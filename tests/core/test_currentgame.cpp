@@ -107,6 +107,7 @@ TEST_F(CurrentGame, ARoundTripKeepsFieldsTypesValuesAndANullEnd)
     QDateTime start;
     ASSERT_TRUE(restore(&start));
     EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_TRUE(shell::CurrentGameRestored()); // storing it asks the databases first
     EXPECT_EQ(start, at(1, 20, 15, 1));
     EXPECT_EQ(rsCurrentGame->AbsolutePosition(), 3); // the running inning
     EXPECT_EQ(rsCurrentGame->RecordCount(), 3);
@@ -134,6 +135,9 @@ TEST_F(CurrentGame, ARoundTripKeepsFieldsTypesValuesAndANullEnd)
     shell::SaveGameBackup();
     ASSERT_TRUE(restore());
     EXPECT_EQ(rsCurrentGame->RecordCount(), 4);
+
+    shell::NewCurrentGame();
+    EXPECT_FALSE(shell::CurrentGameRestored());
 }
 
 TEST_F(CurrentGame, ASaveReplacesALongerFileAndDropsDeletedRows)
