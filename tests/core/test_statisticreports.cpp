@@ -3,10 +3,10 @@
 // a count made here from the innings themselves, and the saved files are read back.
 
 #include "core/statisticreports.h"
-#include "sheet/xlsxreader.h"
 #include "support/programfolder.h"
 #include "support/statisticsdb.h"
 #include "support/testenv.h"
+#include "support/xlsxreader.h"
 
 #include "ado/connection.h"
 #include "core/database.h"
@@ -490,7 +490,7 @@ TEST_F(ReportBooks, ReleasedReportsAreSavedAsWorkbooks)
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(opened, files);
 
-    const auto game = sheettest::readZip(files[0]);
+    const auto game = testsupport::readZip(files[0]);
     ASSERT_FALSE(game.isEmpty());
     const QString workbook = QString::fromUtf8(game.value(QStringLiteral("xl/workbook.xml")));
     for (const char* sheetName : {"Zählblatt", "Biodaten", "chartdata", "Spielverlauf"})
@@ -506,7 +506,7 @@ TEST_F(ReportBooks, ReleasedReportsAreSavedAsWorkbooks)
                 || QString::fromUtf8(it.value()).contains(QStringLiteral("<f>SUM($A$2:$A$13)</f><v>%1</v>").arg(total));
     EXPECT_TRUE(found) << "the total with its computed value";
 
-    const auto summary = sheettest::readZip(files[1]);
+    const auto summary = testsupport::readZip(files[1]);
     const QString summaryBook = QString::fromUtf8(summary.value(QStringLiteral("xl/workbook.xml")));
     EXPECT_TRUE(summaryBook.contains(QStringLiteral("name=\"Spieldaten\"")));
     EXPECT_TRUE(summaryBook.contains(QStringLiteral("name=\"Durchschnittsdiagramm\"")));

@@ -4,7 +4,7 @@
 #include "sheetfixture.h"
 #include "support/errors.h"
 #include "support/printers.h"
-#include "xlsxreader.h"
+#include "support/xlsxreader.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -81,7 +81,7 @@ TEST_F(Saved, GameReportParts)
     auto book = gameReport(*app);
     const QString path = reports + QStringLiteral("/report.xlsx");
     book->saveAs(path);
-    const auto parts = sheettest::readZip(path);
+    const auto parts = testsupport::readZip(path);
     ASSERT_FALSE(parts.isEmpty());
 
     const QString workbook = text(parts.value(QStringLiteral("xl/workbook.xml")));
@@ -156,7 +156,7 @@ TEST_F(Saved, OverviewFormatsAndPanes)
 
     const QString path = reports + QStringLiteral("/overview.xlsx");
     book->saveAs(path);
-    const auto parts = sheettest::readZip(path);
+    const auto parts = testsupport::readZip(path);
     const QString sheet = text(parts.value(QStringLiteral("xl/worksheets/sheet1.xml")));
     EXPECT_TRUE(sheet.contains(QStringLiteral("<f>(INT(1000*$E$2/$D$2))/1000</f><v>0.857</v>"))) << sheet.toStdString();
     EXPECT_TRUE(sheet.contains(QStringLiteral("xSplit=\"10\" ySplit=\"1\" topLeftCell=\"K2\"")));
@@ -180,7 +180,7 @@ TEST_F(Saved, WrappedTextsGetTheirRowsHeightAndTheScoreSheetPrintsOnePageWide)
 
     const QString saved = reports + QStringLiteral("/wrapped.xlsx");
     book->saveAs(saved);
-    const auto parts = sheettest::readZip(saved);
+    const auto parts = testsupport::readZip(saved);
     QString bioXml, scoreXml;
     for (auto it = parts.cbegin(); it != parts.cend(); ++it) {
         const QString xml = text(it.value());

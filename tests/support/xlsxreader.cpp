@@ -1,9 +1,9 @@
-#include "xlsxreader.h"
+#include "support/xlsxreader.h"
 
 #include <QFile>
 #include <zlib.h>
 
-namespace sheettest {
+namespace testsupport {
 
 namespace {
 
@@ -60,4 +60,4 @@ QMap<QString, QByteArray> readZip(const QString& path)
     return parts;
 }
 
-} // namespace sheettest
+} // namespace testsupport

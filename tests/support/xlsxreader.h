@@ -5,9 +5,9 @@
 #include <QMap>
 #include <QString>
 
-namespace sheettest {
+namespace testsupport {
 
 // Part name -> content; empty when the file is no readable zip.
 QMap<QString, QByteArray> readZip(const QString& path);
 
-} // namespace sheettest
+} // namespace testsupport
