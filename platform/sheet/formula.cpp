@@ -101,14 +101,46 @@ std::optional<Area> parseA1(QStringView text)
 
 std::optional<Area> parseR1C1(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    // By hand: every reference of every formula passes here.
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    auto digits = [&](qsizetype most) -> QStringView {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - from >= 1 && i - from <= most ? t.mid(from, i - from) : QStringView();
+    };
+    auto letter = [&](char16_t upper) {
+        if (i < t.size() && (t[i] == QChar(upper) || t[i] == QChar(char16_t(upper + 32)))) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    auto cell = [&](int& row, int& column) {
+        if (!letter(u'R'))
+            return false;
+        const QStringView r = digits(7);
+        if (r.isEmpty() || !letter(u'C'))
+            return false;
+        const QStringView c = digits(5);
+        if (c.isEmpty())
+            return false;
+        row = toRow(r);
+        column = c.toInt();
+        return true;
+    };
+    int r1 = 0, c1 = 0;
+    if (!cell(r1, c1))
         return std::nullopt;
-    const int r1 = toRow(m.capturedView(1)), c1 = m.capturedView(2).toInt();
-    const int r2 = m.hasCaptured(3) ? toRow(m.capturedView(3)) : r1;
-    const int c2 = m.hasCaptured(4) ? m.capturedView(4).toInt() : c1;
+    int r2 = r1, c2 = c1;
+    if (i < t.size() && t[i] == u':') {
+        ++i;
+        if (!cell(r2, c2))
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
     if (!r1 || !r2 || c1 < 1 || c2 < 1 || c1 > MaxColumns || c2 > MaxColumns)
         return std::nullopt;
     return normalised(r1, c1, r2, c2);
@@ -133,43 +165,104 @@ namespace {
     runtime::raise(ErrApplication, QStringLiteral("Die Formel enthält einen Fehler: %1").arg(text));
 }
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The digits from i on, up to `most` of them; 0 when there are none or more.
+qsizetype digitRun(const QString& text, qsizetype i, qsizetype most)
+{
+    qsizetype n = 0;
+    while (i + n < text.size() && isAsciiDigit(text.at(i + n)))
+        ++n;
+    return n <= most ? n : 0;
+}
+
+// "RnCn" from i on: its length, or 0.
+qsizetype cellRef(const QString& text, qsizetype i)
+{
+    if (i >= text.size() || (text.at(i) != u'R' && text.at(i) != u'r'))
+        return 0;
+    const qsizetype rows = digitRun(text, i + 1, 7);
+    const qsizetype c = i + 1 + rows;
+    if (!rows || c >= text.size() || (text.at(c) != u'C' && text.at(c) != u'c'))
+        return 0;
+    const qsizetype columns = digitRun(text, c + 1, 5);
+    return columns ? c + 1 + columns - i : 0;
+}
+
+// Scanned by hand: this runs for every formula a report writes.
 std::vector<Formula::Token> tokenise(const QString& text)
 {
     using Token = Formula::Token;
     std::vector<Token> tokens;
     if (!text.startsWith(QLatin1Char('=')))
         invalidFormula(text);
-    static const QRegularExpression ref(
-        QStringLiteral("\\G[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?(?![A-Za-z0-9_(])"));
-    static const QRegularExpression number(QStringLiteral("\\G[0-9]+(?:\\.[0-9]*)?(?:[eE][+-]?[0-9]+)?"));
-    static const QRegularExpression function(QStringLiteral("\\G([A-Za-z]+)\\s*(?=\\()"));
+    const qsizetype size = text.size();
     qsizetype i = 1;
-    while (i < text.size()) {
+    while (i < size) {
         const QChar c = text.at(i);
         if (c.isSpace()) {
             ++i;
             continue;
         }
-        if (auto m = ref.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            m.hasMatch()) {
-            const auto area = parseR1C1(m.captured(0));
+        if (const qsizetype first = cellRef(text, i)) {
+            qsizetype end = i + first;
+            if (end < size && text.at(end) == u':') {
+                // A second cell that does not follow leaves a ':' no token starts with.
+                const qsizetype second = cellRef(text, end + 1);
+                if (!second)
+                    invalidFormula(text);
+                end += 1 + second;
+            }
+            // A reference runs into no name, number or call.
+            if (end < size) {
+                const QChar after = text.at(end);
+                if (isAsciiLetter(after) || isAsciiDigit(after) || after == u'_' || after == u'(')
+                    invalidFormula(text);
+            }
+            const QString ref = text.mid(i, end - i);
+            const auto area = parseR1C1(ref);
             if (!area)
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Ref, m.captured(0), 0, *area});
-            i = m.capturedEnd(0);
-        } else if (auto m = function.match(text, i, QRegularExpression::NormalMatch,
-                                           QRegularExpression::AnchorAtOffsetMatchOption);
-                   m.hasMatch()) {
-            const QString name = m.captured(1).toUpper();
-            if (name != u"SUM" && name != u"AVERAGE" && name != u"MAX" && name != u"INT")
+            tokens.push_back(Token{Token::Ref, ref, 0, *area});
+            i = end;
+        } else if (isAsciiLetter(c)) {
+            // A function name: letters, perhaps blanks, then "(".
+            qsizetype end = i;
+            while (end < size && isAsciiLetter(text.at(end)))
+                ++end;
+            const qsizetype name = end;
+            while (end < size && (text.at(end) == u' ' || (text.at(end) >= u'\t' && text.at(end) <= u'\r')))
+                ++end;
+            if (end >= size || text.at(end) != u'(')
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Function, name, 0, {}});
-            i = m.capturedEnd(0);
-        } else if (auto m = number.match(text, i, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
-                   m.hasMatch()) {
-            tokens.push_back(Token{Token::Number, m.captured(0), m.captured(0).toDouble(), {}});
-            i = m.capturedEnd(0);
+            const QString upper = text.mid(i, name - i).toUpper();
+            if (upper != u"SUM" && upper != u"AVERAGE" && upper != u"MAX" && upper != u"INT")
+                invalidFormula(text);
+            tokens.push_back(Token{Token::Function, upper, 0, {}});
+            i = end;
+        } else if (isAsciiDigit(c)) {
+            qsizetype end = i;
+            while (end < size && isAsciiDigit(text.at(end)))
+                ++end;
+            if (end < size && text.at(end) == u'.') {
+                ++end;
+                while (end < size && isAsciiDigit(text.at(end)))
+                    ++end;
+            }
+            if (end < size && (text.at(end) == u'e' || text.at(end) == u'E')) {
+                qsizetype e = end + 1;
+                if (e < size && (text.at(e) == u'+' || text.at(e) == u'-'))
+                    ++e;
+                if (e < size && isAsciiDigit(text.at(e))) {
+                    while (e < size && isAsciiDigit(text.at(e)))
+                        ++e;
+                    end = e;
+                }
+            }
+            const QString number = text.mid(i, end - i);
+            tokens.push_back(Token{Token::Number, number, number.toDouble(), {}});
+            i = end;
         } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
             tokens.push_back(Token{Token::Operator, QString(c), 0, {}});
             ++i;

@@ -41,8 +41,7 @@ struct Format {
 
     void overlay(const Format& top);
     bool isEmpty() const;
-    // One text per distinct combination.
-    QString key() const;
+    bool operator==(const Format&) const = default;
 };
 
 struct Comment {
@@ -159,7 +158,7 @@ private:
     bool m_freeze = false;
     // Computed values, valid until the next change of the sheet.
     QHash<quint64, Value> m_computed;
-    QHash<QString, Value> m_aggregates;
+    std::map<std::pair<QString, std::array<int, 4>>, Value> m_aggregates;
     QHash<quint64, bool> m_computing;
 };
 

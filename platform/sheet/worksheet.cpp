@@ -28,33 +28,10 @@ void Format::overlay(const Format& top)
     take(border, top.border);
 }
 
-bool Format::isEmpty() const { return key().isEmpty(); }
-
-QString Format::key() const
+bool Format::isEmpty() const
 {
-    QString k;
-    auto add = [&k](const char* tag, const auto& v) {
-        if (!v)
-            return;
-        k += QLatin1String(tag);
-        if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, QString>)
-            k += *v;
-        else
-            k += QString::number(int(*v));
-        k += QChar(0x1f);
-    };
-    add("n", numberFormat);
-    add("b", bold);
-    add("c", fontColorIndex);
-    add("h", horizontalAlignment);
-    add("v", verticalAlignment);
-    add("w", wrapText);
-    add("o", orientation);
-    add("i", indentLevel);
-    add("s", shrinkToFit);
-    add("r", readingOrder);
-    add("x", border);
-    return k;
+    return !numberFormat && !bold && !fontColorIndex && !horizontalAlignment && !verticalAlignment && !wrapText
+           && !orientation && !indentLevel && !shrinkToFit && !readingOrder && !border;
 }
 
 // ---- SheetBase ---------------------------------------------------------------------------
@@ -280,11 +257,11 @@ void Worksheet::forEachValue(const Area& area, const std::function<void(const Va
 
 Value Worksheet::aggregate(const QString& function, const Area& area, const std::function<Value()>& compute)
 {
-    const QString key = function + r1c1Address(area);
-    if (auto it = m_aggregates.constFind(key); it != m_aggregates.cend())
-        return *it;
+    auto key = std::pair(function, std::array{area.top, area.left, area.bottom, area.right});
+    if (auto it = m_aggregates.find(key); it != m_aggregates.end())
+        return it->second;
     const Value v = compute();
-    m_aggregates.insert(key, v);
+    m_aggregates.emplace(std::move(key), v);
     return v;
 }
 
@@ -454,10 +431,17 @@ void Range::autoFit()
         const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
         if (!m_area.contains(r, c) || !it->hasContent())
             continue;
-        const Value v = s.cell(r, c);
+        const QString text = displayText(it->formula ? s.cell(r, c) : it->value,
+                                         it->format.numberFormat ? *it->format.numberFormat : QString());
+        // The longest of its lines.
         int length = 0;
-        for (const QString& line : displayText(v, it->format.numberFormat.value_or(QString())).split(QLatin1Char('\n')))
-            length = std::max(length, int(line.size()));
+        for (qsizetype from = 0; from <= text.size();) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            if (end < 0)
+                end = text.size();
+            length = std::max(length, int(end - from));
+            from = end + 1;
+        }
         if (it->format.bold.value_or(false))
             length = int(std::ceil(length * 1.1));
         longest[c] = std::max(longest[c], length);

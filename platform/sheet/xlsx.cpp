@@ -88,9 +88,14 @@ public:
     {
         if (f.isEmpty())
             return nullptr;
-        const QString key = f.key();
-        if (auto it = m_formats.constFind(key); it != m_formats.cend())
-            return *it;
+        // A book has a handful of formats, and neighbouring cells mostly share one.
+        if (m_lastFormat < m_formats.size() && m_formats[m_lastFormat].first == f)
+            return m_formats[m_lastFormat].second;
+        for (size_t i = 0; i < m_formats.size(); ++i)
+            if (m_formats[i].first == f) {
+                m_lastFormat = i;
+                return m_formats[i].second;
+            }
         lxw_format* x = workbook_add_format(m_wb);
         if (f.numberFormat && *f.numberFormat != u"General")
             format_set_num_format(x, text(*f.numberFormat));
@@ -116,7 +121,8 @@ public:
             format_set_reading_order(x, 2);
         if (f.border.value_or(false))
             format_set_border(x, LXW_BORDER_THIN);
-        m_formats.insert(key, x);
+        m_lastFormat = m_formats.size();
+        m_formats.emplace_back(f, x);
         return x;
     }
 
@@ -160,7 +166,8 @@ public:
 private:
     lxw_workbook* m_wb;
     std::list<QByteArray> m_texts;
-    QHash<QString, lxw_format*> m_formats;
+    std::vector<std::pair<Format, lxw_format*>> m_formats;
+    size_t m_lastFormat = 0;
     std::vector<std::unique_ptr<lxw_chart_line>> m_lines;
     std::vector<std::unique_ptr<lxw_chart_fill>> m_fills;
     std::vector<std::unique_ptr<lxw_chart_font>> m_fonts;
