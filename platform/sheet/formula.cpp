@@ -19,16 +19,69 @@ QString columnLetters(int column)
     return letters;
 }
 
+namespace {
+
+void appendColumn(QString& out, int column)
+{
+    char16_t letters[8];
+    int n = 0;
+    for (; column > 0; column = (column - 1) / 26)
+        letters[n++] = char16_t(u'A' + (column - 1) % 26);
+    while (n > 0)
+        out += QChar(letters[--n]);
+}
+
+void appendNumber(QString& out, int number)
+{
+    if (number < 0) {
+        out += QString::number(number);
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
+
+// Appended in place: saving writes one for every reference of every formula.
+void appendA1(QString& out, const Area& area, bool absolute)
+{
+    auto dollar = [&] {
+        if (absolute)
+            out += QLatin1Char('$');
+    };
+    if (area.wholeColumns() || area.wholeRows()) {
+        const bool columns = area.wholeColumns();
+        dollar();
+        columns ? appendColumn(out, area.left) : appendNumber(out, area.top);
+        out += QLatin1Char(':');
+        dollar();
+        columns ? appendColumn(out, area.right) : appendNumber(out, area.bottom);
+        return;
+    }
+    dollar();
+    appendColumn(out, area.left);
+    dollar();
+    appendNumber(out, area.top);
+    if (area.rows() > 1 || area.columns() > 1) {
+        out += QLatin1Char(':');
+        dollar();
+        appendColumn(out, area.right);
+        dollar();
+        appendNumber(out, area.bottom);
+    }
+}
+
+} // namespace
+
 QString a1Address(const Area& area, bool absolute)
 {
-    const QString d = absolute ? QStringLiteral("$") : QString();
-    if (area.wholeColumns())
-        return d + columnLetters(area.left) + QLatin1Char(':') + d + columnLetters(area.right);
-    if (area.wholeRows())
-        return d + QString::number(area.top) + QLatin1Char(':') + d + QString::number(area.bottom);
-    QString text = d + columnLetters(area.left) + d + QString::number(area.top);
-    if (area.rows() > 1 || area.columns() > 1)
-        text += QLatin1Char(':') + d + columnLetters(area.right) + d + QString::number(area.bottom);
+    QString text;
+    appendA1(text, area, absolute);
     return text;
 }
 
@@ -497,10 +550,12 @@ Formula Formula::fromR1C1(const QString& text)
 
 QString Formula::toA1() const
 {
-    QString out = QStringLiteral("=");
+    QString out;
+    out.reserve(m_text.size() + 16);
+    out += QLatin1Char('=');
     for (const Token& t : m_tokens) {
         switch (t.kind) {
-        case Token::Ref: out += a1Address(t.area); break;
+        case Token::Ref: appendA1(out, t.area, true); break;
         case Token::Comma: out += QLatin1Char(','); break;
         default: out += t.text;
         }

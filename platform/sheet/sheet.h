@@ -160,6 +160,8 @@ private:
     QHash<quint64, Value> m_computed;
     std::map<std::pair<QString, std::array<int, 4>>, Value> m_aggregates;
     QHash<quint64, bool> m_computing;
+    // The formula set last: a column filled cell by cell repeats its text.
+    std::shared_ptr<const Formula> m_lastFormula;
 };
 
 // A handle on a comment; its members raise error 91 when the cell has none.

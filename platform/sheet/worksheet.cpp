@@ -3,6 +3,7 @@
 #include "sheet/sheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sheet {
@@ -347,8 +348,10 @@ void Range::setFormulaR1C1(const QString& formula)
             setValue(formula.isEmpty() ? Value() : Value(formula));
         return;
     }
-    const auto parsed = std::make_shared<const Formula>(Formula::fromR1C1(formula));
     Worksheet& s = *m_sheet;
+    if (!s.m_lastFormula || s.m_lastFormula->r1c1() != formula.trimmed())
+        s.m_lastFormula = std::make_shared<const Formula>(Formula::fromR1C1(formula));
+    const auto parsed = s.m_lastFormula;
     forCells(m_area, [&](int r, int c) {
         Worksheet::Cell& cell = s.touch(r, c);
         cell.value = Value();
@@ -427,12 +430,10 @@ void Range::autoFit()
     // About one width unit per character, plus a margin; empty columns keep their width.
     Worksheet& s = *m_sheet;
     std::map<int, int> longest;
-    for (auto it = s.m_cells.cbegin(); it != s.m_cells.cend(); ++it) {
-        const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
-        if (!m_area.contains(r, c) || !it->hasContent())
-            continue;
-        const QString text = displayText(it->formula ? s.cell(r, c) : it->value,
-                                         it->format.numberFormat ? *it->format.numberFormat : QString());
+    // Numbers repeat (ratings, innings), and a column keeps its format: each number is shown
+    // once per format.
+    std::vector<std::pair<QString, QHash<quint64, int>>> numberLengths;
+    auto lengthOf = [](const QString& text) {
         // The longest of its lines.
         int length = 0;
         for (qsizetype from = 0; from <= text.size();) {
@@ -441,6 +442,28 @@ void Range::autoFit()
                 end = text.size();
             length = std::max(length, int(end - from));
             from = end + 1;
+        }
+        return length;
+    };
+    for (auto it = s.m_cells.cbegin(); it != s.m_cells.cend(); ++it) {
+        const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
+        if (!m_area.contains(r, c) || !it->hasContent())
+            continue;
+        const Value v = it->formula ? s.cell(r, c) : it->value;
+        const QString format = it->format.numberFormat ? *it->format.numberFormat : QString();
+        int length = 0;
+        if (v.isNumber()) {
+            auto known = std::find_if(numberLengths.begin(), numberLengths.end(),
+                                      [&](const auto& f) { return f.first == format; });
+            if (known == numberLengths.end())
+                known = numberLengths.insert(numberLengths.end(), {format, {}});
+            const quint64 bits = std::bit_cast<quint64>(v.number());
+            auto l = known->second.constFind(bits);
+            if (l == known->second.cend())
+                l = known->second.insert(bits, lengthOf(displayText(v, format)));
+            length = *l;
+        } else {
+            length = lengthOf(displayText(v, format));
         }
         if (it->format.bold.value_or(false))
             length = int(std::ceil(length * 1.1));

@@ -249,7 +249,7 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
     }
     std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
     // Cells filled with one formula share it; its A1 text is made once.
-    const Formula* lastFormula = nullptr;
+    QHash<const Formula*, QByteArray> sharedA1;
     QByteArray a1;
     for (const Pending& p : pending) {
         const int row = int(p.key >> 16), column = int(p.key & 0xffff);
@@ -259,9 +259,13 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
         const Worksheet::Cell& cell = *p.cell;
         if (cell.formula) {
             const Value v = sheet.cell(row, column);
-            if (cell.formula.get() != lastFormula) {
-                lastFormula = cell.formula.get();
-                a1 = lastFormula->toA1().toUtf8();
+            if (cell.formula.use_count() == 1) {
+                a1 = cell.formula->toA1().toUtf8();
+            } else {
+                auto known = sharedA1.find(cell.formula.get());
+                if (known == sharedA1.end())
+                    known = sharedA1.insert(cell.formula.get(), cell.formula->toA1().toUtf8());
+                a1 = *known;
             }
             if (v.isNumber() || v.type() == Value::Type::Boolean || v.isEmpty())
                 worksheet_write_formula_num(ws, r, c, a1.constData(), f, v.number());
