@@ -3,6 +3,7 @@
 #include "runtime/vberror.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -95,9 +96,19 @@ QString r1c1Address(const Area& area)
         QString text = QLatin1Char('R') + QString::number(area.top);
         return area.rows() > 1 ? text + QStringLiteral(":R") + QString::number(area.bottom) : text;
     }
-    QString text = QStringLiteral("R%1C%2").arg(area.top).arg(area.left);
-    if (area.rows() > 1 || area.columns() > 1)
-        text += QStringLiteral(":R%1C%2").arg(area.bottom).arg(area.right);
+    // The reports ask for one of these for every row they fill.
+    QString text;
+    text.reserve(24);
+    text += QLatin1Char('R');
+    appendNumber(text, area.top);
+    text += QLatin1Char('C');
+    appendNumber(text, area.left);
+    if (area.rows() > 1 || area.columns() > 1) {
+        text += QStringLiteral(":R");
+        appendNumber(text, area.bottom);
+        text += QLatin1Char('C');
+        appendNumber(text, area.right);
+    }
     return text;
 }
 
@@ -273,11 +284,11 @@ std::vector<Formula::Token> tokenise(const QString& text)
                 if (isAsciiLetter(after) || isAsciiDigit(after) || after == u'_' || after == u'(')
                     invalidFormula(text);
             }
-            const QString ref = text.mid(i, end - i);
-            const auto area = parseR1C1(ref);
+            const auto area = parseR1C1(QStringView(text).mid(i, end - i));
             if (!area)
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Ref, ref, 0, *area});
+            // A reference is written from its area; its text is not kept.
+            tokens.push_back(Token{Token::Ref, QString(), 0, *area});
             i = end;
         } else if (isAsciiLetter(c)) {
             // A function name: letters, perhaps blanks, then "(".
@@ -289,10 +300,15 @@ std::vector<Formula::Token> tokenise(const QString& text)
                 ++end;
             if (end >= size || text.at(end) != u'(')
                 invalidFormula(text);
-            const QString upper = text.mid(i, name - i).toUpper();
-            if (upper != u"SUM" && upper != u"AVERAGE" && upper != u"MAX" && upper != u"INT")
+            static const QString names[] = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("MAX"),
+                                            QStringLiteral("INT")};
+            const QStringView written = QStringView(text).mid(i, name - i);
+            const auto known = std::find_if(std::begin(names), std::end(names), [&](const QString& n) {
+                return written.compare(n, Qt::CaseInsensitive) == 0;
+            });
+            if (known == std::end(names))
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Function, upper, 0, {}});
+            tokens.push_back(Token{Token::Function, *known, 0, {}});
             i = end;
         } else if (isAsciiDigit(c)) {
             qsizetype end = i;
@@ -317,13 +333,15 @@ std::vector<Formula::Token> tokenise(const QString& text)
             tokens.push_back(Token{Token::Number, number, number.toDouble(), {}});
             i = end;
         } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
-            tokens.push_back(Token{Token::Operator, QString(c), 0, {}});
+            static const QString operators[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                                QStringLiteral("/")};
+            tokens.push_back(Token{Token::Operator, operators[QStringView(u"+-*/").indexOf(c)], 0, {}});
             ++i;
         } else if (c == u'(') {
-            tokens.push_back(Token{Token::Open, QString(c), 0, {}});
+            tokens.push_back(Token{Token::Open, QStringLiteral("("), 0, {}});
             ++i;
         } else if (c == u')') {
-            tokens.push_back(Token{Token::Close, QString(c), 0, {}});
+            tokens.push_back(Token{Token::Close, QStringLiteral(")"), 0, {}});
             ++i;
         } else if (c == u',' || c == u';') {
             tokens.push_back(Token{Token::Comma, QStringLiteral(","), 0, {}});
