@@ -157,7 +157,7 @@ Worksheet::Cell& Worksheet::touch(int row, int column)
             cell.format.overlay(c->second);
         if (auto r = m_rowFormats.find(row); r != m_rowFormats.end())
             cell.format.overlay(r->second);
-        it = m_cells.insert(key, cell);
+        it = m_cells.insert(key, std::move(cell));
     }
     return *it;
 }
@@ -303,7 +303,8 @@ Value Range::value() const { return m_sheet->cell(m_area.top, m_area.left); }
 
 bool Range::hasContent() const { return m_sheet->hasContent(m_area.top, m_area.left); }
 
-static void forCells(const Area& area, const std::function<void(int, int)>& f)
+// A template rather than a std::function: it runs for every cell a report fills.
+template <class F> static void forCells(const Area& area, F&& f)
 {
     if (qint64(area.rows()) * area.columns() > 1000000)
         runtime::raise(ErrApplication, QStringLiteral("Der Bereich ist zu groß."));
