@@ -603,15 +603,20 @@ QHash<int, SummaryData> summaryData(ado::Connection& connection, const QList<int
                 return i;
         return 0;
     }();
+    // The fields without "ID" in their names, found once for all rows.
+    QList<int> ratingFields;
+    for (int i = 0; i < rs->Fields().Count(); ++i)
+        if (!rs->Fields(i).Name().contains(QLatin1StringView("ID"), Qt::CaseInsensitive))
+            ratingFields.append(i);
     for (; !rs->IsEOF(); rs->MoveNext()) {
         const int id = rs->Fields(gameField).Value().toInt();
         if (seen.contains(id))
             continue;
         seen.insert(id);
         SummaryData& d = out[id];
-        for (int i = 0; i < rs->Fields().Count(); ++i)
-            if (!rs->Fields(i).Name().contains(QLatin1StringView("ID"), Qt::CaseInsensitive))
-                d.ratings.append(rs->Fields(i).Value());
+        d.ratings.reserve(ratingFields.size());
+        for (int i : ratingFields)
+            d.ratings.append(rs->Fields(i).Value());
     }
 
     // Innings, points and high run per game and player.

@@ -3,6 +3,7 @@
 #include "runtime/vberror.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,16 +20,69 @@ QString columnLetters(int column)
     return letters;
 }
 
+namespace {
+
+void appendColumn(QString& out, int column)
+{
+    char16_t letters[8];
+    int n = 0;
+    for (; column > 0; column = (column - 1) / 26)
+        letters[n++] = char16_t(u'A' + (column - 1) % 26);
+    while (n > 0)
+        out += QChar(letters[--n]);
+}
+
+void appendNumber(QString& out, int number)
+{
+    if (number < 0) {
+        out += QString::number(number);
+        return;
+    }
+    char16_t digits[12];
+    int n = 0;
+    do {
+        digits[n++] = char16_t(u'0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (n > 0)
+        out += QChar(digits[--n]);
+}
+
+// Appended in place: saving writes one for every reference of every formula.
+void appendA1(QString& out, const Area& area, bool absolute)
+{
+    auto dollar = [&] {
+        if (absolute)
+            out += QLatin1Char('$');
+    };
+    if (area.wholeColumns() || area.wholeRows()) {
+        const bool columns = area.wholeColumns();
+        dollar();
+        columns ? appendColumn(out, area.left) : appendNumber(out, area.top);
+        out += QLatin1Char(':');
+        dollar();
+        columns ? appendColumn(out, area.right) : appendNumber(out, area.bottom);
+        return;
+    }
+    dollar();
+    appendColumn(out, area.left);
+    dollar();
+    appendNumber(out, area.top);
+    if (area.rows() > 1 || area.columns() > 1) {
+        out += QLatin1Char(':');
+        dollar();
+        appendColumn(out, area.right);
+        dollar();
+        appendNumber(out, area.bottom);
+    }
+}
+
+} // namespace
+
 QString a1Address(const Area& area, bool absolute)
 {
-    const QString d = absolute ? QStringLiteral("$") : QString();
-    if (area.wholeColumns())
-        return d + columnLetters(area.left) + QLatin1Char(':') + d + columnLetters(area.right);
-    if (area.wholeRows())
-        return d + QString::number(area.top) + QLatin1Char(':') + d + QString::number(area.bottom);
-    QString text = d + columnLetters(area.left) + d + QString::number(area.top);
-    if (area.rows() > 1 || area.columns() > 1)
-        text += QLatin1Char(':') + d + columnLetters(area.right) + d + QString::number(area.bottom);
+    QString text;
+    appendA1(text, area, absolute);
     return text;
 }
 
@@ -42,9 +96,19 @@ QString r1c1Address(const Area& area)
         QString text = QLatin1Char('R') + QString::number(area.top);
         return area.rows() > 1 ? text + QStringLiteral(":R") + QString::number(area.bottom) : text;
     }
-    QString text = QStringLiteral("R%1C%2").arg(area.top).arg(area.left);
-    if (area.rows() > 1 || area.columns() > 1)
-        text += QStringLiteral(":R%1C%2").arg(area.bottom).arg(area.right);
+    // The reports ask for one of these for every row they fill.
+    QString text;
+    text.reserve(24);
+    text += QLatin1Char('R');
+    appendNumber(text, area.top);
+    text += QLatin1Char('C');
+    appendNumber(text, area.left);
+    if (area.rows() > 1 || area.columns() > 1) {
+        text += QStringLiteral(":R");
+        appendNumber(text, area.bottom);
+        text += QLatin1Char('C');
+        appendNumber(text, area.right);
+    }
     return text;
 }
 
@@ -101,14 +165,46 @@ std::optional<Area> parseA1(QStringView text)
 
 std::optional<Area> parseR1C1(QStringView text)
 {
-    static const QRegularExpression re(
-        QStringLiteral("^[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?$"));
-    const auto m = re.match(text.trimmed());
-    if (!m.hasMatch())
+    // By hand: every reference of every formula passes here.
+    const QStringView t = text.trimmed();
+    qsizetype i = 0;
+    auto digits = [&](qsizetype most) -> QStringView {
+        const qsizetype from = i;
+        while (i < t.size() && t[i] >= u'0' && t[i] <= u'9')
+            ++i;
+        return i - from >= 1 && i - from <= most ? t.mid(from, i - from) : QStringView();
+    };
+    auto letter = [&](char16_t upper) {
+        if (i < t.size() && (t[i] == QChar(upper) || t[i] == QChar(char16_t(upper + 32)))) {
+            ++i;
+            return true;
+        }
+        return false;
+    };
+    auto cell = [&](int& row, int& column) {
+        if (!letter(u'R'))
+            return false;
+        const QStringView r = digits(7);
+        if (r.isEmpty() || !letter(u'C'))
+            return false;
+        const QStringView c = digits(5);
+        if (c.isEmpty())
+            return false;
+        row = toRow(r);
+        column = c.toInt();
+        return true;
+    };
+    int r1 = 0, c1 = 0;
+    if (!cell(r1, c1))
         return std::nullopt;
-    const int r1 = toRow(m.capturedView(1)), c1 = m.capturedView(2).toInt();
-    const int r2 = m.hasCaptured(3) ? toRow(m.capturedView(3)) : r1;
-    const int c2 = m.hasCaptured(4) ? m.capturedView(4).toInt() : c1;
+    int r2 = r1, c2 = c1;
+    if (i < t.size() && t[i] == u':') {
+        ++i;
+        if (!cell(r2, c2))
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
     if (!r1 || !r2 || c1 < 1 || c2 < 1 || c1 > MaxColumns || c2 > MaxColumns)
         return std::nullopt;
     return normalised(r1, c1, r2, c2);
@@ -133,51 +229,119 @@ namespace {
     runtime::raise(ErrApplication, QStringLiteral("Die Formel enthält einen Fehler: %1").arg(text));
 }
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+
+// The digits from i on, up to `most` of them; 0 when there are none or more.
+qsizetype digitRun(const QString& text, qsizetype i, qsizetype most)
+{
+    qsizetype n = 0;
+    while (i + n < text.size() && isAsciiDigit(text.at(i + n)))
+        ++n;
+    return n <= most ? n : 0;
+}
+
+// "RnCn" from i on: its length, or 0.
+qsizetype cellRef(const QString& text, qsizetype i)
+{
+    if (i >= text.size() || (text.at(i) != u'R' && text.at(i) != u'r'))
+        return 0;
+    const qsizetype rows = digitRun(text, i + 1, 7);
+    const qsizetype c = i + 1 + rows;
+    if (!rows || c >= text.size() || (text.at(c) != u'C' && text.at(c) != u'c'))
+        return 0;
+    const qsizetype columns = digitRun(text, c + 1, 5);
+    return columns ? c + 1 + columns - i : 0;
+}
+
+// Scanned by hand: this runs for every formula a report writes.
 std::vector<Formula::Token> tokenise(const QString& text)
 {
     using Token = Formula::Token;
     std::vector<Token> tokens;
     if (!text.startsWith(QLatin1Char('=')))
         invalidFormula(text);
-    static const QRegularExpression ref(
-        QStringLiteral("\\G[Rr]([0-9]{1,7})[Cc]([0-9]{1,5})(?::[Rr]([0-9]{1,7})[Cc]([0-9]{1,5}))?(?![A-Za-z0-9_(])"));
-    static const QRegularExpression number(QStringLiteral("\\G[0-9]+(?:\\.[0-9]*)?(?:[eE][+-]?[0-9]+)?"));
-    static const QRegularExpression function(QStringLiteral("\\G([A-Za-z]+)\\s*(?=\\()"));
+    const qsizetype size = text.size();
     qsizetype i = 1;
-    while (i < text.size()) {
+    while (i < size) {
         const QChar c = text.at(i);
         if (c.isSpace()) {
             ++i;
             continue;
         }
-        if (auto m = ref.match(text, i, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-            m.hasMatch()) {
-            const auto area = parseR1C1(m.captured(0));
+        if (const qsizetype first = cellRef(text, i)) {
+            qsizetype end = i + first;
+            if (end < size && text.at(end) == u':') {
+                // A second cell that does not follow leaves a ':' no token starts with.
+                const qsizetype second = cellRef(text, end + 1);
+                if (!second)
+                    invalidFormula(text);
+                end += 1 + second;
+            }
+            // A reference runs into no name, number or call.
+            if (end < size) {
+                const QChar after = text.at(end);
+                if (isAsciiLetter(after) || isAsciiDigit(after) || after == u'_' || after == u'(')
+                    invalidFormula(text);
+            }
+            const auto area = parseR1C1(QStringView(text).mid(i, end - i));
             if (!area)
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Ref, m.captured(0), 0, *area});
-            i = m.capturedEnd(0);
-        } else if (auto m = function.match(text, i, QRegularExpression::NormalMatch,
-                                           QRegularExpression::AnchorAtOffsetMatchOption);
-                   m.hasMatch()) {
-            const QString name = m.captured(1).toUpper();
-            if (name != u"SUM" && name != u"AVERAGE" && name != u"MAX" && name != u"INT")
+            // A reference is written from its area; its text is not kept.
+            tokens.push_back(Token{Token::Ref, QString(), 0, *area});
+            i = end;
+        } else if (isAsciiLetter(c)) {
+            // A function name: letters, perhaps blanks, then "(".
+            qsizetype end = i;
+            while (end < size && isAsciiLetter(text.at(end)))
+                ++end;
+            const qsizetype name = end;
+            while (end < size && (text.at(end) == u' ' || (text.at(end) >= u'\t' && text.at(end) <= u'\r')))
+                ++end;
+            if (end >= size || text.at(end) != u'(')
                 invalidFormula(text);
-            tokens.push_back(Token{Token::Function, name, 0, {}});
-            i = m.capturedEnd(0);
-        } else if (auto m = number.match(text, i, QRegularExpression::NormalMatch,
-                                         QRegularExpression::AnchorAtOffsetMatchOption);
-                   m.hasMatch()) {
-            tokens.push_back(Token{Token::Number, m.captured(0), m.captured(0).toDouble(), {}});
-            i = m.capturedEnd(0);
+            static const QString names[] = {QStringLiteral("SUM"), QStringLiteral("AVERAGE"), QStringLiteral("MAX"),
+                                            QStringLiteral("INT")};
+            const QStringView written = QStringView(text).mid(i, name - i);
+            const auto known = std::find_if(std::begin(names), std::end(names), [&](const QString& n) {
+                return written.compare(n, Qt::CaseInsensitive) == 0;
+            });
+            if (known == std::end(names))
+                invalidFormula(text);
+            tokens.push_back(Token{Token::Function, *known, 0, {}});
+            i = end;
+        } else if (isAsciiDigit(c)) {
+            qsizetype end = i;
+            while (end < size && isAsciiDigit(text.at(end)))
+                ++end;
+            if (end < size && text.at(end) == u'.') {
+                ++end;
+                while (end < size && isAsciiDigit(text.at(end)))
+                    ++end;
+            }
+            if (end < size && (text.at(end) == u'e' || text.at(end) == u'E')) {
+                qsizetype e = end + 1;
+                if (e < size && (text.at(e) == u'+' || text.at(e) == u'-'))
+                    ++e;
+                if (e < size && isAsciiDigit(text.at(e))) {
+                    while (e < size && isAsciiDigit(text.at(e)))
+                        ++e;
+                    end = e;
+                }
+            }
+            const QString number = text.mid(i, end - i);
+            tokens.push_back(Token{Token::Number, number, number.toDouble(), {}});
+            i = end;
         } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
-            tokens.push_back(Token{Token::Operator, QString(c), 0, {}});
+            static const QString operators[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),
+                                                QStringLiteral("/")};
+            tokens.push_back(Token{Token::Operator, operators[QStringView(u"+-*/").indexOf(c)], 0, {}});
             ++i;
         } else if (c == u'(') {
-            tokens.push_back(Token{Token::Open, QString(c), 0, {}});
+            tokens.push_back(Token{Token::Open, QStringLiteral("("), 0, {}});
             ++i;
         } else if (c == u')') {
-            tokens.push_back(Token{Token::Close, QString(c), 0, {}});
+            tokens.push_back(Token{Token::Close, QStringLiteral(")"), 0, {}});
             ++i;
         } else if (c == u',' || c == u';') {
             tokens.push_back(Token{Token::Comma, QStringLiteral(","), 0, {}});
@@ -404,10 +568,12 @@ Formula Formula::fromR1C1(const QString& text)
 
 QString Formula::toA1() const
 {
-    QString out = QStringLiteral("=");
+    QString out;
+    out.reserve(m_text.size() + 16);
+    out += QLatin1Char('=');
     for (const Token& t : m_tokens) {
         switch (t.kind) {
-        case Token::Ref: out += a1Address(t.area); break;
+        case Token::Ref: appendA1(out, t.area, true); break;
         case Token::Comma: out += QLatin1Char(','); break;
         default: out += t.text;
         }

@@ -74,7 +74,7 @@ public:
 
     struct Token {
         enum Kind { Number, Ref, Function, Operator, Open, Close, Comma } kind;
-        QString text; // function names upper case, operators as written
+        QString text; // function names upper case, operators and numbers as written; none for references
         double number = 0;
         Area area;
     };

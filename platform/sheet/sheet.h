@@ -41,8 +41,7 @@ struct Format {
 
     void overlay(const Format& top);
     bool isEmpty() const;
-    // One text per distinct combination.
-    QString key() const;
+    bool operator==(const Format&) const = default;
 };
 
 struct Comment {
@@ -159,8 +158,10 @@ private:
     bool m_freeze = false;
     // Computed values, valid until the next change of the sheet.
     QHash<quint64, Value> m_computed;
-    QHash<QString, Value> m_aggregates;
+    std::map<std::pair<QString, std::array<int, 4>>, Value> m_aggregates;
     QHash<quint64, bool> m_computing;
+    // The formula set last: a column filled cell by cell repeats its text.
+    std::shared_ptr<const Formula> m_lastFormula;
 };
 
 // A handle on a comment; its members raise error 91 when the cell has none.

@@ -3,7 +3,7 @@
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -129,10 +129,15 @@ QString displayText(const Value& value, const QString& numberFormat)
 {
     if (!value.isNumber())
         return value.toText();
-    const QString format = numberFormat.section(QLatin1Char(';'), 0, 0);
-    static const QRegularExpression fixed(QStringLiteral("^0(?:\\.(0+))?$"));
-    if (const auto m = fixed.match(format); m.hasMatch())
-        return QString::number(value.number(), 'f', int(m.capturedLength(1)));
+    const QStringView format = QStringView(numberFormat).left(numberFormat.indexOf(QLatin1Char(';')));
+    // "0", "0.0", "0.00" and so on (a last line break allowed), checked by hand: this runs for
+    // every number of a column whose width is estimated.
+    if (const QStringView f = format.endsWith(u'\n') ? format.chopped(1) : format; f.startsWith(u'0')) {
+        if (f.size() == 1)
+            return QString::number(value.number(), 'f', 0);
+        if (f.size() > 2 && f[1] == u'.' && std::all_of(f.begin() + 2, f.end(), [](QChar c) { return c == u'0'; }))
+            return QString::number(value.number(), 'f', int(f.size() - 2));
+    }
     // A date format shows as long as its pattern, near enough for a width.
     if (format.contains(QLatin1Char('d'), Qt::CaseInsensitive) || format.contains(QLatin1Char('y'), Qt::CaseInsensitive)
         || format.contains(QLatin1String("h:mm"), Qt::CaseInsensitive))

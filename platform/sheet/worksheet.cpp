@@ -3,6 +3,7 @@
 #include "sheet/sheet.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace sheet {
@@ -28,33 +29,10 @@ void Format::overlay(const Format& top)
     take(border, top.border);
 }
 
-bool Format::isEmpty() const { return key().isEmpty(); }
-
-QString Format::key() const
+bool Format::isEmpty() const
 {
-    QString k;
-    auto add = [&k](const char* tag, const auto& v) {
-        if (!v)
-            return;
-        k += QLatin1String(tag);
-        if constexpr (std::is_same_v<std::decay_t<decltype(*v)>, QString>)
-            k += *v;
-        else
-            k += QString::number(int(*v));
-        k += QChar(0x1f);
-    };
-    add("n", numberFormat);
-    add("b", bold);
-    add("c", fontColorIndex);
-    add("h", horizontalAlignment);
-    add("v", verticalAlignment);
-    add("w", wrapText);
-    add("o", orientation);
-    add("i", indentLevel);
-    add("s", shrinkToFit);
-    add("r", readingOrder);
-    add("x", border);
-    return k;
+    return !numberFormat && !bold && !fontColorIndex && !horizontalAlignment && !verticalAlignment && !wrapText
+           && !orientation && !indentLevel && !shrinkToFit && !readingOrder && !border;
 }
 
 // ---- SheetBase ---------------------------------------------------------------------------
@@ -179,7 +157,7 @@ Worksheet::Cell& Worksheet::touch(int row, int column)
             cell.format.overlay(c->second);
         if (auto r = m_rowFormats.find(row); r != m_rowFormats.end())
             cell.format.overlay(r->second);
-        it = m_cells.insert(key, cell);
+        it = m_cells.insert(key, std::move(cell));
     }
     return *it;
 }
@@ -280,11 +258,11 @@ void Worksheet::forEachValue(const Area& area, const std::function<void(const Va
 
 Value Worksheet::aggregate(const QString& function, const Area& area, const std::function<Value()>& compute)
 {
-    const QString key = function + r1c1Address(area);
-    if (auto it = m_aggregates.constFind(key); it != m_aggregates.cend())
-        return *it;
+    auto key = std::pair(function, std::array{area.top, area.left, area.bottom, area.right});
+    if (auto it = m_aggregates.find(key); it != m_aggregates.end())
+        return it->second;
     const Value v = compute();
-    m_aggregates.insert(key, v);
+    m_aggregates.emplace(std::move(key), v);
     return v;
 }
 
@@ -325,7 +303,8 @@ Value Range::value() const { return m_sheet->cell(m_area.top, m_area.left); }
 
 bool Range::hasContent() const { return m_sheet->hasContent(m_area.top, m_area.left); }
 
-static void forCells(const Area& area, const std::function<void(int, int)>& f)
+// A template rather than a std::function: it runs for every cell a report fills.
+template <class F> static void forCells(const Area& area, F&& f)
 {
     if (qint64(area.rows()) * area.columns() > 1000000)
         runtime::raise(ErrApplication, QStringLiteral("Der Bereich ist zu groß."));
@@ -370,8 +349,10 @@ void Range::setFormulaR1C1(const QString& formula)
             setValue(formula.isEmpty() ? Value() : Value(formula));
         return;
     }
-    const auto parsed = std::make_shared<const Formula>(Formula::fromR1C1(formula));
     Worksheet& s = *m_sheet;
+    if (!s.m_lastFormula || s.m_lastFormula->r1c1() != formula.trimmed())
+        s.m_lastFormula = std::make_shared<const Formula>(Formula::fromR1C1(formula));
+    const auto parsed = s.m_lastFormula;
     forCells(m_area, [&](int r, int c) {
         Worksheet::Cell& cell = s.touch(r, c);
         cell.value = Value();
@@ -450,14 +431,41 @@ void Range::autoFit()
     // About one width unit per character, plus a margin; empty columns keep their width.
     Worksheet& s = *m_sheet;
     std::map<int, int> longest;
+    // Numbers repeat (ratings, innings), and a column keeps its format: each number is shown
+    // once per format.
+    std::vector<std::pair<QString, QHash<quint64, int>>> numberLengths;
+    auto lengthOf = [](const QString& text) {
+        // The longest of its lines.
+        int length = 0;
+        for (qsizetype from = 0; from <= text.size();) {
+            qsizetype end = text.indexOf(QLatin1Char('\n'), from);
+            if (end < 0)
+                end = text.size();
+            length = std::max(length, int(end - from));
+            from = end + 1;
+        }
+        return length;
+    };
     for (auto it = s.m_cells.cbegin(); it != s.m_cells.cend(); ++it) {
         const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
         if (!m_area.contains(r, c) || !it->hasContent())
             continue;
-        const Value v = s.cell(r, c);
+        const Value v = it->formula ? s.cell(r, c) : it->value;
+        const QString format = it->format.numberFormat ? *it->format.numberFormat : QString();
         int length = 0;
-        for (const QString& line : displayText(v, it->format.numberFormat.value_or(QString())).split(QLatin1Char('\n')))
-            length = std::max(length, int(line.size()));
+        if (v.isNumber()) {
+            auto known = std::find_if(numberLengths.begin(), numberLengths.end(),
+                                      [&](const auto& f) { return f.first == format; });
+            if (known == numberLengths.end())
+                known = numberLengths.insert(numberLengths.end(), {format, {}});
+            const quint64 bits = std::bit_cast<quint64>(v.number());
+            auto l = known->second.constFind(bits);
+            if (l == known->second.cend())
+                l = known->second.insert(bits, lengthOf(displayText(v, format)));
+            length = *l;
+        } else {
+            length = lengthOf(displayText(v, format));
+        }
         if (it->format.bold.value_or(false))
             length = int(std::ceil(length * 1.1));
         longest[c] = std::max(longest[c], length);

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <xlsxwriter.h>
@@ -88,9 +89,14 @@ public:
     {
         if (f.isEmpty())
             return nullptr;
-        const QString key = f.key();
-        if (auto it = m_formats.constFind(key); it != m_formats.cend())
-            return *it;
+        // A book has a handful of formats, and neighbouring cells mostly share one.
+        if (m_lastFormat < m_formats.size() && m_formats[m_lastFormat].first == f)
+            return m_formats[m_lastFormat].second;
+        for (size_t i = 0; i < m_formats.size(); ++i)
+            if (m_formats[i].first == f) {
+                m_lastFormat = i;
+                return m_formats[i].second;
+            }
         lxw_format* x = workbook_add_format(m_wb);
         if (f.numberFormat && *f.numberFormat != u"General")
             format_set_num_format(x, text(*f.numberFormat));
@@ -116,7 +122,8 @@ public:
             format_set_reading_order(x, 2);
         if (f.border.value_or(false))
             format_set_border(x, LXW_BORDER_THIN);
-        m_formats.insert(key, x);
+        m_lastFormat = m_formats.size();
+        m_formats.emplace_back(f, x);
         return x;
     }
 
@@ -160,7 +167,8 @@ public:
 private:
     lxw_workbook* m_wb;
     std::list<QByteArray> m_texts;
-    QHash<QString, lxw_format*> m_formats;
+    std::vector<std::pair<Format, lxw_format*>> m_formats;
+    size_t m_lastFormat = 0;
     std::vector<std::unique_ptr<lxw_chart_line>> m_lines;
     std::vector<std::unique_ptr<lxw_chart_fill>> m_fills;
     std::vector<std::unique_ptr<lxw_chart_font>> m_fonts;
@@ -220,21 +228,51 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
         if (!sheet.rowFormats().count(row))
             worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
 
+    // Formats are made in the order the cells are met, as they always were; the cells then go
+    // to the library row by row, which it stores fastest.
+    struct Pending {
+        quint64 key;
+        const Worksheet::Cell* cell;
+        lxw_format* format;
+    };
     const auto& cells = sheet.storedCells();
+    std::vector<Pending> pending;
+    pending.reserve(size_t(cells.size()));
     for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        const int row = int(it.key() >> 16), column = int(it.key() & 0xffff);
+        pending.push_back(Pending{it.key(), &*it, w.format(it->format)});
+        if (it->comment) {
+            lxw_comment_options options{};
+            options.visible = it->comment->visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
+            worksheet_write_comment_opt(ws, lxw_row_t((it.key() >> 16) - 1), lxw_col_t((it.key() & 0xffff) - 1),
+                                        it->comment->text.toUtf8().constData(), &options);
+        }
+    }
+    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
+    // Cells filled with one formula share it; its A1 text is made once.
+    QHash<const Formula*, QByteArray> sharedA1;
+    QByteArray a1;
+    for (const Pending& p : pending) {
+        const int row = int(p.key >> 16), column = int(p.key & 0xffff);
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(column - 1);
-        lxw_format* f = w.format(it->format);
-        if (it->formula) {
+        lxw_format* f = p.format;
+        const Worksheet::Cell& cell = *p.cell;
+        if (cell.formula) {
             const Value v = sheet.cell(row, column);
-            const QByteArray a1 = it->formula->toA1().toUtf8();
+            if (cell.formula.use_count() == 1) {
+                a1 = cell.formula->toA1().toUtf8();
+            } else {
+                auto known = sharedA1.find(cell.formula.get());
+                if (known == sharedA1.end())
+                    known = sharedA1.insert(cell.formula.get(), cell.formula->toA1().toUtf8());
+                a1 = *known;
+            }
             if (v.isNumber() || v.type() == Value::Type::Boolean || v.isEmpty())
                 worksheet_write_formula_num(ws, r, c, a1.constData(), f, v.number());
             else
                 worksheet_write_formula_str(ws, r, c, a1.constData(), f, v.toText().toUtf8().constData());
         } else {
-            const Value& v = it->value;
+            const Value& v = cell.value;
             switch (v.type()) {
             case Value::Type::Number: worksheet_write_number(ws, r, c, v.number(), f); break;
             case Value::Type::Boolean: worksheet_write_boolean(ws, r, c, v.number() != 0, f); break;
@@ -247,11 +285,6 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
             case Value::Type::Error: worksheet_write_string(ws, r, c, v.toText().toUtf8().constData(), f); break;
             case Value::Type::Empty: worksheet_write_blank(ws, r, c, f); break;
             }
-        }
-        if (it->comment) {
-            lxw_comment_options options{};
-            options.visible = it->comment->visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
-            worksheet_write_comment_opt(ws, r, c, it->comment->text.toUtf8().constData(), &options);
         }
     }
 

@@ -57,6 +57,9 @@ TEST(FormulaText, ConvertedToA1)
         {"=(INT(1000*SUM(R2C5:R4C5)/SUM(R2C4:R4C4)))/1000", "=(INT(1000*SUM($E$2:$E$4)/SUM($D$2:$D$4)))/1000"},
         {"=average(r2c1:r15c1)", "=AVERAGE($A$2:$A$15)"},
         {"=MAX(R2C2:R15C2)", "=MAX($B$2:$B$15)"},
+        // Blanks go, numbers stay as written, a name may stand apart from its parenthesis.
+        {"= sum (R2C1:R5C1) * 1.5E+2 - 2.", "=SUM($A$2:$A$5)*1.5E+2-2."},
+        {"=R1048576C16384", "=$XFD$1048576"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Formula::fromR1C1(QString::fromUtf8(c.r1c1)).toA1(), QString::fromUtf8(c.a1)) << c.r1c1;
@@ -64,7 +67,9 @@ TEST(FormulaText, ConvertedToA1)
 
 TEST(FormulaText, OtherShapesAreRefused)
 {
-    for (const char* bad : {"=SUM(R2C1:R5C1", "=R[1]C", "=VLOOKUP(R1C1)", "=1+", "=A1", "SUM(R1C1)", "=R1C1 R2C2"})
+    for (const char* bad :
+         {"=SUM(R2C1:R5C1", "=R[1]C", "=VLOOKUP(R1C1)", "=1+", "=A1", "SUM(R1C1)", "=R1C1 R2C2", "=R0C1", "=R1C16385",
+          "=R12345678C1", "=R1C123456", "=R1C1:R2", "=R1C1:R2C2x", "=R1C1(", "=R1C1_", "=SUM R1C1", "=.5", "=1e"})
         EXPECT_EQ(testsupport::errorNumber([&] { Formula::fromR1C1(QString::fromUtf8(bad)); }), ErrApplication) << bad;
 }
 
