@@ -3,6 +3,7 @@
 #include "runtime/atomicfile.h"
 #include "runtime/vberror.h"
 #include "sheet/sheet.h"
+#include "xlsxlibrary.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,11 +11,12 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <xlsxwriter.h>
 
 namespace sheet {
 
 namespace {
+
+const xlsxlib::Functions& lxw() { return xlsxlib::functions(); }
 
 lxw_color_t rgb(int colorIndex)
 {
@@ -97,31 +99,31 @@ public:
                 m_lastFormat = i;
                 return m_formats[i].second;
             }
-        lxw_format* x = workbook_add_format(m_wb);
+        lxw_format* x = lxw().workbook_add_format(m_wb);
         if (f.numberFormat && *f.numberFormat != u"General")
-            format_set_num_format(x, text(*f.numberFormat));
+            lxw().format_set_num_format(x, text(*f.numberFormat));
         if (f.bold.value_or(false))
-            format_set_bold(x);
+            lxw().format_set_bold(x);
         if (f.fontColorIndex && *f.fontColorIndex != xlAutomatic)
-            format_set_font_color(x, rgb(*f.fontColorIndex));
+            lxw().format_set_font_color(x, rgb(*f.fontColorIndex));
         if (f.horizontalAlignment)
-            format_set_align(x, horizontal(*f.horizontalAlignment));
+            lxw().format_set_align(x, horizontal(*f.horizontalAlignment));
         if (f.verticalAlignment)
-            format_set_align(x, vertical(*f.verticalAlignment));
+            lxw().format_set_align(x, vertical(*f.verticalAlignment));
         if (f.wrapText.value_or(false))
-            format_set_text_wrap(x);
+            lxw().format_set_text_wrap(x);
         if (f.orientation && *f.orientation != 0)
-            format_set_rotation(x, int16_t(*f.orientation));
+            lxw().format_set_rotation(x, int16_t(*f.orientation));
         if (f.indentLevel && *f.indentLevel > 0)
-            format_set_indent(x, uint8_t(std::min(*f.indentLevel, 15)));
+            lxw().format_set_indent(x, uint8_t(std::min(*f.indentLevel, 15)));
         if (f.shrinkToFit.value_or(false))
-            format_set_shrink(x);
+            lxw().format_set_shrink(x);
         if (f.readingOrder == xlLeft)
-            format_set_reading_order(x, 1);
+            lxw().format_set_reading_order(x, 1);
         else if (f.readingOrder == xlRight)
-            format_set_reading_order(x, 2);
+            lxw().format_set_reading_order(x, 2);
         if (f.border.value_or(false))
-            format_set_border(x, LXW_BORDER_THIN);
+            lxw().format_set_border(x, LXW_BORDER_THIN);
         m_lastFormat = m_formats.size();
         m_formats.emplace_back(f, x);
         return x;
@@ -212,21 +214,22 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
 {
     for (const auto& [column, f] : sheet.columnFormats()) {
         const auto width = sheet.columnWidths().find(column);
-        worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1),
-                             width == sheet.columnWidths().end() ? LXW_DEF_COL_WIDTH : width->second, w.format(f));
+        lxw().worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1),
+                                   width == sheet.columnWidths().end() ? LXW_DEF_COL_WIDTH : width->second,
+                                   w.format(f));
     }
     for (const auto& [column, width] : sheet.columnWidths())
         if (!sheet.columnFormats().count(column))
-            worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
+            lxw().worksheet_set_column(ws, lxw_col_t(column - 1), lxw_col_t(column - 1), width, nullptr);
     const std::map<int, double> heights = wrappedRowHeights(sheet);
     for (const auto& [row, f] : sheet.rowFormats()) {
         const auto height = heights.find(row);
-        worksheet_set_row(ws, lxw_row_t(row - 1), height == heights.end() ? LXW_DEF_ROW_HEIGHT : height->second,
-                          w.format(f));
+        lxw().worksheet_set_row(ws, lxw_row_t(row - 1), height == heights.end() ? LXW_DEF_ROW_HEIGHT : height->second,
+                                w.format(f));
     }
     for (const auto& [row, height] : heights)
         if (!sheet.rowFormats().count(row))
-            worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
+            lxw().worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
 
     // Formats are made in the order the cells are met, as they always were; the cells then go
     // to the library row by row, which it stores fastest.
@@ -243,8 +246,8 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
         if (it->comment) {
             lxw_comment_options options{};
             options.visible = it->comment->visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
-            worksheet_write_comment_opt(ws, lxw_row_t((it.key() >> 16) - 1), lxw_col_t((it.key() & 0xffff) - 1),
-                                        it->comment->text.toUtf8().constData(), &options);
+            lxw().worksheet_write_comment_opt(ws, lxw_row_t((it.key() >> 16) - 1), lxw_col_t((it.key() & 0xffff) - 1),
+                                              it->comment->text.toUtf8().constData(), &options);
         }
     }
     std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
@@ -268,22 +271,22 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
                 a1 = *known;
             }
             if (v.isNumber() || v.type() == Value::Type::Boolean || v.isEmpty())
-                worksheet_write_formula_num(ws, r, c, a1.constData(), f, v.number());
+                lxw().worksheet_write_formula_num(ws, r, c, a1.constData(), f, v.number());
             else
-                worksheet_write_formula_str(ws, r, c, a1.constData(), f, v.toText().toUtf8().constData());
+                lxw().worksheet_write_formula_str(ws, r, c, a1.constData(), f, v.toText().toUtf8().constData());
         } else {
             const Value& v = cell.value;
             switch (v.type()) {
-            case Value::Type::Number: worksheet_write_number(ws, r, c, v.number(), f); break;
-            case Value::Type::Boolean: worksheet_write_boolean(ws, r, c, v.number() != 0, f); break;
+            case Value::Type::Number: lxw().worksheet_write_number(ws, r, c, v.number(), f); break;
+            case Value::Type::Boolean: lxw().worksheet_write_boolean(ws, r, c, v.number() != 0, f); break;
             case Value::Type::Text:
                 if (v.toText().isEmpty())
-                    worksheet_write_blank(ws, r, c, f);
+                    lxw().worksheet_write_blank(ws, r, c, f);
                 else
-                    worksheet_write_string(ws, r, c, v.toText().left(32767).toUtf8().constData(), f);
+                    lxw().worksheet_write_string(ws, r, c, v.toText().left(32767).toUtf8().constData(), f);
                 break;
-            case Value::Type::Error: worksheet_write_string(ws, r, c, v.toText().toUtf8().constData(), f); break;
-            case Value::Type::Empty: worksheet_write_blank(ws, r, c, f); break;
+            case Value::Type::Error: lxw().worksheet_write_string(ws, r, c, v.toText().toUtf8().constData(), f); break;
+            case Value::Type::Empty: lxw().worksheet_write_blank(ws, r, c, f); break;
             }
         }
     }
@@ -292,95 +295,96 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
     const QString header = headerText(p.leftHeader, p.centerHeader, p.rightHeader);
     const QString footer = headerText(p.leftFooter, p.centerFooter, p.rightFooter);
     if (!header.isEmpty())
-        worksheet_set_header(ws, header.left(255).toUtf8().constData());
+        lxw().worksheet_set_header(ws, header.left(255).toUtf8().constData());
     if (!footer.isEmpty())
-        worksheet_set_footer(ws, footer.left(255).toUtf8().constData());
+        lxw().worksheet_set_footer(ws, footer.left(255).toUtf8().constData());
     if (p.fitToPagesWide > 0)
-        worksheet_fit_to_pages(ws, uint16_t(p.fitToPagesWide), 0);
+        lxw().worksheet_fit_to_pages(ws, uint16_t(p.fitToPagesWide), 0);
     if (sheet.freezePanes() && (sheet.splitRow() > 0 || sheet.splitColumn() > 0))
-        worksheet_freeze_panes(ws, lxw_row_t(sheet.splitRow()), lxw_col_t(sheet.splitColumn()));
+        lxw().worksheet_freeze_panes(ws, lxw_row_t(sheet.splitRow()), lxw_col_t(sheet.splitColumn()));
 }
 
 void writeAxis(Writer& w, lxw_chart_axis* axis, const Axis& a)
 {
     if (a.hasTitle)
-        chart_axis_set_name(axis, w.text(a.title));
-    chart_axis_major_gridlines_set_visible(axis, a.hasMajorGridlines);
+        lxw().chart_axis_set_name(axis, w.text(a.title));
+    lxw().chart_axis_major_gridlines_set_visible(axis, a.hasMajorGridlines);
     if (a.hasMajorGridlines)
-        chart_axis_major_gridlines_set_line(axis, w.line(a.majorGridlines));
-    chart_axis_minor_gridlines_set_visible(axis, a.hasMinorGridlines);
+        lxw().chart_axis_major_gridlines_set_line(axis, w.line(a.majorGridlines));
+    lxw().chart_axis_minor_gridlines_set_visible(axis, a.hasMinorGridlines);
     if (!a.tickLabels.numberFormat.isEmpty())
-        chart_axis_set_num_format(axis, w.text(a.tickLabels.numberFormat));
+        lxw().chart_axis_set_num_format(axis, w.text(a.tickLabels.numberFormat));
     if (a.tickLabels.orientation != 0)
         // The file counts clockwise, the spreadsheet upward (counter-clockwise).
-        chart_axis_set_num_font(axis, w.font(-a.tickLabels.orientation));
+        lxw().chart_axis_set_num_font(axis, w.font(-a.tickLabels.orientation));
     if (a.tickLabels.alignment == xlLeft)
-        chart_axis_set_label_align(axis, LXW_CHART_AXIS_LABEL_ALIGN_LEFT);
+        lxw().chart_axis_set_label_align(axis, LXW_CHART_AXIS_LABEL_ALIGN_LEFT);
     else if (a.tickLabels.alignment == xlRight)
-        chart_axis_set_label_align(axis, LXW_CHART_AXIS_LABEL_ALIGN_RIGHT);
+        lxw().chart_axis_set_label_align(axis, LXW_CHART_AXIS_LABEL_ALIGN_RIGHT);
     if (a.minimumScale)
-        chart_axis_set_min(axis, *a.minimumScale);
+        lxw().chart_axis_set_min(axis, *a.minimumScale);
 }
 
 void writeChart(Writer& w, lxw_workbook* wb, lxw_chartsheet* cs, Chart& chart)
 {
     // Both chart types the reports use are line charts; markers are per series.
-    lxw_chart* c = workbook_add_chart(wb, LXW_CHART_LINE);
+    lxw_chart* c = lxw().workbook_add_chart(wb, LXW_CHART_LINE);
     for (int i = 1; i <= chart.seriesCount(); ++i) {
         Series& s = chart.seriesCollection(i);
         auto sheet = s.sheet.lock();
         if (!sheet)
             continue;
-        lxw_chart_series* x = chart_add_series(c, nullptr, nullptr);
+        lxw_chart_series* x = lxw().chart_add_series(c, nullptr, nullptr);
         const char* sheetName = w.text(sheet->name());
-        chart_series_set_values(x, sheetName, lxw_row_t(s.values.top - 1), lxw_col_t(s.values.left - 1),
-                                lxw_row_t(s.values.bottom - 1), lxw_col_t(s.values.right - 1));
+        lxw().chart_series_set_values(x, sheetName, lxw_row_t(s.values.top - 1), lxw_col_t(s.values.left - 1),
+                                      lxw_row_t(s.values.bottom - 1), lxw_col_t(s.values.right - 1));
         if (auto cat = s.categorySheet.lock(); cat && s.categories)
-            chart_series_set_categories(x, w.text(cat->name()), lxw_row_t(s.categories->top - 1),
-                                        lxw_col_t(s.categories->left - 1), lxw_row_t(s.categories->bottom - 1),
-                                        lxw_col_t(s.categories->right - 1));
+            lxw().chart_series_set_categories(x, w.text(cat->name()), lxw_row_t(s.categories->top - 1),
+                                              lxw_col_t(s.categories->left - 1), lxw_row_t(s.categories->bottom - 1),
+                                              lxw_col_t(s.categories->right - 1));
         if (!s.hasOwnName() && s.nameCell)
-            chart_series_set_name_range(x, sheetName, lxw_row_t(s.nameCell->first - 1),
-                                        lxw_col_t(s.nameCell->second - 1));
+            lxw().chart_series_set_name_range(x, sheetName, lxw_row_t(s.nameCell->first - 1),
+                                              lxw_col_t(s.nameCell->second - 1));
         else
-            chart_series_set_name(x, w.text(s.name()));
+            lxw().chart_series_set_name(x, w.text(s.name()));
         const bool noMarker = s.markerStyle == xlMarkerStyleNone;
         if (chart.chartType == xlLine && s.markerStyle == xlMarkerStyleAutomatic)
-            chart_series_set_marker_type(x, LXW_CHART_MARKER_NONE);
+            lxw().chart_series_set_marker_type(x, LXW_CHART_MARKER_NONE);
         else
-            chart_series_set_marker_type(x, marker(s.markerStyle));
+            lxw().chart_series_set_marker_type(x, marker(s.markerStyle));
         if (!noMarker) {
-            chart_series_set_marker_size(x, uint8_t(std::clamp(s.markerSize, 2, 72)));
+            lxw().chart_series_set_marker_size(x, uint8_t(std::clamp(s.markerSize, 2, 72)));
             if (s.markerBackgroundColorIndex != xlAutomatic)
-                chart_series_set_marker_fill(x, w.fill(s.markerBackgroundColorIndex));
+                lxw().chart_series_set_marker_fill(x, w.fill(s.markerBackgroundColorIndex));
             if (s.markerForegroundColorIndex != xlAutomatic)
-                chart_series_set_marker_line(x, w.line(LineFormat{s.markerForegroundColorIndex, xlThin, xlContinuous}));
+                lxw().chart_series_set_marker_line(
+                    x, w.line(LineFormat{s.markerForegroundColorIndex, xlThin, xlContinuous}));
         }
-        chart_series_set_line(x, w.line(s.border));
+        lxw().chart_series_set_line(x, w.line(s.border));
         if (s.smooth)
-            chart_series_set_smooth(x, LXW_TRUE);
+            lxw().chart_series_set_smooth(x, LXW_TRUE);
         if (!s.trendlines().empty()) {
             const Trendline& t = s.trendlines().front();
-            chart_series_set_trendline(x, LXW_CHART_TRENDLINE_TYPE_LINEAR, 0);
+            lxw().chart_series_set_trendline(x, LXW_CHART_TRENDLINE_TYPE_LINEAR, 0);
             if (!t.name.isEmpty())
-                chart_series_set_trendline_name(x, w.text(t.name));
-            chart_series_set_trendline_line(x, w.line(t.border));
+                lxw().chart_series_set_trendline_name(x, w.text(t.name));
+            lxw().chart_series_set_trendline_line(x, w.line(t.border));
         }
     }
     if (chart.hasTitle)
-        chart_title_set_name(c, w.text(QString(chart.title)
-                                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
-                                           .replace(QLatin1Char('\r'), QLatin1Char('\n'))));
+        lxw().chart_title_set_name(c, w.text(QString(chart.title)
+                                                 .replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                                 .replace(QLatin1Char('\r'), QLatin1Char('\n'))));
     else
-        chart_title_off(c);
+        lxw().chart_title_off(c);
     writeAxis(w, c->x_axis, chart.axes(xlCategory));
     writeAxis(w, c->y_axis, chart.axes(xlValue));
-    chart_legend_set_position(c, chart.hasLegend ? legend(chart.legendPosition) : uint8_t(LXW_CHART_LEGEND_NONE));
+    lxw().chart_legend_set_position(c, chart.hasLegend ? legend(chart.legendPosition) : uint8_t(LXW_CHART_LEGEND_NONE));
     if (chart.hasDataTable)
-        chart_set_table(c);
+        lxw().chart_set_table(c);
     if (chart.plotAreaColorIndex != xlAutomatic)
-        chart_plotarea_set_fill(c, w.fill(chart.plotAreaColorIndex));
-    chartsheet_set_chart(cs, c);
+        lxw().chart_plotarea_set_fill(c, w.fill(chart.plotAreaColorIndex));
+    lxw().chartsheet_set_chart(cs, c);
 }
 
 [[noreturn]] void saveFailed(const QString& path, const QString& why)
@@ -398,7 +402,7 @@ void Workbook::saveAs(const QString& path)
     if (!temp.isValid())
         saveFailed(path, temp.errorString());
     const QByteArray tempPath = QFile::encodeName(temp.filePath(QStringLiteral("book.xlsx")));
-    lxw_workbook* wb = workbook_new(tempPath.constData());
+    lxw_workbook* wb = lxw().workbook_new(tempPath.constData());
     if (!wb)
         saveFailed(path, QStringLiteral("kein Speicher"));
     Writer w(wb);
@@ -415,39 +419,39 @@ void Workbook::saveAs(const QString& path)
     for (const auto& s : m_sheets) {
         const char* name = w.text(s->name());
         if (s->kind() == SheetBase::Kind::Worksheet) {
-            lxw_worksheet* ws = workbook_add_worksheet(wb, name);
+            lxw_worksheet* ws = lxw().workbook_add_worksheet(wb, name);
             if (!ws) {
-                lxw_workbook_free(wb);
+                lxw().lxw_workbook_free(wb);
                 saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
             }
             writeWorksheet(w, ws, static_cast<Worksheet&>(*s));
             if (s == active)
-                worksheet_activate(ws);
+                lxw().worksheet_activate(ws);
             else if (!s->visible())
-                worksheet_hide(ws);
+                lxw().worksheet_hide(ws);
         } else if (static_cast<Chart&>(*s).seriesCount() == 0) {
             // A chart sheet needs a chart, and a chart needs data: one without is left out.
             continue;
         } else {
-            lxw_chartsheet* cs = workbook_add_chartsheet(wb, name);
+            lxw_chartsheet* cs = lxw().workbook_add_chartsheet(wb, name);
             if (!cs) {
-                lxw_workbook_free(wb);
+                lxw().lxw_workbook_free(wb);
                 saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
             }
             writeChart(w, wb, cs, static_cast<Chart&>(*s));
             if (s == active)
-                chartsheet_activate(cs);
+                lxw().chartsheet_activate(cs);
             else if (!s->visible())
-                chartsheet_hide(cs);
+                lxw().chartsheet_hide(cs);
         }
     }
     for (const DefinedName& n : m_names) {
         const QString formula = QLatin1Char('=') + quotedSheetName(n.sheet) + QLatin1Char('!') + a1Address(n.area);
-        workbook_define_name(wb, w.text(n.name), w.text(formula));
+        lxw().workbook_define_name(wb, w.text(n.name), w.text(formula));
     }
 
-    if (const lxw_error error = workbook_close(wb); error != LXW_NO_ERROR)
-        saveFailed(path, QString::fromUtf8(lxw_strerror(error)));
+    if (const lxw_error error = lxw().workbook_close(wb); error != LXW_NO_ERROR)
+        saveFailed(path, QString::fromUtf8(lxw().lxw_strerror(error)));
     QByteArray content;
     if (runtime::readWholeFile(temp.filePath(QStringLiteral("book.xlsx")), &content) != runtime::ReadResult::Read)
         saveFailed(path, QStringLiteral("Zwischendatei nicht lesbar"));
