@@ -1,6 +1,7 @@
 #include "play/frmgameresult.h"
 
 #include "play/frmgame.h"
+#include "play/inningchart.h"
 #include "setup/frmplayers.h"
 #include "situations/frmsituation.h"
 
@@ -15,15 +16,11 @@
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 
-#include <QChart>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLegendMarker>
-#include <QLineSeries>
 #include <QMenuBar>
 #include <QVBoxLayout>
-#include <QValueAxis>
 #include <algorithm>
 
 namespace play {
@@ -92,11 +89,14 @@ void GameResultForm::createControls()
     }
     right->addWidget(game);
 
-    QChartView* chart = MSChart1.create();
-    chart->setChart(new QChart);
-    chart->setRenderHint(QPainter::Antialiasing);
-    chart->setMinimumHeight(runtime::twipsToPixels(3000, Qt::Vertical));
-    right->addWidget(chart, 1);
+    QWidget* chartHost = MSChart1.create();
+    chartHost->setMinimumHeight(runtime::twipsToPixels(3000, Qt::Vertical));
+    auto* chartLayout = new QVBoxLayout(chartHost);
+    chartLayout->setContentsMargins(0, 0, 0, 0);
+    m_chart.reset(inningchart::createView(chartHost));
+    if (m_chart)
+        chartLayout->addWidget(m_chart->widget());
+    right->addWidget(chartHost, 1);
 
     auto* buttons = new QHBoxLayout;
     QCheckBox* conditions = chkShowConditions.create();
@@ -167,13 +167,6 @@ void GameResultForm::Form_Load()
         }
     });
     steps([this] { Form_Resize(); });
-    steps([this] {
-        QChart* chart = MSChart1->chart();
-        chart->setBackgroundRoundness(0);
-        chart->setPlotAreaBackgroundBrush(Qt::white);
-        chart->setPlotAreaBackgroundVisible(true);
-        chart->legend()->setAlignment(Qt::AlignBottom);
-    });
     DisplayResult();
 }
 
@@ -197,8 +190,9 @@ void GameResultForm::Form_Unload(int&)
     steps([this] {
         if (DataGrid1.peek())
             DataGrid1.peek()->setRecordset(nullptr);
-        if (MSChart1.peek())
-            MSChart1.peek()->chart()->removeAllSeries();
+        if (m_chart)
+            m_chart->clear();
+        m_chart.reset();
         m_rsChart.reset();
     });
 }
@@ -261,66 +255,46 @@ void GameResultForm::DisplayResult()
 
 void GameResultForm::drawChart()
 {
-    QChart* chart = MSChart1->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
-    if (!m_rsChart)
+    if (!m_chart)
         return;
-
-    auto* x = new QValueAxis;
-    auto* y = new QValueAxis;
-    x->setLabelFormat(QStringLiteral("%d"));
-    y->setLabelFormat(QStringLiteral("%d"));
-    x->setTitleText(QStringLiteral("Aufnahmen"));
-    y->setTitleText(QStringLiteral("Punkte"));
-    x->setGridLinePen(QPen(QColor(210, 210, 210), 1));
-    y->setGridLinePen(QPen(QColor(210, 210, 210), 1));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-
+    if (!m_rsChart) {
+        m_chart->clear();
+        return;
+    }
+    inningchart::Data data;
+    data.x.title = QStringLiteral("Aufnahmen");
+    data.y.title = QStringLiteral("Punkte");
     int innings = 0;
     double highest = 0;
     for (int p = 1; p <= 2; ++p) {
-        const shell::ChartLine line =
+        const shell::ChartLine points =
             shell::chartLine(*m_rsChart, p == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
-        auto* series = new QLineSeries;
-        series->setObjectName(QStringLiteral("Player%1").arg(p));
-        series->setName(playerColumnCaption(p));
-        series->setPen(QPen(LineColor[p], 2));
-        series->setPointsVisible(true);
-        for (qsizetype i = 0; i < line.points.size(); ++i) {
-            series->append(double(i + 1), line.points[i]);
-            highest = std::max(highest, line.points[i]);
+        inningchart::Line line;
+        line.name = QStringLiteral("Player%1").arg(p);
+        line.caption = playerColumnCaption(p);
+        line.color = LineColor[p];
+        for (qsizetype i = 0; i < points.points.size(); ++i) {
+            line.points.append(QPointF(double(i + 1), points.points[i]));
+            highest = std::max(highest, points.points[i]);
         }
-        innings = std::max(innings, int(line.points.size()));
-
+        innings = std::max(innings, int(points.points.size()));
         // The mean of the innings, drawn across the chart.
-        auto* mean = new QLineSeries;
-        mean->setObjectName(QStringLiteral("Mean%1").arg(p));
-        QPen meanPen(LineColor[p], 1, Qt::DashLine);
-        mean->setPen(meanPen);
-        if (!line.points.isEmpty()) {
-            mean->append(1, line.mean);
-            mean->append(std::max<qsizetype>(2, line.points.size()), line.mean);
-        }
-
-        for (QLineSeries* s : {series, mean}) {
-            chart->addSeries(s);
-            s->attachAxis(x);
-            s->attachAxis(y);
-        }
-        for (QLegendMarker* marker : chart->legend()->markers(mean))
-            marker->setVisible(false);
+        line.meanName = QStringLiteral("Mean%1").arg(p);
+        if (!points.points.isEmpty())
+            line.mean = {QPointF(1, points.mean),
+                         QPointF(double(std::max<qsizetype>(2, points.points.size())), points.mean)};
+        data.lines.append(line);
     }
     // Ticks on whole innings only, at most about ten of them.
     const int last = std::max(2, innings);
-    x->setRange(1, last);
-    x->setTickType(QValueAxis::TicksDynamic);
-    x->setTickAnchor(1);
-    x->setTickInterval(std::max(1, (last - 1 + 9) / 10));
-    y->setRange(0, std::max(5.0, highest + 1));
-    y->applyNiceNumbers();
+    data.x.min = 1;
+    data.x.max = last;
+    data.x.tickAnchor = 1;
+    data.x.tickInterval = std::max(1, (last - 1 + 9) / 10);
+    data.y.min = 0;
+    data.y.max = std::max(5.0, highest + 1);
+    data.y.niceNumbers = true;
+    m_chart->show(data);
 }
 
 // ---- the grid -------------------------------------------------------------------------

@@ -17,7 +17,6 @@
 #include "forms/form.h"
 
 #include <QAction>
-#include <QChartView>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -26,6 +25,9 @@
 
 namespace ado {
 class Recordset;
+}
+namespace play::inningchart {
+class View;
 }
 
 namespace play {
@@ -49,7 +51,8 @@ public:
     forms::Control<QLabel> txtHighScore2{this, "txtHighScore2"};
     forms::Control<QLabel> lblAverage1{this, "lblAverage1"};
     forms::Control<QLabel> lblAverage2{this, "lblAverage2"};
-    forms::Control<QChartView> MSChart1{this, "MSChart1"};
+    // The chart's place; the chart itself comes from a module and is missing without it.
+    forms::Control<QWidget> MSChart1{this, "MSChart1"};
     forms::Control<QCheckBox> chkShowConditions{this, "chkShowConditions"};
     forms::Control<QPushButton> cmdDeleteLastReception{this, "cmdDeleteLastReception"};
     forms::Control<QPushButton> cmdEnd{this, "cmdEnd"};
@@ -90,6 +93,7 @@ private:
     bool commitEdit();
 
     std::unique_ptr<ado::Recordset> m_rsChart;
+    std::unique_ptr<inningchart::View> m_chart;
 };
 
 // The default instance.

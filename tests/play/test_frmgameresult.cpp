@@ -4,6 +4,7 @@
 
 #include "play/frmgame.h"
 #include "play/frmgameresult.h"
+#include "play/inningchart.h"
 #include "setup/frmplayers.h"
 #include "situations/frmsituation.h"
 #include "support/modal.h"
@@ -19,14 +20,17 @@
 #include "core/settings.h"
 #include "forms/scriptedui.h"
 
+#include <QChartView>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QLocale>
+#include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 #include <vector>
 
 #include "support/printers.h"
@@ -163,7 +167,8 @@ protected:
     }
     static QLineSeries* series(const char* name)
     {
-        return frmGameResult().MSChart1->chart()->findChild<QLineSeries*>(QString::fromLatin1(name));
+        auto* view = frmGameResult().MSChart1->findChild<QChartView*>();
+        return view ? view->chart()->findChild<QLineSeries*>(QString::fromLatin1(name)) : nullptr;
     }
     static int chartPoints(const char* name)
     {
@@ -462,5 +467,35 @@ TEST_F(InningList, TheCloseBoxWritesACellBeingEditedFirst)
         EXPECT_FALSE(shell::gEndGame);
         if (f.loaded())
             f.Unload();
+    }
+}
+
+TEST(InningChartModule, TheFactoryComesFromTheFirstFileThatExportsIt)
+{
+    const QString module = QStringLiteral(INNINGCHART_MODULE);
+    const QString missing = QStringLiteral("/nonexistent/libquma_inningchart.so");
+    const QString notALibrary = QStringLiteral(QUMA_MASTER_DB);
+    const QString withoutFactory = QStringLiteral(SOUND_MODULE);
+    struct Case {
+        QStringList paths;
+        bool found;
+    };
+    const Case cases[] = {
+        {{}, false},
+        {{missing}, false},
+        {{notALibrary}, false},
+        {{withoutFactory}, false},
+        {{missing, notALibrary, withoutFactory, module}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.paths.join(QLatin1Char(' ')).toStdString());
+        const play::inningchart::CreateViewFunction create = play::inningchart::loadFactory(c.paths);
+        EXPECT_EQ(create != nullptr, c.found);
+        if (create) {
+            QWidget parent;
+            std::unique_ptr<play::inningchart::View> view(create(&parent));
+            ASSERT_TRUE(view);
+            EXPECT_EQ(view->widget()->parentWidget(), &parent);
+        }
     }
 }
