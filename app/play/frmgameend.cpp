@@ -187,12 +187,7 @@ void GameEndForm::showDescription(QTreeWidgetItem* item)
 {
     // The description table may lack a text; the label then stays as it was.
     runtime::Steps steps;
-    steps([&] {
-        ado::Recordset* rs = AdodcDescriptions->Recordset();
-        if (rs->RecordCount() > 0)
-            rs->MoveFirst();
-        lblInfo->setText(rs->Fields(item->text(1)).Value().toString());
-    });
+    steps([&] { lblInfo->setText(setup::ratingDescription(*AdodcDescriptions->Recordset(), item->text(1))); });
 }
 
 void GameEndForm::cmdOK_Click()

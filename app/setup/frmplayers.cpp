@@ -283,9 +283,9 @@ void PlayersForm::Form_Load()
         dtpStartDate->setMaximumDate(now.date());
     });
 
-    steps([&] { fillList(lstKindOfGame, AdodcKindOfGame, QStringLiteral("KindOfGame")); });
-    steps([&] { fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
-    steps([&] { fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
+    steps([&] { forms::fillList(lstKindOfGame, AdodcKindOfGame, QStringLiteral("KindOfGame")); });
+    steps([&] { forms::fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
+    steps([&] { forms::fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
 
     steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
     steps([&] { restoreListChoice(lstKindOfTable, shell::user::lstKindOfTable.key); });
@@ -317,20 +317,6 @@ void PlayersForm::Form_Unload(int& cancel)
 }
 
 void PlayersForm::cmdCancel_Click() { Unload(); }
-
-void PlayersForm::fillList(QListWidget* list, forms::DataControl* source, const QString& field)
-{
-    list->clear();
-    ado::Recordset* rs = source->Recordset();
-    if (rs->State() != ado::adStateOpen)
-        return;
-    if (rs->RecordCount() > 0)
-        rs->MoveFirst();
-    while (!rs->IsEOF()) {
-        list->addItem(rs->Fields(field).Value().toString());
-        rs->MoveNext();
-    }
-}
 
 void PlayersForm::restoreListChoice(QListWidget* list, const char* key)
 {
@@ -618,12 +604,7 @@ void PlayersForm::ListView2_ItemClick(QTreeWidgetItem* item) { showDescription(i
 void PlayersForm::showDescription(QTreeWidgetItem* item)
 {
     runtime::Steps steps;
-    steps([&] {
-        ado::Recordset* rs = AdodcDescriptions->Recordset();
-        if (rs->RecordCount() > 0)
-            rs->MoveFirst();
-        lblInfo->setText(rs->Fields(item->text(1)).Value().toString());
-    });
+    steps([&] { lblInfo->setText(ratingDescription(*AdodcDescriptions->Recordset(), item->text(1))); });
 }
 
 // ---- other windows --------------------------------------------------------------------

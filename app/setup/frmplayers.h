@@ -169,7 +169,6 @@ private:
     void normaliseLimit(QLineEdit* box);
     void saveListChoices();
     void restoreListChoice(QListWidget* list, const char* key);
-    void fillList(QListWidget* list, forms::DataControl* source, const QString& field);
     void showDescription(QTreeWidgetItem* item);
     void updateTournamentCaption();
     bool tournamentOffered();

@@ -1,5 +1,7 @@
 #include "setup/ratinglist.h"
 
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "core/playerchoice.h"
 #include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
@@ -84,6 +86,13 @@ void RatingList::Timer()
     steps([&] { startLabelEdit(); });
     if (m_timer)
         m_timer->stop();
+}
+
+QString ratingDescription(ado::Recordset& descriptions, const QString& attribute)
+{
+    if (descriptions.RecordCount() > 0)
+        descriptions.MoveFirst();
+    return descriptions.Fields(attribute).Value().toString();
 }
 
 } // namespace setup

@@ -12,6 +12,10 @@
 #include <QStringList>
 #include <QTimer>
 
+namespace ado {
+class Recordset;
+}
+
 namespace setup {
 
 class RatingList : public forms::ListView {
@@ -37,5 +41,9 @@ public:
 private:
     QPointer<QTimer> m_timer;
 };
+
+// What an attribute of a rating list means: its column in the first row of the
+// descriptions table.
+QString ratingDescription(ado::Recordset& descriptions, const QString& attribute);
 
 } // namespace setup

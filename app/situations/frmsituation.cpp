@@ -597,24 +597,31 @@ void SituationForm::ShowPosition()
     picGameArea->update();
 }
 
+bool SituationForm::leaveEditedRecord()
+{
+    if (rs().RecordCount() > 1 && mDirty) {
+        const int answer = askSaveChanges();
+        if (answer == forms::vbCancel)
+            return false;
+        if (answer == forms::vbYes) {
+            rs().Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
+            rs().UpdateBatch(ado::adAffectCurrent);
+        } else {
+            rs().Resync(ado::adAffectCurrent, ado::adResyncAllValues);
+        }
+    }
+    mDirty = false;
+    return true;
+}
+
 void SituationForm::cmdBack_Click()
 {
     runtime::Steps steps;
     steps([&] {
         if (rs().AbsolutePosition() < 2)
             return;
-        if (rs().RecordCount() > 1 && mDirty) {
-            const int answer = askSaveChanges();
-            if (answer == forms::vbCancel)
-                return;
-            if (answer == forms::vbYes) {
-                rs().Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
-                rs().UpdateBatch(ado::adAffectCurrent);
-            } else {
-                rs().Resync(ado::adAffectCurrent, ado::adResyncAllValues);
-            }
-        }
-        mDirty = false;
+        if (!leaveEditedRecord())
+            return;
         rs().MovePrevious();
     });
 }
@@ -625,18 +632,8 @@ void SituationForm::cmdForward_Click()
     steps([&] {
         if (rs().AbsolutePosition() == rs().RecordCount() || rs().AbsolutePosition() < 1)
             return;
-        if (rs().RecordCount() > 1 && mDirty) {
-            const int answer = askSaveChanges();
-            if (answer == forms::vbCancel)
-                return;
-            if (answer == forms::vbYes) {
-                rs().Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
-                rs().UpdateBatch(ado::adAffectCurrent);
-            } else {
-                rs().Resync(ado::adAffectCurrent, ado::adResyncAllValues);
-            }
-        }
-        mDirty = false;
+        if (!leaveEditedRecord())
+            return;
         rs().MoveNext();
     });
 }

@@ -155,6 +155,9 @@ private:
     void slider(int ball, bool horizontal);
     QSlider* sliderOf(int ball, bool horizontal);
     int askSaveChanges();
+    // Before browsing to another record: the edits of this one stored or dropped as the
+    // user answers; false when he cancels.
+    bool leaveEditedRecord();
     // Save-for mode: the position of this opening, in both databases as SaveFor says.
     void addForSaving();
     bool toAddedRecord();

@@ -280,9 +280,9 @@ void StatisticForm::Form_Load()
     steps([&] { chkAllPersons->setChecked(true); });
     steps([&] { setReportButtons(false); });
 
-    steps([&] { fillList(lstKindOfGame, AdodcKindOfGame, QStringLiteral("KindOfGame")); });
-    steps([&] { fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
-    steps([&] { fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
+    steps([&] { forms::fillList(lstKindOfGame, AdodcKindOfGame, QStringLiteral("KindOfGame")); });
+    steps([&] { forms::fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
+    steps([&] { forms::fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
 
     steps([&] { restoreListChoice(lstKindOfgamePlay, shell::user::lstKindOfgamePlay.key); });
     steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
@@ -314,20 +314,6 @@ void StatisticForm::Form_Unload(int& cancel)
         datgPersons->SetDataSource(nullptr);
         datgTours->SetDataSource(nullptr);
     });
-}
-
-void StatisticForm::fillList(QListWidget* list, forms::DataControl* source, const QString& field)
-{
-    list->clear();
-    ado::Recordset* rs = source->Recordset();
-    if (rs->State() != ado::adStateOpen)
-        return;
-    if (rs->RecordCount() > 0)
-        rs->MoveFirst();
-    while (!rs->IsEOF()) {
-        list->addItem(rs->Fields(field).Value().toString());
-        rs->MoveNext();
-    }
 }
 
 void StatisticForm::restoreListChoice(QListWidget* list, const char* key)

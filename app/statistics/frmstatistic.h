@@ -133,7 +133,6 @@ private:
     void CriteriaChanged();
     void GetData();
     void SelectPerson();
-    void fillList(QListWidget* list, forms::DataControl* source, const QString& field);
     void restoreListChoice(QListWidget* list, const char* key);
     Kinds kinds();
     bool tournamentMode();

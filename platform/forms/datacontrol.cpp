@@ -7,6 +7,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QToolButton>
 
 namespace forms {
@@ -141,6 +142,20 @@ void DataControl::updateButtons()
     const bool open = m_recordset.State() == ado::adStateOpen;
     for (QToolButton* button : {m_first, m_previous, m_next, m_last})
         button->setEnabled(open);
+}
+
+void fillList(QListWidget* list, DataControl* source, const QString& field)
+{
+    list->clear();
+    ado::Recordset* rs = source->Recordset();
+    if (rs->State() != ado::adStateOpen)
+        return;
+    if (rs->RecordCount() > 0)
+        rs->MoveFirst();
+    while (!rs->IsEOF()) {
+        list->addItem(rs->Fields(field).Value().toString());
+        rs->MoveNext();
+    }
 }
 
 } // namespace forms

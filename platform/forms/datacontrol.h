@@ -29,6 +29,7 @@
 #include <QWidget>
 
 class QLabel;
+class QListWidget;
 class QToolButton;
 
 namespace forms {
@@ -112,5 +113,9 @@ private:
     QToolButton* m_next = nullptr;
     QToolButton* m_last = nullptr;
 };
+
+// Fills list with the text of field in every row of the control's recordset; leaves it
+// empty while the recordset is closed.
+void fillList(QListWidget* list, DataControl* source, const QString& field);
 
 } // namespace forms
