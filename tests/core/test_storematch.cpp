@@ -524,6 +524,7 @@ void StoreMatch::killStoresAtRandom(const QString& firstRun)
             QProcess process;
             child(process, firstRun);
             ASSERT_TRUE(process.waitForReadyRead(30000)) << process.readAllStandardError().toStdString();
+            // Picks the kill moment only: whatever state it leaves is checked below.
             QThread::usleep(unsigned(delay(rng)));
             process.kill();
             ASSERT_TRUE(process.waitForFinished(30000));

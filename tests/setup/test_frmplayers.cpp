@@ -90,6 +90,15 @@ protected:
     }
     QString annas() { return database(QStringLiteral("Müller_Anna.quma"), Anna, "Anna", "Müller"); }
     QString seans() { return database(QStringLiteral("OBrien_Sean.quma"), Sean, "Sean", "O'Brien"); }
+    // The tournament TourId, "Stadtmeister", in the database at path.
+    static void addCityChampionship(const QString& path)
+    {
+        rawDb(path).mustExec(
+            QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                           "ClassID, TableID, KindOfGameID) VALUES "
+                           "(?, '2024-02-01 09:00:00', 'Stadtmeister', '2024-03-07 00:00:00', 3, 2, 1)"),
+            {TourId});
+    }
 
     // Loads the form with this database as the last one used.
     setup::PlayersForm& load(const QString& last = QString())
@@ -237,10 +246,7 @@ TEST_F(PlayersForm, ExchangingSwapsTheSlotsAndKeepsTheChosenTournament)
 {
     const QString anna = annas();
     const QString sean = seans();
-    rawDb(anna).mustExec(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
-                                        "ClassID, TableID, KindOfGameID) VALUES "
-                                        "(?, '2024-02-01 09:00:00', 'Stadtmeister', '2024-03-07 00:00:00', 3, 2, 1)"),
-                         {TourId});
+    addCityChampionship(anna);
     setup::PlayersForm& f = load(anna);
     choose(2, sean);
     chooseKinds(0, 0, 1); // tournament play on the small table: none offered
@@ -487,10 +493,7 @@ TEST_F(PlayersForm, StartRunsAMatchThatEndsRatedAndStoredInBothDatabases)
 {
     const QString anna = annas();
     const QString sean = seans();
-    rawDb(anna).mustExec(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
-                                        "ClassID, TableID, KindOfGameID) VALUES "
-                                        "(?, '2024-02-01 09:00:00', 'Stadtmeister', '2024-03-07 00:00:00', 3, 2, 1)"),
-                         {TourId});
+    addCityChampionship(anna);
     shell::saveSetting(shell::user::ShowConditions, QStringLiteral("1"));
     setup::PlayersForm& f = load(anna);
     choose(2, sean);
