@@ -126,6 +126,8 @@ CREATE TABLE T_GamePlay (
     DateTime        DATETIME
 );
 CREATE INDEX IX_T_GamePlay_GameID_Reception_PlayerID ON T_GamePlay (GameID, Reception, PlayerID);
+-- Totals and high runs per game and player are read from this index alone.
+CREATE INDEX IX_T_GamePlay_GameID_PlayerID_Points ON T_GamePlay (GameID, PlayerID, Points);
 
 -- TournamentID = general-date text of its creation followed by a random number 0 to 99;
 -- the key travels with the tournament between databases.

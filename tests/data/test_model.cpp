@@ -125,7 +125,7 @@ QList<Table> masterModel()
          {integer("GameID", true), personRef("PlayerID"), integer("Reception", true), integer("Points", true, "0"),
           dateTime("DateTime")},
          {"GameID -> T_Games.GameID ON DELETE RESTRICT", "PlayerID -> T_Persons.PersonalID ON DELETE RESTRICT"},
-         {"GameID,Reception,PlayerID"}},
+         {"GameID,Reception,PlayerID", "GameID,PlayerID,Points"}},
         {"T_Tournaments",
          {textKey("TournamentID"), dateTime("LastModified"), name("TourName"), dateTime("StartTime"),
           dateTime("EndTime"), integer("ClassID", true, "5"), integer("TableID", true, "0"),
