@@ -5,6 +5,7 @@
 // with the spreadsheet's numbers (sheet/value.h). Workbooks live in memory; releasing the
 // application saves each one as .xlsx and hands it to the desktop (sheet/handover.h).
 
+#include "sheet/cellstore.h"
 #include "sheet/formula.h"
 #include "sheet/value.h"
 
@@ -118,12 +119,15 @@ public:
     struct Cell {
         Value value;
         std::shared_ptr<const Formula> formula;
-        Format format;
-        std::optional<Comment> comment;
+        // In formats(); a sheet has a handful of formats, shared by its many cells.
+        int format = 0;
+        std::unique_ptr<Comment> comment;
         bool hasContent() const { return formula || !value.isEmpty(); }
     };
-    // Every stored cell, keyed by cellKey(row, column); for the file writer.
-    const QHash<quint64, Cell>& storedCells() const { return m_cells; }
+    // Every stored cell; for the file writer.
+    const CellStore<Cell>& storedCells() const { return m_cells; }
+    // The formats of the stored cells, the empty format first.
+    const std::vector<Format>& formats() const { return m_formats; }
     static quint64 cellKey(int row, int column) { return (quint64(row) << 16) | quint64(column); }
     const std::map<int, Format>& rowFormats() const { return m_rowFormats; }
     const std::map<int, Format>& columnFormats() const { return m_columnFormats; }
@@ -148,8 +152,11 @@ private:
     bool hasContent(int row, int column) const;
     void applyFormat(const Area& area, const Format& format);
     Format effectiveFormat(int row, int column) const;
+    // The index of `format` in formats(), added when new.
+    int formatIndex(const Format& format);
 
-    QHash<quint64, Cell> m_cells;
+    CellStore<Cell> m_cells;
+    std::vector<Format> m_formats{Format{}};
     std::map<int, Format> m_rowFormats, m_columnFormats;
     std::map<int, double> m_columnWidths;
     int m_maxRow = 0, m_maxColumn = 0;

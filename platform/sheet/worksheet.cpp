@@ -140,26 +140,25 @@ std::optional<Area> Worksheet::usedArea() const
     return Area{1, 1, m_maxRow, m_maxColumn};
 }
 
-const Worksheet::Cell* Worksheet::find(int row, int column) const
-{
-    const auto it = m_cells.constFind(cellKey(row, column));
-    return it == m_cells.cend() ? nullptr : &*it;
-}
+const Worksheet::Cell* Worksheet::find(int row, int column) const { return m_cells.find(row, column); }
 
 Worksheet::Cell& Worksheet::touch(int row, int column)
 {
-    const quint64 key = cellKey(row, column);
-    auto it = m_cells.find(key);
-    if (it == m_cells.end()) {
+    return m_cells.obtain(row, column, [&] {
         // A new cell starts with the formats of its column and row.
         Cell cell;
-        if (auto c = m_columnFormats.find(column); c != m_columnFormats.end())
-            cell.format.overlay(c->second);
-        if (auto r = m_rowFormats.find(row); r != m_rowFormats.end())
-            cell.format.overlay(r->second);
-        it = m_cells.insert(key, std::move(cell));
-    }
-    return *it;
+        const auto c = m_columnFormats.find(column);
+        const auto r = m_rowFormats.find(row);
+        if (c != m_columnFormats.end() || r != m_rowFormats.end()) {
+            Format f;
+            if (c != m_columnFormats.end())
+                f.overlay(c->second);
+            if (r != m_rowFormats.end())
+                f.overlay(r->second);
+            cell.format = formatIndex(f);
+        }
+        return cell;
+    });
 }
 
 void Worksheet::changed()
@@ -177,7 +176,7 @@ bool Worksheet::hasContent(int row, int column) const
 Format Worksheet::effectiveFormat(int row, int column) const
 {
     if (const Cell* c = find(row, column))
-        return c->format;
+        return m_formats[size_t(c->format)];
     Format f;
     if (auto c = m_columnFormats.find(column); c != m_columnFormats.end())
         f.overlay(c->second);
@@ -186,25 +185,44 @@ Format Worksheet::effectiveFormat(int row, int column) const
     return f;
 }
 
+int Worksheet::formatIndex(const Format& format)
+{
+    const auto known = std::find(m_formats.begin(), m_formats.end(), format);
+    if (known != m_formats.end())
+        return int(known - m_formats.begin());
+    m_formats.push_back(format);
+    return int(m_formats.size() - 1);
+}
+
 void Worksheet::applyFormat(const Area& area, const Format& format)
 {
+    // Cells of one format get the same new one.
+    std::map<int, int> overlaid;
+    auto overlay = [&](Cell& cell) {
+        auto it = overlaid.find(cell.format);
+        if (it == overlaid.end()) {
+            Format f = m_formats[size_t(cell.format)];
+            f.overlay(format);
+            it = overlaid.emplace(cell.format, formatIndex(f)).first;
+        }
+        cell.format = it->second;
+    };
     const bool columns = area.wholeColumns(), rows = area.wholeRows();
     if (columns || rows) {
         // Whole rows and columns: the default for new cells, and merged into the cells there.
         for (int i = columns ? area.left : area.top; i <= (columns ? area.right : area.bottom); ++i)
             (columns ? m_columnFormats : m_rowFormats)[i].overlay(format);
-        for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
-            const int row = int(it.key() >> 16), column = int(it.key() & 0xffff);
-            if (area.contains(row, column))
-                it->format.overlay(format);
-        }
+        m_cells.forRows(area.top, area.bottom, [&](int, int column, Cell& cell) {
+            if (column >= area.left && column <= area.right)
+                overlay(cell);
+        });
         return;
     }
     if (qint64(area.rows()) * area.columns() > 1000000)
         runtime::raise(ErrApplication, QStringLiteral("Der Bereich ist zu groß."));
     for (int r = area.top; r <= area.bottom; ++r)
         for (int c = area.left; c <= area.right; ++c)
-            touch(r, c).format.overlay(format);
+            overlay(touch(r, c));
 }
 
 namespace {
@@ -240,14 +258,13 @@ void Worksheet::forEachValue(const Area& area, const std::function<void(const Va
     const int bottom = std::min(area.bottom, m_maxRow), right = std::min(area.right, m_maxColumn);
     if (qint64(bottom - area.top + 1) * (right - area.left + 1) > qint64(m_cells.size())) {
         // Sparse: walk the stored cells instead of the rectangle.
-        std::vector<std::pair<quint64, bool>> keys;
-        for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
-            const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
-            if (area.contains(r, c) && it->hasContent())
-                keys.emplace_back(it.key(), true);
-        }
-        for (const auto& k : keys)
-            visit(cell(int(k.first >> 16), int(k.first & 0xffff)));
+        std::vector<std::pair<int, int>> keys;
+        m_cells.forRows(area.top, bottom, [&](int r, int c, const Cell& stored) {
+            if (c >= area.left && c <= right && stored.hasContent())
+                keys.emplace_back(r, c);
+        });
+        for (const auto& [r, c] : keys)
+            visit(cell(r, c));
         return;
     }
     for (int r = area.top; r <= bottom; ++r)
@@ -321,8 +338,11 @@ void Range::setValue(const Value& value)
         cell.value = value;
         cell.formula.reset();
         // A date in a cell without a number format gets a date format, as typed dates do.
-        if (value.isDate() && !cell.format.numberFormat)
-            cell.format.numberFormat = QStringLiteral("dd.mm.yyyy hh:mm");
+        if (value.isDate() && !s.m_formats[size_t(cell.format)].numberFormat) {
+            Format f = s.m_formats[size_t(cell.format)];
+            f.numberFormat = QStringLiteral("dd.mm.yyyy hh:mm");
+            cell.format = s.formatIndex(f);
+        }
         if (!value.isEmpty()) {
             s.m_maxRow = std::max(s.m_maxRow, r);
             s.m_maxColumn = std::max(s.m_maxColumn, c);
@@ -433,7 +453,7 @@ void Range::autoFit()
     std::map<int, int> longest;
     // Numbers repeat (ratings, innings), and a column keeps its format: each number is shown
     // once per format.
-    std::vector<std::pair<QString, QHash<quint64, int>>> numberLengths;
+    std::map<int, QHash<quint64, int>> numberLengths;
     auto lengthOf = [](const QString& text) {
         // The longest of its lines.
         int length = 0;
@@ -446,30 +466,28 @@ void Range::autoFit()
         }
         return length;
     };
-    for (auto it = s.m_cells.cbegin(); it != s.m_cells.cend(); ++it) {
-        const int r = int(it.key() >> 16), c = int(it.key() & 0xffff);
-        if (!m_area.contains(r, c) || !it->hasContent())
-            continue;
-        const Value v = it->formula ? s.cell(r, c) : it->value;
-        const QString format = it->format.numberFormat ? *it->format.numberFormat : QString();
+    s.m_cells.forRows(m_area.top, m_area.bottom, [&](int r, int c, const Worksheet::Cell& stored) {
+        if (c < m_area.left || c > m_area.right || !stored.hasContent())
+            return;
+        const Value v = stored.formula ? s.cell(r, c) : stored.value;
+        const Format& f = s.m_formats[size_t(stored.format)];
+        static const QString general;
+        const QString& format = f.numberFormat ? *f.numberFormat : general;
         int length = 0;
         if (v.isNumber()) {
-            auto known = std::find_if(numberLengths.begin(), numberLengths.end(),
-                                      [&](const auto& f) { return f.first == format; });
-            if (known == numberLengths.end())
-                known = numberLengths.insert(numberLengths.end(), {format, {}});
+            QHash<quint64, int>& known = numberLengths[stored.format];
             const quint64 bits = std::bit_cast<quint64>(v.number());
-            auto l = known->second.constFind(bits);
-            if (l == known->second.cend())
-                l = known->second.insert(bits, lengthOf(displayText(v, format)));
+            auto l = known.constFind(bits);
+            if (l == known.cend())
+                l = known.insert(bits, lengthOf(displayText(v, format)));
             length = *l;
         } else {
             length = lengthOf(displayText(v, format));
         }
-        if (it->format.bold.value_or(false))
+        if (f.bold.value_or(false))
             length = int(std::ceil(length * 1.1));
         longest[c] = std::max(longest[c], length);
-    }
+    });
     for (const auto& [column, length] : longest)
         s.m_columnWidths[column] = std::min(255.0, length + 1.43);
 }
@@ -537,9 +555,10 @@ void Range::select()
 
 void Range::clearComments()
 {
-    for (auto it = m_sheet->m_cells.begin(); it != m_sheet->m_cells.end(); ++it)
-        if (m_area.contains(int(it.key() >> 16), int(it.key() & 0xffff)))
-            it->comment.reset();
+    m_sheet->m_cells.forRows(m_area.top, m_area.bottom, [&](int, int column, Worksheet::Cell& cell) {
+        if (column >= m_area.left && column <= m_area.right)
+            cell.comment.reset();
+    });
 }
 
 CommentRef Range::addComment(const QString& text)
@@ -547,7 +566,7 @@ CommentRef Range::addComment(const QString& text)
     Worksheet::Cell& cell = m_sheet->touch(m_area.top, m_area.left);
     if (cell.comment)
         runtime::raise(ErrApplication, QStringLiteral("Die Zelle hat bereits einen Kommentar."));
-    cell.comment = Comment{text, false};
+    cell.comment = std::make_unique<Comment>(Comment{text, false});
     return CommentRef(m_sheet, m_area.top, m_area.left);
 }
 

@@ -194,19 +194,18 @@ QString headerText(const QString& left, const QString& center, const QString& ri
 std::map<int, double> wrappedRowHeights(Worksheet& sheet)
 {
     std::map<int, double> heights;
-    const auto& cells = sheet.storedCells();
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        if (!it->format.wrapText.value_or(false) || it->formula || it->value.type() != Value::Type::Text)
-            continue;
-        const int row = int(it.key() >> 16), column = int(it.key() & 0xffff);
+    sheet.storedCells().forEach([&](int row, int column, const Worksheet::Cell& cell) {
+        if (!sheet.formats()[size_t(cell.format)].wrapText.value_or(false) || cell.formula
+            || cell.value.type() != Value::Type::Text)
+            return;
         const auto width = sheet.columnWidths().find(column);
         const double perLine = std::max(1.0, width == sheet.columnWidths().end() ? LXW_DEF_COL_WIDTH : width->second);
         int lines = 0;
-        for (const QString& line : it->value.toText().split(QLatin1Char('\n')))
+        for (const QString& line : cell.value.toText().split(QLatin1Char('\n')))
             lines += std::max(1, int(std::ceil(line.size() / perLine)));
         if (lines > 1)
             heights[row] = std::max(heights[row], lines * LXW_DEF_ROW_HEIGHT);
-    }
+    });
     return heights;
 }
 
@@ -231,35 +230,24 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
         if (!sheet.rowFormats().count(row))
             lxw().worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr);
 
-    // Formats are made in the order the cells are met, as they always were; the cells then go
-    // to the library row by row, which it stores fastest.
-    struct Pending {
-        quint64 key;
-        const Worksheet::Cell* cell;
-        lxw_format* format;
-    };
-    const auto& cells = sheet.storedCells();
-    std::vector<Pending> pending;
-    pending.reserve(size_t(cells.size()));
-    for (auto it = cells.cbegin(); it != cells.cend(); ++it) {
-        pending.push_back(Pending{it.key(), &*it, w.format(it->format)});
-        if (it->comment) {
-            lxw_comment_options options{};
-            options.visible = it->comment->visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
-            lxw().worksheet_write_comment_opt(ws, lxw_row_t((it.key() >> 16) - 1), lxw_col_t((it.key() & 0xffff) - 1),
-                                              it->comment->text.toUtf8().constData(), &options);
-        }
-    }
-    std::sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.key < b.key; });
+    // Cells go to the library row by row, which it stores fastest.
     // Cells filled with one formula share it; its A1 text is made once.
     QHash<const Formula*, QByteArray> sharedA1;
     QByteArray a1;
-    for (const Pending& p : pending) {
-        const int row = int(p.key >> 16), column = int(p.key & 0xffff);
+    // Made when a cell first uses them: the sheet may keep formats that no cell has any more.
+    std::vector<std::optional<lxw_format*>> formats(sheet.formats().size());
+    sheet.storedCells().forEach([&](int row, int column, const Worksheet::Cell& cell) {
         const lxw_row_t r = lxw_row_t(row - 1);
         const lxw_col_t c = lxw_col_t(column - 1);
-        lxw_format* f = p.format;
-        const Worksheet::Cell& cell = *p.cell;
+        std::optional<lxw_format*>& known = formats[size_t(cell.format)];
+        if (!known)
+            known = w.format(sheet.formats()[size_t(cell.format)]);
+        lxw_format* f = *known;
+        if (cell.comment) {
+            lxw_comment_options options{};
+            options.visible = cell.comment->visible ? LXW_COMMENT_DISPLAY_VISIBLE : LXW_COMMENT_DISPLAY_HIDDEN;
+            lxw().worksheet_write_comment_opt(ws, r, c, cell.comment->text.toUtf8().constData(), &options);
+        }
         if (cell.formula) {
             const Value v = sheet.cell(row, column);
             if (cell.formula.use_count() == 1) {
@@ -289,7 +277,7 @@ void writeWorksheet(Writer& w, lxw_worksheet* ws, Worksheet& sheet)
             case Value::Type::Empty: lxw().worksheet_write_blank(ws, r, c, f); break;
             }
         }
-    }
+    });
 
     const PageSetup& p = sheet.pageSetup();
     const QString header = headerText(p.leftHeader, p.centerHeader, p.rightHeader);

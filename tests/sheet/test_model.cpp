@@ -154,6 +154,41 @@ TEST_F(Model, WholeColumnFormatsReachOldAndNewCells)
     EXPECT_EQ(errorNumber([&] { ws->columns(QStringLiteral("K:Z")).font().setColorIndex(57); }), ErrApplication);
 }
 
+TEST_F(Model, CellsAreKeptInRowAndColumnOrderWithSharedFormats)
+{
+    auto ws = newSheet();
+    // Filled out of order, as reports fill their rows.
+    const std::vector<std::pair<int, int>> filled = {{3, 2}, {1, 5}, {3, 1}, {1, 1}, {2, 26}, {3, 7}, {1, 3}};
+    for (const auto& [row, column] : filled)
+        ws->cells(row, column).setValue(row * 100 + column);
+    for (int row = 1; row <= 200; ++row)
+        ws->cells(row + 3, 1).setValue(row);
+    ws->columns(QStringLiteral("A:C")).font().setColorIndex(10);
+    ws->rows(1).font().setBold(true);
+
+    std::vector<std::pair<int, int>> walked;
+    ws->storedCells().forEach([&](int row, int column, const Worksheet::Cell& cell) {
+        walked.emplace_back(row, column);
+        EXPECT_EQ(cell.value.number(), row > 3 ? row - 3 : row * 100 + column);
+    });
+    std::vector<std::pair<int, int>> expected = filled;
+    for (int row = 4; row <= 203; ++row)
+        expected.emplace_back(row, 1);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(walked, expected);
+    EXPECT_EQ(ws->storedCells().size(), expected.size());
+    EXPECT_EQ(ws->storedCells().find(2, 25), nullptr);
+    ASSERT_NE(ws->storedCells().find(2, 26), nullptr);
+
+    // The empty format, coloured, coloured and bold, bold: not one format per cell.
+    EXPECT_EQ(ws->formats().size(), 4u);
+    EXPECT_TRUE(ws->cells(1, 1).font().bold());
+    EXPECT_EQ(ws->cells(1, 1).font().colorIndex(), 10);
+    EXPECT_TRUE(ws->cells(1, 5).font().bold());
+    EXPECT_EQ(ws->cells(1, 5).font().colorIndex(), xlAutomatic);
+    EXPECT_EQ(ws->cells(150, 1).font().colorIndex(), 10);
+}
+
 TEST_F(Model, AutoFitFollowsTheShownText)
 {
     auto ws = newSheet();
