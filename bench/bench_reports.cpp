@@ -27,6 +27,8 @@ namespace {
 constexpr double kTarget = 2.0;
 constexpr double kGrowthTarget = 12.0;
 constexpr int kInnings = 20;
+// A report takes about a second: its ratios are means of several runs, not of one.
+constexpr int Repetitions = 5;
 
 const QString kOwner = QStringLiteral("MeierHans01021970");
 const QStringList kOpponents = {QStringLiteral("MüllerKarl05031965"), QStringLiteral("O'BrienSean17031980"),
@@ -263,12 +265,15 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("overview1000", [&](benchmark::State& s) { overviewLayer(small, dir, s); })
         ->UseRealTime()
+        ->Repetitions(Repetitions)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("overview10000", [&](benchmark::State& s) { overviewLayer(large, dir, s); })
         ->UseRealTime()
+        ->Repetitions(Repetitions)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("overview10000Plain", [&](benchmark::State& s) { overviewPlain(rows, dir, s); })
         ->UseRealTime()
+        ->Repetitions(Repetitions)
         ->Unit(benchmark::kMillisecond);
 
     benchsupport::RatioReporter reporter;

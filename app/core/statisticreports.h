@@ -8,6 +8,7 @@
 // Releasing the reports releases the spreadsheet application, which saves every workbook
 // and hands it to the desktop.
 
+#include "core/overviewdata.h"
 #include "core/reportrun.h"
 #include "sheet/sheet.h"
 
@@ -16,15 +17,6 @@
 #include <memory>
 
 namespace statistics {
-
-// What the overview needs of one game besides its row of the games query.
-struct SummaryData {
-    QString opponentId;
-    std::optional<QString> opponentName; // "LastName FirstName"; nothing when not a person
-    QVariantList ratings;                // the owner's fields without "ID" in their names
-    QVariant innings;                    // rows of T_GamePlay / 2
-    QVariant ownerPoints, ownerHigh, opponentPoints, opponentHigh;
-};
 
 class SheetReports : public ReportApplication {
 public:
@@ -64,10 +56,6 @@ private:
 
 // The factory the statistics form starts its spreadsheet application with.
 ReportApplicationFactory sheetReportFactory();
-
-// Everything the overview shows of each game, read in a few queries over all of them: per
-// GameID, for the owner `ownerId`.
-QHash<int, SummaryData> summaryData(ado::Connection& connection, const QList<int>& gameIds, const QString& ownerId);
 
 // The play time of a game as the reports show it: hours without a leading zero, minutes,
 // wrapping at 24 hours ("1:15").

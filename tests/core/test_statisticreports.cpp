@@ -368,6 +368,46 @@ TEST_F(ReportBooks, TheOverviewShowsEveryGameAndTheGeneralAverage)
     EXPECT_EQ(ws.splitColumn(), 10);
 }
 
+TEST_F(ReportBooks, OverviewFiguresSummedInSlicesAreThoseOfOneConnection)
+{
+    const QList<int> ids = {1, 2, 3, 4, 5, 6, 7, 8};
+    auto figures = [&](int slices) {
+        QStringList out;
+        const QHash<int, SummaryData> data = summaryData(shell::gConn1(), ids, db::Owner, slices);
+        for (int id : ids) {
+            const SummaryData& d = data.value(id);
+            out.append(QStringLiteral("%1: %2 %3 %4 %5 %6 %7 %8")
+                           .arg(id)
+                           .arg(d.opponentId, d.innings.toString(), d.ownerPoints.toString(), d.ownerHigh.toString(),
+                                d.opponentPoints.toString(), d.opponentHigh.toString())
+                           .arg(d.ratings.size()));
+        }
+        return out;
+    };
+    const QStringList alone = figures(1);
+    const Innings& first = game(1);
+    EXPECT_EQ(alone.first(), QStringLiteral("1: %1 12 %2 %3 %4 %5 ")
+                                     .arg(db::Mueller)
+                                     .arg(sum(first.beginnerPoints))
+                                     .arg(high(first.beginnerPoints))
+                                     .arg(sum(first.otherPoints))
+                                     .arg(high(first.otherPoints))
+                                 + alone.first().section(QLatin1Char(' '), -1));
+    for (int slices : {2, 3, 8})
+        EXPECT_EQ(figures(slices), alone) << slices << " slices";
+
+    // Inside a transaction the other connections would not see its rows: one sums alone.
+    // Game 8 is in the last slice.
+    shell::gConn1().BeginTrans();
+    shell::gConn1().Execute(QStringLiteral("INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points) "
+                                           "VALUES (8, ?, 5, 50)"),
+                            {db::Owner});
+    const QHash<int, SummaryData> pending = summaryData(shell::gConn1(), ids, db::Owner, 3);
+    shell::gConn1().RollbackTrans();
+    EXPECT_EQ(pending.value(8).ownerHigh.toInt(), 50);
+    EXPECT_EQ(pending.value(8).innings.toDouble(), 4.5);
+}
+
 TEST_F(ReportBooks, TwentyFiveGamesTurnTheDateLabelsUpright)
 {
     ado::Connection conn;
