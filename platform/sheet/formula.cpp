@@ -124,11 +124,22 @@ int lettersToColumn(QStringView letters)
     return column <= MaxColumns ? column : 0;
 }
 
+// A run of at most 9 ASCII digits.
+int digitsValue(QStringView digits)
+{
+    int value = 0;
+    for (const QChar d : digits)
+        value = value * 10 + (d.unicode() - u'0');
+    return value;
+}
+
 int toRow(QStringView digits)
 {
-    bool ok = false;
-    const int row = digits.toInt(&ok);
-    return ok && row >= 1 && row <= MaxRows ? row : 0;
+    if (digits.isEmpty() || digits.size() > 9
+        || std::any_of(digits.begin(), digits.end(), [](QChar d) { return d < u'0' || d > u'9'; }))
+        return 0;
+    const int row = digitsValue(digits);
+    return row >= 1 && row <= MaxRows ? row : 0;
 }
 
 Area normalised(int r1, int c1, int r2, int c2)
@@ -191,7 +202,7 @@ std::optional<Area> parseR1C1(QStringView text)
         if (c.isEmpty())
             return false;
         row = toRow(r);
-        column = c.toInt();
+        column = digitsValue(c);
         return true;
     };
     int r1 = 0, c1 = 0;
@@ -259,6 +270,7 @@ std::vector<Formula::Token> tokenise(const QString& text)
 {
     using Token = Formula::Token;
     std::vector<Token> tokens;
+    tokens.reserve(16);
     if (!text.startsWith(QLatin1Char('=')))
         invalidFormula(text);
     const qsizetype size = text.size();
@@ -304,7 +316,9 @@ std::vector<Formula::Token> tokenise(const QString& text)
                                             QStringLiteral("INT")};
             const QStringView written = QStringView(text).mid(i, name - i);
             const auto known = std::find_if(std::begin(names), std::end(names), [&](const QString& n) {
-                return written.compare(n, Qt::CaseInsensitive) == 0;
+                return written.size() == n.size()
+                       && std::equal(written.begin(), written.end(), n.begin(),
+                                     [](QChar a, QChar b) { return (a.unicode() & ~0x20) == b.unicode(); });
             });
             if (known == std::end(names))
                 invalidFormula(text);
@@ -330,7 +344,9 @@ std::vector<Formula::Token> tokenise(const QString& text)
                 }
             }
             const QString number = text.mid(i, end - i);
-            tokens.push_back(Token{Token::Number, number, number.toDouble(), {}});
+            // Whole numbers (nearly all) are read by hand.
+            const bool whole = number.size() <= 9 && std::all_of(number.begin(), number.end(), isAsciiDigit);
+            tokens.push_back(Token{Token::Number, number, whole ? digitsValue(number) : number.toDouble(), {}});
             i = end;
         } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
             static const QString operators[] = {QStringLiteral("+"), QStringLiteral("-"), QStringLiteral("*"),

@@ -450,10 +450,11 @@ void Range::autoFit()
 {
     // About one width unit per character, plus a margin; empty columns keep their width.
     Worksheet& s = *m_sheet;
-    std::map<int, int> longest;
+    const int left = m_area.left, right = std::min(m_area.right, std::max(s.m_maxColumn, left));
+    std::vector<int> longest(size_t(right - left + 1), -1); // -1: nothing in the column
     // Numbers repeat (ratings, innings), and a column keeps its format: each number is shown
     // once per format.
-    std::map<int, QHash<quint64, int>> numberLengths;
+    std::vector<QHash<quint64, int>> numberLengths(s.m_formats.size());
     auto lengthOf = [](const QString& text) {
         // The longest of its lines.
         int length = 0;
@@ -467,15 +468,18 @@ void Range::autoFit()
         return length;
     };
     s.m_cells.forRows(m_area.top, m_area.bottom, [&](int r, int c, const Worksheet::Cell& stored) {
-        if (c < m_area.left || c > m_area.right || !stored.hasContent())
+        if (c < left || c > right || !stored.hasContent())
             return;
-        const Value v = stored.formula ? s.cell(r, c) : stored.value;
+        Value computed;
+        if (stored.formula)
+            computed = s.cell(r, c);
+        const Value& v = stored.formula ? computed : stored.value;
         const Format& f = s.m_formats[size_t(stored.format)];
         static const QString general;
         const QString& format = f.numberFormat ? *f.numberFormat : general;
         int length = 0;
         if (v.isNumber()) {
-            QHash<quint64, int>& known = numberLengths[stored.format];
+            QHash<quint64, int>& known = numberLengths[size_t(stored.format)];
             const quint64 bits = std::bit_cast<quint64>(v.number());
             auto l = known.constFind(bits);
             if (l == known.cend())
@@ -486,10 +490,11 @@ void Range::autoFit()
         }
         if (f.bold.value_or(false))
             length = int(std::ceil(length * 1.1));
-        longest[c] = std::max(longest[c], length);
+        longest[size_t(c - left)] = std::max(longest[size_t(c - left)], length);
     });
-    for (const auto& [column, length] : longest)
-        s.m_columnWidths[column] = std::min(255.0, length + 1.43);
+    for (int c = left; c <= right; ++c)
+        if (const int length = longest[size_t(c - left)]; length >= 0)
+            s.m_columnWidths[c] = std::min(255.0, length + 1.43);
 }
 
 Range Range::offset(int rows, int columns) const
