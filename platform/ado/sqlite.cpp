@@ -11,6 +11,25 @@
 
 namespace ado::detail {
 
+namespace {
+
+// Qt's seeded string hash (QHash and QSet of texts) runs AVX-512 code that leaves the upper
+// halves of the vector registers in use, and the C library's string functions on such a
+// CPU never clear them. Until something does, every SSE instruction of SQLite waits on
+// them: a query runs at about half its speed.
+void clearUpperVectorHalves()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx)
+        asm volatile("vzeroupper" ::
+                         : "xmm0", "xmm1", "xmm2", "xmm3", "xmm4", "xmm5", "xmm6", "xmm7", "xmm8", "xmm9", "xmm10",
+                           "xmm11", "xmm12", "xmm13", "xmm14", "xmm15");
+#endif
+}
+
+} // namespace
+
 void raiseSqlite(sqlite3* db, int code, sqlite3_stmt* stmt)
 {
     int extended = code;
@@ -32,6 +51,7 @@ int step(sqlite3_stmt* stmt)
             throw runtime::VbError{sqliteErrorNumber(injected), sqliteErrorText(injected, QString(), sql)};
         }
     }
+    clearUpperVectorHalves();
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_ROW || rc == SQLITE_DONE)
         return rc;
