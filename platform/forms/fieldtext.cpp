@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <array>
 
 namespace forms {
 
@@ -74,6 +75,19 @@ QString dateTimeText(const QDateTime& value)
     return text;
 }
 
+// Grids show thousands of small numbers (innings, points, keys): their texts are made once.
+QString numberText(qlonglong n)
+{
+    constexpr int Kept = 1024;
+    static const std::array<QString, Kept> kept = [] {
+        std::array<QString, Kept> texts;
+        for (int i = 0; i < Kept; ++i)
+            texts[size_t(i)] = QString::number(i);
+        return texts;
+    }();
+    return n >= 0 && n < Kept ? kept[size_t(n)] : QString::number(n);
+}
+
 } // namespace
 
 QString fieldText(const QVariant& value)
@@ -81,8 +95,8 @@ QString fieldText(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::UnknownType: return QString();
     case QMetaType::QString: return *static_cast<const QString*>(value.constData());
-    case QMetaType::Int: return QString::number(*static_cast<const int*>(value.constData()));
-    case QMetaType::LongLong: return QString::number(*static_cast<const qlonglong*>(value.constData()));
+    case QMetaType::Int: return numberText(*static_cast<const int*>(value.constData()));
+    case QMetaType::LongLong: return numberText(*static_cast<const qlonglong*>(value.constData()));
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::UChar:

@@ -21,6 +21,11 @@ TEST(FieldText, ShowsEachKindOfValueOneWay)
         {QVariant(QString()), ""},
         {QVariant(QStringLiteral("O'Brien")), "O'Brien"},
         {QVariant(12345), "12345"}, // no group separator
+        {QVariant(0), "0"},
+        {QVariant(-1), "-1"},
+        {QVariant(1023), "1023"},
+        {QVariant(1024), "1024"},
+        {QVariant(qlonglong(7)), "7"},
         {QVariant(qlonglong(-9876543210LL)), "-9876543210"},
         {QVariant(2.5), "2,5"}, // the German decimal sign
         {QVariant(1234567.125), "1234567,125"},
