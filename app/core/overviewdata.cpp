@@ -8,6 +8,7 @@
 #include <QThread>
 #include <algorithm>
 #include <future>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -57,40 +58,56 @@ std::vector<PlayTotals> readPlayTotals(ado::Connection& connection, const QList<
     return totals;
 }
 
-// Summing the innings is most of an overview's time, and the games are independent.
-std::vector<PlayTotals> playTotals(ado::Connection& connection, const QList<int>& gameIds, int slices)
-{
-    constexpr qsizetype GamesPerSlice = 2000;
-    constexpr int MostSlices = 4;
-    if (slices <= 0)
-        slices = int(std::min<qsizetype>((gameIds.size() + GamesPerSlice - 1) / GamesPerSlice,
-                                         std::min(QThread::idealThreadCount(), MostSlices)));
-    if (slices < 2 || connection.TransactionLevel() != 0)
-        return readPlayTotals(connection, gameIds);
-    const qsizetype per = (gameIds.size() + slices - 1) / slices;
-    const QString source = connection.ConnectionString();
-    std::vector<std::future<std::vector<PlayTotals>>> others;
-    for (qsizetype from = per; from < gameIds.size(); from += per)
-        others.push_back(std::async(std::launch::async, [source, ids = gameIds.mid(from, per)] {
-            ado::Connection own;
-            own.SetMode(ado::adModeRead);
-            own.Open(source);
-            return readPlayTotals(own, ids);
-        }));
-    // An error of any slice is the error of all; the futures wait for their slices.
-    std::vector<PlayTotals> totals = readPlayTotals(connection, gameIds.mid(0, per));
-    for (auto& other : others) {
-        std::vector<PlayTotals> part = other.get();
-        std::move(part.begin(), part.end(), std::back_inserter(totals));
+// Summing the innings is most of an overview's time, and the games are independent: all
+// slices but the first are begun on connections of their own at once, the first is read on
+// the caller's connection by finish(). A destroyed reader waits for its slices.
+class PlayTotalsReader {
+public:
+    PlayTotalsReader(ado::Connection& connection, const QList<int>& gameIds, int slices)
+        : m_connection(connection), m_first(gameIds)
+    {
+        constexpr qsizetype GamesPerSlice = 2000;
+        constexpr int MostSlices = 4;
+        if (slices <= 0)
+            slices = int(std::min<qsizetype>((gameIds.size() + GamesPerSlice - 1) / GamesPerSlice,
+                                             std::min(QThread::idealThreadCount(), MostSlices)));
+        if (slices < 2 || connection.TransactionLevel() != 0)
+            return;
+        const qsizetype per = (gameIds.size() + slices - 1) / slices;
+        m_first = gameIds.mid(0, per);
+        const QString source = connection.ConnectionString();
+        for (qsizetype from = per; from < gameIds.size(); from += per)
+            m_others.push_back(std::async(std::launch::async, [source, ids = gameIds.mid(from, per)] {
+                ado::Connection own;
+                own.SetMode(ado::adModeRead);
+                own.Open(source);
+                return readPlayTotals(own, ids);
+            }));
     }
-    return totals;
-}
+
+    // An error of any slice is the error of all.
+    std::vector<PlayTotals> finish()
+    {
+        std::vector<PlayTotals> totals = readPlayTotals(m_connection, m_first);
+        for (auto& other : m_others) {
+            std::vector<PlayTotals> part = other.get();
+            std::move(part.begin(), part.end(), std::back_inserter(totals));
+        }
+        return totals;
+    }
+
+private:
+    ado::Connection& m_connection;
+    QList<int> m_first;
+    std::vector<std::future<std::vector<PlayTotals>>> m_others;
+};
 
 } // namespace
 
 QHash<int, SummaryData> summaryData(ado::Connection& connection, const QList<int>& gameIds, const QString& ownerId,
                                     int slices)
 {
+    PlayTotalsReader innings(connection, gameIds, slices);
     QHash<int, SummaryData> out;
     for (int id : gameIds)
         out.insert(id, SummaryData{});
@@ -147,7 +164,7 @@ QHash<int, SummaryData> summaryData(ado::Connection& connection, const QList<int
     // Innings, points and high run per game and player.
     QHash<int, QList<const PlayTotals*>> plays;
     QHash<int, qint64> rows;
-    const std::vector<PlayTotals> totals = playTotals(connection, gameIds, slices);
+    const std::vector<PlayTotals> totals = innings.finish();
     for (const PlayTotals& t : totals) {
         rows[t.gameId] += t.rows;
         plays[t.gameId].append(&t);
