@@ -4,6 +4,7 @@
 #include "masterdata/frmdbdata.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
@@ -31,13 +32,7 @@ namespace {
 
 class DataMenu : public testsupport::ProgramFolderTest {
 protected:
-    void SetUp() override
-    {
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
-    }
+    void SetUp() override { testsupport::setStartedProgramState(); }
     void TearDown() override
     {
         shell::CloseDB(1);

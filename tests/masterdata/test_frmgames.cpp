@@ -2,6 +2,7 @@
 
 #include "masterdata/frmgames.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 #include "support/sqlitedb.h"
 
 #include "ado/error.h"
@@ -23,10 +24,7 @@ class StoredGames : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         file = playerDatabase(QStringLiteral("Spiele.quma"));
         ASSERT_TRUE(shell::DBConnect(1, file));
     }

@@ -5,6 +5,7 @@
 #include "masterdata/frmtournaments.h"
 #include "setup/frmplayers.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 #include "support/sqlitedb.h"
 
 #include "ado/error.h"
@@ -36,10 +37,7 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         file = playerDatabase(QStringLiteral("Daten.quma"));
         SqliteDb db = raw();
         db.mustExec("UPDATE T_dbInfo SET dbOwnerID = ?", {Owner});

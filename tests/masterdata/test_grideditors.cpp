@@ -6,6 +6,7 @@
 #include "masterdata/grideditor.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 #include "support/sqlitedb.h"
 
 #include "ado/error.h"
@@ -35,10 +36,7 @@ class GridEditors : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         file = playerDatabase(QStringLiteral("Daten.quma"));
         testsupport::SqliteDb db(file);
         db.mustExec("UPDATE T_dbInfo SET dbOwnerID = 'MustermannMax01011970'");

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
+#include "support/programstate.h"
 
 using play::frmGame;
 using shell::rsCurrentGame;
@@ -41,10 +42,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
         shell::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
         shell::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));

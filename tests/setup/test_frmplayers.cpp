@@ -7,6 +7,7 @@
 #include "setup/frmplayers.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 #include "support/sqlitedb.h"
 #include "support/timers.h"
 
@@ -47,10 +48,7 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         shell::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
         shell::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
         testsupport::writeFile(shell::gWavTimeWarning, "RIFF");

@@ -6,6 +6,7 @@
 #include "setup/frmplayers.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/programstate.h"
 #include "support/sqlitedb.h"
 
 #include "ado/recordset.h"
@@ -33,10 +34,7 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gDbVerMajor = 1;
-        shell::gDbVerMinor = 0;
-        shell::gDbVerRevision = 2;
+        testsupport::setStartedProgramState();
         anna = owned(QStringLiteral("Anna.quma"), Anna, "Anna", "Müller");
         bert = owned(QStringLiteral("Bert.quma"), Bert, "Bert", "Bauer");
         frmTournaments().Rnd = [] { return 0.07; };
