@@ -6,6 +6,7 @@
 #include "forms/scriptedui.h"
 #include "runtime/numeric.h"
 #include "support/modal.h"
+#include "support/widgetfind.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -50,13 +51,7 @@ QStringList columnTexts(const ListView& list, int column)
 }
 
 // The open label editor (closed editors linger hidden until deleted).
-QLineEdit* openEditor(const ListView& list)
-{
-    for (QLineEdit* editor : list.findChildren<QLineEdit*>())
-        if (editor->isVisible())
-            return editor;
-    return nullptr;
-}
+QLineEdit* openEditor(const ListView& list) { return testsupport::shownLineEdit(&list); }
 
 // Replaces the editor's text by typing and ends the edit with the key.
 void typeAndEnd(ListView& list, const QString& text, Qt::Key key)

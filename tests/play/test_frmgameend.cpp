@@ -7,6 +7,7 @@
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 #include "support/timers.h"
+#include "support/widgetfind.h"
 
 #include "ado/recordset.h"
 #include "core/currentgame.h"
@@ -66,11 +67,7 @@ protected:
     // then opens the next edit.
     static void enter(setup::RatingList* list, QTimer* timer, const QString& entry)
     {
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : list->findChildren<QLineEdit*>()) {
-            if (e->isVisibleTo(list))
-                editor = e;
-        }
+        QLineEdit* editor = testsupport::shownLineEdit(list);
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);

@@ -10,6 +10,7 @@
 #include "support/programstate.h"
 #include "support/sqlitedb.h"
 #include "support/timers.h"
+#include "support/widgetfind.h"
 
 #include "ado/connection.h"
 #include "ado/error.h"
@@ -407,11 +408,7 @@ TEST_F(PlayersForm, RatingsAreWholeNumbersFromOneToFiveEditedRowAfterRow)
         list->topLevelItem(1)->setText(0, QStringLiteral("0"));
         ui->clearCalls();
         ASSERT_TRUE(list->startLabelEdit());
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : list->findChildren<QLineEdit*>()) {
-            if (e->isVisibleTo(list))
-                editor = e;
-        }
+        QLineEdit* editor = testsupport::shownLineEdit(list);
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
         QTest::keyClick(editor, Qt::Key_Backspace);
@@ -503,11 +500,7 @@ TEST_F(PlayersForm, StartRunsAMatchThatEndsRatedAndStoredInBothDatabases)
     setup::RatingList* list = f.ListView1;
     list->setCurrentItem(list->topLevelItem(0));
     ASSERT_TRUE(list->startLabelEdit());
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* e : list->findChildren<QLineEdit*>()) {
-        if (e->isVisibleTo(list))
-            editor = e;
-    }
+    QLineEdit* editor = testsupport::shownLineEdit(list);
     ASSERT_NE(editor, nullptr);
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("4"));
