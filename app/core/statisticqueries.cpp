@@ -136,6 +136,18 @@ QString expandQuery(const BoundQuery& query)
     return out;
 }
 
+TournamentRow tournamentRow(ado::Recordset& rs)
+{
+    TournamentRow row;
+    row.tourName = rs.Fields(QStringLiteral("TourName")).Value().toString();
+    row.startTime = rs.Fields(QStringLiteral("StartTime")).Value().toDateTime();
+    row.endTime = rs.Fields(QStringLiteral("EndTime")).Value().toDateTime();
+    row.className = rs.Fields(QStringLiteral("ClassName")).Value().toString();
+    row.hp = rs.Fields(QStringLiteral("HP")).Value();
+    row.hz = rs.Fields(QStringLiteral("HZ")).Value();
+    return row;
+}
+
 QString tournamentCaption(const std::optional<TournamentRow>& row)
 {
     if (!row)

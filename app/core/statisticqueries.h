@@ -72,6 +72,9 @@ struct TournamentRow {
     QVariant hp, hz;
 };
 QString tournamentCaption(const std::optional<TournamentRow>& row);
+// The current row of a recordset with the fields TourName, StartTime, EndTime, ClassName,
+// HP and HZ.
+TournamentRow tournamentRow(ado::Recordset& rs);
 
 // ---- "/SQL": the query file ------------------------------------------------------------
 

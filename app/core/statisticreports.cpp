@@ -121,13 +121,7 @@ std::optional<SheetReports::Tournament> SheetReports::tournament(ReportRun& run)
         t.caption = tournamentCaption(std::nullopt);
         return t;
     }
-    TournamentRow row;
-    row.tourName = rs->Fields(QStringLiteral("TourName")).Value().toString();
-    row.startTime = rs->Fields(QStringLiteral("StartTime")).Value().toDateTime();
-    row.endTime = rs->Fields(QStringLiteral("EndTime")).Value().toDateTime();
-    row.className = rs->Fields(QStringLiteral("ClassName")).Value().toString();
-    row.hp = rs->Fields(QStringLiteral("HP")).Value();
-    row.hz = rs->Fields(QStringLiteral("HZ")).Value();
+    const TournamentRow row = tournamentRow(*rs);
     t.caption = tournamentCaption(row);
     t.tourName = row.tourName;
     t.className = row.className;

@@ -579,14 +579,7 @@ void StatisticForm::AdodcTournament_MoveComplete()
             return;
         }
         mTournamentID = rs->Fields(QStringLiteral("TournamentID")).Value().toString();
-        TournamentRow row;
-        row.tourName = rs->Fields(QStringLiteral("TourName")).Value().toString();
-        row.startTime = rs->Fields(QStringLiteral("StartTime")).Value().toDateTime();
-        row.endTime = rs->Fields(QStringLiteral("EndTime")).Value().toDateTime();
-        row.className = rs->Fields(QStringLiteral("ClassName")).Value().toString();
-        row.hp = rs->Fields(QStringLiteral("HP")).Value();
-        row.hz = rs->Fields(QStringLiteral("HZ")).Value();
-        AdodcTournament->SetCaption(tournamentCaption(row));
+        AdodcTournament->SetCaption(tournamentCaption(tournamentRow(*rs)));
     });
     steps([&] { datgTours->viewport()->update(); });
     steps([&] {

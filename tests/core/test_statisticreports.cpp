@@ -3,6 +3,7 @@
 // a count made here from the innings themselves, and the saved files are read back.
 
 #include "core/statisticreports.h"
+#include "fakereporthost.h"
 #include "support/programfolder.h"
 #include "support/statisticsdb.h"
 #include "support/testenv.h"
@@ -89,19 +90,7 @@ QString name(const QString& id)
 // Ratings of the owner's row: Gegenspieler = game, Material = game + 1, the rest 0.
 QString note(int game) { return QStringLiteral("Partie %1\r\nzweite Zeile").arg(game); }
 
-struct Host : ReportHost {
-    GamesSelection s;
-    QStringList statuses;
-    void setBusy(bool) override {}
-    void setStatus(const QString& text) override { statuses.append(text); }
-    bool opponentsOffered() override { return true; }
-    GamesSelection selection(int mode) override
-    {
-        GamesSelection out = s;
-        out.mode = mode;
-        return out;
-    }
-};
+using Host = testsupport::FakeReportHost;
 
 class ReportBooks : public testsupport::ProgramFolderTest {
 protected:

@@ -4,6 +4,7 @@
 
 #include "core/reportrun.h"
 #include "core/statisticqueries.h"
+#include "fakereporthost.h"
 #include "support/programfolder.h"
 #include "support/statisticsdb.h"
 #include "support/testenv.h"
@@ -273,21 +274,7 @@ struct FakeApplication : ReportApplication {
     QString version;
 };
 
-struct FakeHost : ReportHost {
-    GamesSelection s;
-    bool offered = true;
-    QStringList statuses;
-    QList<bool> busy;
-    void setBusy(bool b) override { busy.append(b); }
-    void setStatus(const QString& text) override { statuses.append(text); }
-    bool opponentsOffered() override { return offered; }
-    GamesSelection selection(int mode) override
-    {
-        GamesSelection out = s;
-        out.mode = mode;
-        return out;
-    }
-};
+using FakeHost = testsupport::FakeReportHost;
 
 class Reports : public StatisticsDb {
 protected:
