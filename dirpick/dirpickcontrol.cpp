@@ -72,70 +72,14 @@ void ControlWindow::keepSquare()
 
 // ---- DirPickControl ----
 
-DirPickControl::DirPickControl() : m_events(static_cast<_DirPick*>(this), DIID___DirPick)
-{
-    com::server::objectCreated();
-}
+DirPickControl::DirPickControl() : DispatchObject(IID__DirPick, DIID___DirPick, methodTable()) {}
 
-DirPickControl::~DirPickControl()
-{
-    m_events.clear();
-    // The control lives and dies with its host: its window goes with it.
-    delete m_window.data();
-    com::server::objectDestroyed();
-}
+// The control lives and dies with its host: its window goes with it.
+DirPickControl::~DirPickControl() { delete m_window.data(); }
 
-HRESULT DirPickControl::QueryInterface(const com::Guid& iid, void** out)
+void* DirPickControl::otherInterface(const com::Guid& iid)
 {
-    if (!out)
-        return com::E_POINTER;
-    if (iid == com::IID_IUnknown || iid == com::IID_IDispatch || iid == IID__DirPick)
-        *out = static_cast<_DirPick*>(this);
-    else if (iid == com::IID_IQtControl)
-        *out = static_cast<com::IQtControlLite*>(this);
-    else if (iid == com::IID_IConnectionPointContainer)
-        *out = static_cast<com::IConnectionPointContainerLite*>(this);
-    else {
-        *out = nullptr;
-        return com::E_NOINTERFACE;
-    }
-    AddRef();
-    return com::S_OK;
-}
-
-uint32_t DirPickControl::AddRef() { return ++m_refs; }
-
-uint32_t DirPickControl::Release()
-{
-    const uint32_t n = --m_refs;
-    if (n == 0)
-        delete this;
-    return n;
-}
-
-HRESULT DirPickControl::GetTypeInfoCount(uint32_t* count)
-{
-    if (!count)
-        return com::E_POINTER;
-    *count = 0;
-    return com::S_OK;
-}
-
-HRESULT DirPickControl::GetTypeInfo(uint32_t, uint32_t, void** info)
-{
-    if (info)
-        *info = nullptr;
-    return com::E_NOTIMPL;
-}
-
-HRESULT DirPickControl::GetIDsOfNames(const QString* names, uint32_t count, com::DISPID* ids)
-{
-    return com::idsOfNames(methodTable(), names, count, ids);
-}
-
-HRESULT DirPickControl::Invoke(com::DISPID id, uint16_t flags, com::DispArgs* args, QVariant* result)
-{
-    return com::invokeFromTable(methodTable(), static_cast<_DirPick*>(this), id, flags, args, result);
+    return iid == com::IID_IQtControl ? static_cast<com::IQtControlLite*>(this) : nullptr;
 }
 
 HRESULT DirPickControl::get_FolderFromDrive(QString* Caption, const QString& InitDir, QVariant* result)
@@ -174,19 +118,6 @@ HRESULT DirPickControl::CreateControlWindow(QWidget* parent, QWidget** window)
             m_window = new ControlWindow(parent);
         *window = m_window;
     });
-}
-
-HRESULT DirPickControl::FindConnectionPoint(const com::Guid& iid, com::IConnectionPointLite** out)
-{
-    if (!out)
-        return com::E_POINTER;
-    if (iid != DIID___DirPick) {
-        *out = nullptr;
-        return com::CONNECT_E_NOCONNECTION;
-    }
-    *out = &m_events;
-    m_events.AddRef();
-    return com::S_OK;
 }
 
 } // namespace dirpick

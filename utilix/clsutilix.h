@@ -2,31 +2,15 @@
 // The implementation of clsUtilix. Its methods forward to the library's modules; the
 // definitions are grouped by module in the clsutilix_*.cpp files.
 
-#include "com/server.h"
+#include "com/dispatchobject.h"
 #include "filesearch.h"
 #include "utilix/utilix.h"
 
-#include <atomic>
-
 namespace utilix {
 
-class clsUtilix final : public _clsUtilix, public com::IConnectionPointContainerLite {
+class clsUtilix final : public com::server::DispatchObject<_clsUtilix> {
 public:
     clsUtilix();
-
-    // IUnknownLite
-    HRESULT QueryInterface(const com::Guid& iid, void** out) override;
-    uint32_t AddRef() override;
-    uint32_t Release() override;
-
-    // IDispatchLite
-    HRESULT GetTypeInfoCount(uint32_t* count) override;
-    HRESULT GetTypeInfo(uint32_t index, uint32_t lcid, void** info) override;
-    HRESULT GetIDsOfNames(const QString* names, uint32_t count, com::DISPID* ids) override;
-    HRESULT Invoke(com::DISPID id, uint16_t flags, com::DispArgs* args, QVariant* result) override;
-
-    // IConnectionPointContainerLite
-    HRESULT FindConnectionPoint(const com::Guid& iid, com::IConnectionPointLite** out) override;
 
     // _clsUtilix
     HRESULT getCursorPosition(QVariant* result) override;
@@ -93,10 +77,8 @@ public:
     HRESULT SilentSoundCheck(int32_t* result) override;
 
 private:
-    ~clsUtilix();
+    ~clsUtilix() override;
 
-    std::atomic<uint32_t> m_refs{1};
-    com::server::ConnectionPoint m_events;
     FileSearch m_search;
 };
 

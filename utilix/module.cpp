@@ -9,16 +9,9 @@ namespace {
 com::server::ClassRegistration registration()
 {
     using namespace utilix;
-    com::server::ClassRegistration r;
-    r.clsid = CLSID_clsUtilix;
-    r.className = QString::fromLatin1(ProgID_clsUtilix);
-    r.progId = QString::fromLatin1(ProgID_clsUtilix);
-    r.libid = LIBID_Utilix;
-    r.typeLibName = QString::fromLatin1(TypeLibName);
-    r.typeLibHelp = QString::fromLatin1(TypeLibHelp);
-    r.typeLibVersion = QString::fromLatin1(TypeLibVersion);
-    r.interfaces = {{IID__clsUtilix, QStringLiteral("_clsUtilix")}, {DIID___clsUtilix, QStringLiteral("__clsUtilix")}};
-    return r;
+    return com::server::classRegistration(
+        CLSID_clsUtilix, ProgID_clsUtilix, {LIBID_Utilix, TypeLibName, TypeLibHelp, TypeLibVersion},
+        {IID__clsUtilix, QStringLiteral("_clsUtilix")}, {DIID___clsUtilix, QStringLiteral("__clsUtilix")});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ado/sqlitefunctions.h"
 #include "ado/values.h"
 #include "runtime/datetext.h"
+#include "runtime/numeric.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -137,23 +138,6 @@ bool parseNumber(const QString& s, double* out)
     return ok;
 }
 
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float: return true;
-    default: return false;
-    }
-}
-
 int textCompare(const QString& a, const QString& b) { return germanCollator().compare(a, b); }
 
 bool truthOf(const Literal& lit, bool* ok)
@@ -203,7 +187,7 @@ bool compareWithLiteral(const QVariant& v, const Literal& lit, int* cmp)
         *cmp = int(v.toBool()) - int(truth);
         return true;
     }
-    if (isNumeric(v)) {
+    if (runtime::isNumeric(v)) {
         double d = 0;
         if (lit.kind == Literal::Number)
             d = lit.number;
@@ -467,8 +451,8 @@ int compareValues(const QVariant& a, const QVariant& b)
     const bool na = isNull(a), nb = isNull(b);
     if (na || nb)
         return int(nb) - int(na) == 0 ? 0 : (na ? -1 : 1);
-    const bool numA = isNumeric(a) || a.typeId() == QMetaType::Bool;
-    const bool numB = isNumeric(b) || b.typeId() == QMetaType::Bool;
+    const bool numA = runtime::isNumeric(a) || a.typeId() == QMetaType::Bool;
+    const bool numB = runtime::isNumeric(b) || b.typeId() == QMetaType::Bool;
     if (numA && numB) {
         const double x = a.typeId() == QMetaType::Bool ? (a.toBool() ? -1 : 0) : a.toDouble();
         const double y = b.typeId() == QMetaType::Bool ? (b.toBool() ? -1 : 0) : b.toDouble();

@@ -85,26 +85,6 @@ HRESULT invokeFromTable(const MethodTable& table, void* object, DISPID id, uint1
 namespace conv {
 
 namespace {
-bool isNumeric(const QVariant& v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar: return true;
-    default: return false;
-    }
-}
-
 // Text to number the way automation coerces: the whole text must be a number.
 bool textToDouble(const QString& s, double& out)
 {
@@ -140,7 +120,7 @@ bool from(const QVariant& v, double& out)
         out = v.toBool() ? -1 : 0;
         return true;
     }
-    if (isNumeric(v)) {
+    if (runtime::isNumeric(v)) {
         out = v.toDouble();
         return true;
     }
@@ -218,7 +198,7 @@ bool from(const QVariant& v, OleDate& out)
         return true;
     }
     double d = 0;
-    if (isNumeric(v)) {
+    if (runtime::isNumeric(v)) {
         out.value = v.toDouble();
         return true;
     }

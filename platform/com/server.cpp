@@ -160,6 +160,22 @@ HRESULT unregisterClass(const ClassRegistration& reg)
     return S_OK;
 }
 
+ClassRegistration classRegistration(const Guid& clsid, const char* progId, const TypeLibrary& library,
+                                    QPair<Guid, QString> dual, QPair<Guid, QString> events, bool control)
+{
+    ClassRegistration r;
+    r.clsid = clsid;
+    r.className = QString::fromLatin1(progId);
+    r.progId = r.className;
+    r.libid = library.libid;
+    r.typeLibName = QString::fromLatin1(library.name);
+    r.typeLibHelp = QString::fromLatin1(library.help);
+    r.typeLibVersion = QString::fromLatin1(library.version);
+    r.control = control;
+    r.interfaces = {std::move(dual), std::move(events)};
+    return r;
+}
+
 HRESULT registerServer(ClassRegistration (*registration)()) noexcept
 {
     HRESULT h = E_FAIL;

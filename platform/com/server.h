@@ -123,6 +123,19 @@ struct ClassRegistration {
     QList<QPair<Guid, QString>> interfaces; // identifier and name
 };
 
+// The type library a module's class belongs to.
+struct TypeLibrary {
+    Guid libid;
+    const char* name;
+    const char* help;
+    const char* version;
+};
+
+// The registration of a module's one class, named by its program identifier, with its
+// dual and its event interface.
+ClassRegistration classRegistration(const Guid& clsid, const char* progId, const TypeLibrary& library,
+                                    QPair<Guid, QString> dual, QPair<Guid, QString> events, bool control = false);
+
 // The absolute path of the module that holds this copy of the library.
 QString thisModulePath();
 

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QString>
 #include <QStringView>
+#include <QVariant>
 #include <cstdint>
 
 namespace runtime {
@@ -17,6 +18,9 @@ double val(QStringView text);
 // nothing after it; an empty text is 0. False for any other text. A hex or octal literal
 // wider than 32 bits gives infinity (it fits no whole-number type).
 bool textToNumber(QStringView text, double* out);
+
+// Whether a value holds a number type (not a text that reads as one).
+bool isNumeric(const QVariant& v);
 
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 double roundHalfEven(double v);

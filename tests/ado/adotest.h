@@ -6,6 +6,11 @@
 #include "support/printers.h"
 #include "support/sqlitedb.h"
 
+#include "ado/connection.h"
+#include "ado/error.h"
+
+#include <gtest/gtest.h>
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -29,5 +34,21 @@ using testsupport::dump;
 using testsupport::errorNumber;
 using testsupport::errorOf;
 using testsupport::rows;
+
+// A fresh model database with one open connection; injected failures end with the test.
+class ModelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = modelDatabase();
+        connection.Open(path);
+    }
+    void TearDown() override { ado::testhook::reset(); }
+    // The rows of a query, read apart from the layer.
+    QStringList db(const char* sql) const { return rows(path, QString::fromUtf8(sql)); }
+
+    QString path;
+    ado::Connection connection;
+};
 
 } // namespace adotest

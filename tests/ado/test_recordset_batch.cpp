@@ -17,19 +17,7 @@ using adotest::rows;
 
 namespace {
 
-class RecordsetBatch : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = adotest::modelDatabase();
-        connection.Open(path);
-    }
-    void TearDown() override { testhook::reset(); }
-    QStringList db(const char* sql) const { return rows(path, QString::fromUtf8(sql)); }
-
-    QString path;
-    Connection connection;
-};
+class RecordsetBatch : public adotest::ModelTest {};
 
 TEST_F(RecordsetBatch, ChangesAreHeldUntilUpdateBatch)
 {

@@ -57,16 +57,7 @@ private:
     QStringList m_lines;
 };
 
-class RecordsetEvents : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = adotest::modelDatabase();
-        connection.Open(path);
-    }
-    QString path;
-    Connection connection;
-};
+class RecordsetEvents : public adotest::ModelTest {};
 
 TEST_F(RecordsetEvents, EditingAndMovingInOrder)
 {

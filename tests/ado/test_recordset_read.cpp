@@ -18,16 +18,7 @@ namespace {
 
 using adotest::errorNumber;
 
-class RecordsetRead : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = adotest::modelDatabase();
-        connection.Open(path);
-    }
-    QString path;
-    Connection connection;
-};
+class RecordsetRead : public adotest::ModelTest {};
 
 TEST_F(RecordsetRead, FieldsByNameIgnoreCaseUmlautsIncluded)
 {

@@ -16,19 +16,15 @@ using adotest::rows;
 
 namespace {
 
-class RecordsetResync : public ::testing::Test {
+class RecordsetResync : public adotest::ModelTest {
 protected:
     void SetUp() override
     {
-        path = adotest::modelDatabase();
-        connection.Open(path);
+        ModelTest::SetUp();
         other.Open(path);
     }
-    QStringList db(const char* sql) const { return rows(path, QString::fromUtf8(sql)); }
     static QVariant text(const char* s) { return QVariant(QString::fromUtf8(s)); }
 
-    QString path;
-    Connection connection;
     Connection other; // someone else working on the same file
 };
 

@@ -18,19 +18,7 @@ using adotest::rows;
 
 namespace {
 
-class RecordsetWrite : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        path = adotest::modelDatabase();
-        connection.Open(path);
-    }
-    void TearDown() override { testhook::reset(); }
-    QStringList db(const char* sql) const { return rows(path, QString::fromUtf8(sql)); }
-
-    QString path;
-    Connection connection;
-};
+class RecordsetWrite : public adotest::ModelTest {};
 
 TEST_F(RecordsetWrite, AddNewReadsTheAutoNumberBackAtOnce)
 {
