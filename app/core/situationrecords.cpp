@@ -1,5 +1,6 @@
 #include "core/situationrecords.h"
 
+#include "runtime/atomicfile.h"
 #include "runtime/datetext.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
@@ -7,8 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <cerrno>
 #include <cmath>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace situations {
 
@@ -81,6 +84,52 @@ QString attachmentFileName(const QString& databasePath, qint64 situation, int ki
            + QString::number(kind) + QLatin1Char('.') + QFileInfo(sourcePath).suffix().toLower();
 }
 
+QString attachmentPath(const QString& databasePath, qint64 situation, int kind, const QString& sourcePath)
+{
+    return folderOf(databasePath) + QLatin1Char('/') + attachmentFileName(databasePath, situation, kind, sourcePath);
+}
+
+bool isOwnAttachmentName(const QString& databasePath, qint64 situation, const QString& name)
+{
+    if (!isBareFileName(name))
+        return false;
+    // "<base>_<situation>_<kind>." and the extension of a source file, which has no dot.
+    const QString prefix = baseOf(databasePath) + QLatin1Char('_') + QString::number(situation) + QLatin1Char('_');
+    if (!name.startsWith(prefix, Qt::CaseInsensitive) || name.size() < prefix.size() + 2)
+        return false;
+    const QChar kind = name.at(prefix.size());
+    if ((kind != QLatin1Char('1') && kind != QLatin1Char('2')) || name.at(prefix.size() + 1) != QLatin1Char('.'))
+        return false;
+    const QString extension = name.mid(prefix.size() + 2);
+    if (extension.contains(QLatin1Char('.')))
+        return false;
+    for (const char* database : {"quma", "mdb"})
+        if (extension.compare(QLatin1String(database), Qt::CaseInsensitive) == 0)
+            return false;
+    return true;
+}
+
+QStringList positionFiles(const QString& databasePath, qint64 situation, const QString& doc, const QString& video)
+{
+    QStringList files{snapshotPath(databasePath, situation)};
+    for (const QString& name : {doc, video})
+        if (isOwnAttachmentName(databasePath, situation, name))
+            files << folderOf(databasePath) + QLatin1Char('/') + name;
+    return files;
+}
+
+void deletePositionFiles(const QStringList& files)
+{
+    for (const QString& path : files) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // On this system the folder's permission decides; the file's own does not matter.
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            runtime::raise(runtime::ErrPermissionDenied);
+    }
+}
+
 bool sameFile(const QString& a, const QString& b) { return comparablePath(a) == comparablePath(b); }
 
 bool regularFileExists(const QString& path)
@@ -89,39 +138,21 @@ bool regularFileExists(const QString& path)
     return info.exists() && info.isFile();
 }
 
-void deleteFile(const QString& path)
+void writeFileOver(const QString& target, const QByteArray& content)
 {
-    // On this system the folder's permission decides; the file's own does not matter.
-    if (!QFile::remove(path))
-        runtime::raise(runtime::ErrPermissionDenied);
+    if (!runtime::writeFileAtomically(target, content, nullptr, runtime::NewFile::Private, runtime::Link::Replace))
+        runtime::raise(runtime::ErrPathFileAccess);
 }
 
 void copyFileOver(const QString& source, const QString& target)
 {
     if (!regularFileExists(source))
         runtime::raise(runtime::ErrFileNotFound);
-    if (QFileInfo::exists(target) && comparablePath(source) == comparablePath(target))
+    // A link of the target's name is replaced, even by the file it points to.
+    if (!QFileInfo(target).isSymLink() && QFileInfo::exists(target) && sameFile(source, target))
         return;
-    // Into a temporary file first: a failed copy keeps the old target.
-    QTemporaryFile temp(QFileInfo(target).absolutePath() + QStringLiteral("/.quma_copy_XXXXXX"));
-    QFile in(source);
-    if (!temp.open() || !in.open(QIODevice::ReadOnly))
+    if (!runtime::copyFileAtomically(source, target, nullptr, runtime::NewFile::Private, runtime::Link::Replace))
         runtime::raise(runtime::ErrPathFileAccess);
-    while (!in.atEnd()) {
-        const QByteArray chunk = in.read(1 << 16);
-        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            runtime::raise(runtime::ErrPathFileAccess);
-        if (temp.write(chunk) != chunk.size())
-            runtime::raise(runtime::ErrPathFileAccess);
-    }
-    if (!temp.flush())
-        runtime::raise(runtime::ErrPathFileAccess);
-    temp.setPermissions(QFileInfo(source).permissions() | QFileDevice::WriteOwner | QFileDevice::ReadOwner);
-    if (QFileInfo::exists(target) && !QFile::remove(target))
-        runtime::raise(runtime::ErrPermissionDenied);
-    if (!temp.rename(target))
-        runtime::raise(runtime::ErrPathFileAccess);
-    temp.setAutoRemove(false);
 }
 
 AttachmentNames copySituationFiles(const QString& fromDatabase, qint64 situation, const QString& video,
@@ -140,9 +171,9 @@ AttachmentNames copySituationFiles(const QString& fromDatabase, qint64 situation
         const QString source = fileBesideDatabase(fromDatabase, *name);
         if (!regularFileExists(source))
             continue;
-        const QString target = attachmentFileName(toDatabase, newSituation, kind, source);
-        copyFileOver(source, fileBesideDatabase(toDatabase, target));
-        (kind == 1 ? names.video : names.doc) = target;
+        const QString target = attachmentPath(toDatabase, newSituation, kind, source);
+        copyFileOver(source, target);
+        (kind == 1 ? names.video : names.doc) = QFileInfo(target).fileName();
     }
     return names;
 }

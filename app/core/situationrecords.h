@@ -4,11 +4,15 @@
 // A record's files lie in the folder of the database it belongs to: the snapshot
 // "<base>_<Situation>.bmp" and the attachments named by the fields video and doc. Names
 // taken from records must be bare file names (no folder part, not "." or "..", not
-// absolute): anything else is refused, never opened, copied or deleted, because records
-// travel with databases that other people send.
+// absolute): anything else is refused, never opened or copied, because records travel
+// with databases that other people send. For the same reason a name in a record is never
+// enough to delete a file: only the names the program gives a position's files are.
+// Files the program writes there replace whatever had their name (a link included, never
+// followed) and are their owner's alone.
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace situations {
@@ -45,17 +49,37 @@ QString snapshotPath(const QString& databasePath, qint64 situation);
 // keeps its case.
 QString attachmentFileName(const QString& databasePath, qint64 situation, int kind, const QString& sourcePath);
 
+// That name in the database's folder.
+QString attachmentPath(const QString& databasePath, qint64 situation, int kind, const QString& sourcePath);
+
+// Whether name is one that attachmentFileName gives record situation's attachments (of
+// either kind), compared without regard to case. Names with the extension of a database
+// file are not: such a file may be another player's database.
+bool isOwnAttachmentName(const QString& databasePath, qint64 situation, const QString& name);
+
+// The files that deleting record situation removes, in this order: its snapshot, then
+// the document and the video when doc and video name its own attachments. A field that
+// names anything else is passed over, whatever file it names.
+QStringList positionFiles(const QString& databasePath, qint64 situation, const QString& doc, const QString& video);
+
+// Deletes those of files that are regular files (read-only ones too). Missing files are
+// skipped, and so is anything else that has the name (a link is not followed, nor
+// removed; a folder stays). Raises runtime::VbError when a file cannot be deleted.
+void deletePositionFiles(const QStringList& files);
+
 // Whether two paths name the same file (canonical paths; absolute ones for missing files).
 bool sameFile(const QString& a, const QString& b);
 
 // A regular file (not a folder) exists at path.
 bool regularFileExists(const QString& path);
 
-// Deletes the file, read-only ones too; raises runtime::VbError when it cannot.
-void deleteFile(const QString& path);
+// Writes content as the file at target beside a database, replacing what has its name.
+// Raises runtime::VbError when it fails; the old file is then kept.
+void writeFileOver(const QString& target, const QByteArray& content);
 
-// Copies source to target, replacing target. A target that is the source itself is left
-// as it is. Raises runtime::VbError when the copy fails; the old target is then kept.
+// Copies source to target beside a database, replacing what has its name. A target that
+// is the source itself is left as it is. Raises runtime::VbError when the copy fails; the
+// old target is then kept.
 void copyFileOver(const QString& source, const QString& target);
 
 // The names a record's attachments have after copySituationFiles ("" for none).

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -689,17 +690,13 @@ void SituationForm::cmdDelete_Click()
 {
     try {
         ado::Recordset& r = rs();
-        QStringList files; // picture, document, video
-        if (hasCurrentRow()) {
-            files << snapshotPath(m_databaseFile, r.Fields(QStringLiteral("Situation")).Value().toLongLong());
-            // Names from the record are checked before anything goes: a refused name
-            // keeps the record.
-            for (const char* name : {"doc", "video"}) {
-                const QString value = r.Fields(QString::fromLatin1(name)).Value().toString();
-                if (!value.isEmpty())
-                    files << fileBesideDatabase(m_databaseFile, value);
-            }
-        }
+        // Its own files only: what a record's fields name otherwise is left alone, and the
+        // record goes all the same.
+        QStringList files;
+        if (hasCurrentRow())
+            files = positionFiles(m_databaseFile, r.Fields(QStringLiteral("Situation")).Value().toLongLong(),
+                                  r.Fields(QStringLiteral("doc")).Value().toString(),
+                                  r.Fields(QStringLiteral("video")).Value().toString());
         if (r.RecordCount() > 0) {
             r.UpdateBatch(ado::adAffectCurrent);
             r.Delete(ado::adAffectCurrent);
@@ -708,9 +705,7 @@ void SituationForm::cmdDelete_Click()
         }
         if (r.RecordCount() == 0)
             cmdAdd_Click();
-        for (const QString& file : files)
-            if (regularFileExists(file))
-                deleteFile(file);
+        deletePositionFiles(files);
         mDirty = false;
     } catch (const runtime::VbError& e) {
         forms::ui().msgBox(e.description);
@@ -835,13 +830,15 @@ void SituationForm::SaveSituationPicture()
     }
     const QImage snapshot = snapshotPicture(tablePicture(), position, mTableKind);
     steps([&] {
-        if (regularFileExists(mPicturePath)) {
-            if (forms::ui().msgBox(QStringLiteral("Vorhandene Datei überschreiben?"), forms::vbYesNo) != forms::vbYes)
-                return;
-            deleteFile(mPicturePath);
-        }
-        if (!snapshot.save(mPicturePath, "BMP"))
+        if (regularFileExists(mPicturePath)
+            && forms::ui().msgBox(QStringLiteral("Vorhandene Datei überschreiben?"), forms::vbYesNo) != forms::vbYes)
+            return;
+        QByteArray bitmap;
+        QBuffer buffer(&bitmap);
+        if (!buffer.open(QIODevice::WriteOnly) || !snapshot.save(&buffer, "BMP"))
             runtime::raise(runtime::ErrPathFileAccess);
+        // Replaces a read-only snapshot too, and a link of its name rather than its target.
+        writeFileOver(mPicturePath, bitmap);
     });
 }
 
@@ -887,9 +884,9 @@ void SituationForm::AddAttachment(int kind)
             QString(), QString(), kind + 1);
         if (source.isEmpty() || !regularFileExists(source))
             return;
-        name = attachmentFileName(m_databaseFile, rs().Fields(QStringLiteral("Situation")).Value().toLongLong(), kind,
-                                  source);
-        const QString target = fileBesideDatabase(m_databaseFile, name);
+        const QString target =
+            attachmentPath(m_databaseFile, rs().Fields(QStringLiteral("Situation")).Value().toLongLong(), kind, source);
+        name = QFileInfo(target).fileName();
         if (regularFileExists(target) && !sameFile(source, target)
             && forms::ui().msgBox(QStringLiteral("Datei existiert bereits!\r\nÜberschreiben?"),
                                   forms::vbYesNo + forms::vbQuestion)

@@ -1,5 +1,7 @@
 #include "runtime/atomicfile.h"
 
+#include "runtime/fdio.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <random>
 #include <signal.h>
 #include <sys/file.h>
@@ -28,21 +31,6 @@ bool notRegular(QString* error, const QString& path)
     if (error)
         *error = QStringLiteral("not a regular file: ") + path;
     return false;
-}
-
-bool writeAll(int fd, const char* p, qint64 n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, size_t(n));
-        if (w < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        p += w;
-        n -= w;
-    }
-    return true;
 }
 
 // The file that path names once symbolic links are followed (also when it does not exist).
@@ -94,31 +82,34 @@ void removeStaleTemporaries(const QString& dir, const QByteArray& prefix)
     }
     ::closedir(d);
 }
-} // namespace
 
-bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error, NewFile newFile)
+// The one writer: fill writes the new content into the temporary file's descriptor.
+bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link, const std::function<bool(int)>& fill)
 {
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    const QFileInfo info = resolved(path);
+    // Following a link, the file it points to is the one replaced; else the name itself.
+    const QFileInfo info = link == Link::Follow ? resolved(path) : QFileInfo(path);
     const QString dir = info.absolutePath();
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
-    // Keep the permissions of the file being replaced; new files get the usual ones
-    // (0666 less the umask, which open() applies), or exactly 0600 when private.
+    // Following, keep the permissions of the file being replaced; new files get the usual
+    // ones (0666 less the umask, which open() applies), or exactly 0600 when private.
     mode_t mode = newFile == NewFile::Private ? 0600 : 0666;
-    bool exists = false;
+    bool keepMode = false;
     struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
+    if (link == Link::Follow && ::stat(target.constData(), &st) == 0) {
         // A device or pipe in its place is never replaced by a plain file.
         if (!S_ISREG(st.st_mode))
             return notRegular(error, path);
-        exists = true;
+        keepMode = true;
         mode = st.st_mode & 07777;
         // A read-only file stays as it is, even for a user who could replace it.
         if (!(mode & S_IWUSR) || ::access(target.constData(), W_OK) != 0) {
             errno = EACCES;
             return fail(error, QStringLiteral("cannot write ") + path);
         }
+    } else if (link == Link::Replace && ::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)
+               && !S_ISLNK(st.st_mode)) {
+        return notRegular(error, path);
     }
 
     static thread_local std::mt19937_64 rng{std::random_device{}()};
@@ -134,9 +125,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     }
     if (fd < 0)
         return fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
-    if (exists || newFile == NewFile::Private)
+    if (keepMode || newFile == NewFile::Private)
         ::fchmod(fd, mode);
-    if (!writeAll(fd, content.constData(), content.size()) || ::fsync(fd) != 0) {
+    if (!fill(fd) || ::fsync(fd) != 0) {
         const int saved = errno;
         ::close(fd);
         ::unlink(temp.constData());
@@ -147,8 +138,10 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
         ::unlink(temp.constData());
         return fail(error, QStringLiteral("cannot write ") + path);
     }
-    // Whatever took the file's place while the content was written is not replaced either.
-    if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    // Whatever took the file's place while the content was written is not replaced either
+    // (a link only when the name itself is replaced).
+    if (::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)
+        && !(link == Link::Replace && S_ISLNK(st.st_mode))) {
         ::unlink(temp.constData());
         return notRegular(error, path);
     }
@@ -165,6 +158,29 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     }
     removeStaleTemporaries(dir, QFile::encodeName(prefix));
     return true;
+}
+} // namespace
+
+bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error, NewFile newFile, Link link)
+{
+    return replaceFile(path, error, newFile, link,
+                       [&](int fd) { return fdio::writeAll(fd, content.constData(), content.size()); });
+}
+
+bool copyFileAtomically(const QString& source, const QString& target, QString* error, NewFile newFile, Link link)
+{
+    // Only a regular file is read: a pipe would block, a device could have effects.
+    const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (in < 0)
+        return fail(error, QStringLiteral("cannot read ") + source);
+    struct stat st {};
+    if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(in);
+        return notRegular(error, source);
+    }
+    const bool ok = replaceFile(target, error, newFile, link, [&](int fd) { return fdio::copyAll(in, fd); });
+    ::close(in);
+    return ok;
 }
 
 ReadResult readWholeFile(const QString& path, QByteArray* content)

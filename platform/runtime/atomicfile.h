@@ -1,11 +1,11 @@
 #pragma once
 // Replacing a whole file safely: the new content goes to a temporary file in the same
 // folder, is flushed and synced, renamed over the old file, and the folder is synced.
-// On any failure the old file is left untouched and the temporary file removed. A file
-// without write permission is not replaced, nor is anything that is not a regular file
-// (a device, a pipe, a folder); a symbolic link stays a link and the file it points to
-// is replaced. Temporary files that a writer killed midway left behind are removed at
-// the next write of the same file.
+// On any failure the old file is left untouched and the temporary file removed. Nothing
+// that is not a regular file (a device, a pipe, a folder) is replaced. What a symbolic
+// link or a read-only file in the path's place means is the caller's choice (Link).
+// Temporary files that a writer killed midway left behind are removed at the next write
+// of the same file.
 //
 // Reading goes with it for read-modify-write cycles: it never blocks on a pipe and never
 // opens a device, and a lock serialises the cycles of one file between processes.
@@ -15,12 +15,30 @@
 
 namespace runtime {
 
-// Who may read a file that the write creates; a replaced file keeps its permissions.
+// Who may read a file that the write creates.
 enum class NewFile { Shared, Private }; // 0666 less the umask, or 0600 (personal data)
+
+// What is replaced at the path.
+enum class Link {
+    // The user's own files (settings, backups, workbooks): a symbolic link stays a link and
+    // the file it points to is replaced; a file without write permission is not replaced;
+    // a replaced file keeps its permissions.
+    Follow,
+    // Files the program names in a folder it shares with other files (those beside a player
+    // database): the name itself gets the new file, so a link there is replaced, never
+    // followed, and a read-only file of that name is replaced too; the new file's
+    // permissions are those of a new file.
+    Replace,
+};
 
 // False (with a reason in *error when given) when the file could not be replaced.
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error = nullptr,
-                         NewFile newFile = NewFile::Shared);
+                         NewFile newFile = NewFile::Shared, Link link = Link::Follow);
+
+// The same for a copy of the regular file source (read as it is written, so a file of any
+// size is copied); a missing or unreadable source leaves the target untouched.
+bool copyFileAtomically(const QString& source, const QString& target, QString* error = nullptr,
+                        NewFile newFile = NewFile::Shared, Link link = Link::Follow);
 
 enum class ReadResult {
     Read,       // *content holds the whole file

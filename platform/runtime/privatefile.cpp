@@ -1,5 +1,7 @@
 #include "runtime/privatefile.h"
 
+#include "runtime/fdio.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -18,27 +20,6 @@ bool fail(QString* error, const QString& what, int code)
         *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
     errno = code;
     return false;
-}
-
-bool copyAll(int in, int out)
-{
-    char buffer[64 * 1024];
-    for (;;) {
-        ssize_t n = ::read(in, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return n == 0;
-        for (const char* p = buffer; n > 0;) {
-            const ssize_t w = ::write(out, p, size_t(n));
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w < 0)
-                return false;
-            p += w;
-            n -= w;
-        }
-    }
 }
 
 } // namespace
@@ -74,7 +55,7 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
     // permissions refuses the change; there the mount options decide.
     ::fchmod(out, 0600);
 
-    bool ok = copyAll(in, out) && ::fsync(out) == 0;
+    bool ok = fdio::copyAll(in, out) && ::fsync(out) == 0;
     code = errno;
     if (::close(out) != 0 && ok) {
         ok = false;

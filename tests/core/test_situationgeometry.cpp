@@ -211,9 +211,89 @@ TEST(SituationRecords, FilesExistDeleteAndCopyNeverLoseData)
     EXPECT_EQ(readAll(b), QByteArray("Video A"));
 
     QFile::setPermissions(b, QFile::ReadOwner);
-    deleteFile(b);
+    deletePositionFiles({b, folder + QStringLiteral("/fehlt.avi")});
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.avi")});
+}
+
+TEST(SituationRecords, APositionOwnsOnlyTheNamesTheProgramGivesItsFiles)
+{
+    const QString folder = QStringLiteral("/daten/Club");
+    const QString db = folder + QStringLiteral("/Mueller_Hans.quma");
+    const std::pair<const char*, bool> names[] = {
+        {"Mueller_Hans_5_1.avi", true},
+        {"Mueller_Hans_5_2.doc", true},
+        {"MUELLER_HANS_5_2.DOC", true}, // compared without regard to case
+        {"mueller_hans_5_1.", true},    // a source without extension
+        {"Mueller_Hans_5_3.doc", false},
+        {"Mueller_Hans_51_1.avi", false},
+        {"Mueller_Hans_5_1.tar.gz", false},
+        {"Mueller_Hans_5.bmp", false}, // the snapshot is no attachment
+        {"Mueller_Hans.quma", false},  // the database itself
+        {"Mueller_Hans_5_1.quma", false},
+        {"Mueller_Hans_5_2.MDB", false},
+        {"Schmidt_Eva.quma", false},
+        {"Schmidt_Eva_5_1.avi", false},
+        {"quma.ini", false},
+        {"rsCurrentGame.dat", false},
+        {"../Club/Mueller_Hans_5_1.avi", false},
+        {"/daten/Club/Mueller_Hans_5_1.avi", false},
+        {"", false},
+    };
+    for (const auto& [name, own] : names)
+        EXPECT_EQ(isOwnAttachmentName(db, 5, QString::fromUtf8(name)), own) << name;
+
+    EXPECT_EQ(
+        positionFiles(db, 5, QStringLiteral("Mueller_Hans_5_2.doc"), QStringLiteral("Mueller_Hans_5_1.avi")),
+        (QStringList{folder + QStringLiteral("/Mueller_Hans_5.bmp"), folder + QStringLiteral("/Mueller_Hans_5_2.doc"),
+                     folder + QStringLiteral("/Mueller_Hans_5_1.avi")}));
+    EXPECT_EQ(positionFiles(db, 5, QStringLiteral("Mueller_Hans.quma"), QStringLiteral("../x.avi")),
+              QStringList{folder + QStringLiteral("/Mueller_Hans_5.bmp")});
+    EXPECT_EQ(attachmentPath(db, 5, 1, QStringLiteral("/src/Stoss.AVI")),
+              folder + QStringLiteral("/Mueller_Hans_5_1.avi"));
+}
+
+TEST(SituationRecords, OnlyRegularFilesOfAPositionsNamesAreDeleted)
+{
+    const QString folder = testsupport::freshDir(QStringLiteral("Loeschen"));
+    const QString elsewhere = testsupport::freshDir(QStringLiteral("Woanders")) + QStringLiteral("/wichtig.avi");
+    writeFile(elsewhere, "wichtig");
+    const QString link = folder + QStringLiteral("/p_3_1.avi");
+    ASSERT_TRUE(QFile::link(elsewhere, link));
+    const QString sub = folder + QStringLiteral("/p_3.bmp");
+    ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("p_3.bmp")));
+
+    deletePositionFiles({sub, link});
+
+    EXPECT_TRUE(QFileInfo(sub).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readAll(elsewhere), QByteArray("wichtig"));
+}
+
+TEST(SituationRecords, FilesBesideADatabaseAreTheOwnersAloneAndReplaceALink)
+{
+    const QString folder = testsupport::freshDir(QStringLiteral("Beiseite"));
+    const QString outside = testsupport::freshDir(QStringLiteral("Draussen"));
+    const QString source = testsupport::freshDir(QStringLiteral("Quelle")) + QStringLiteral("/clip.avi");
+    writeFile(source, "Video");
+    QFile::setPermissions(source, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString written = folder + QStringLiteral("/p_1.bmp");
+    const QString copied = folder + QStringLiteral("/p_1_1.avi");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/bild.bmp"), written)); // dangling
+    writeFile(outside + QStringLiteral("/clip.avi"), "draussen");
+    ASSERT_TRUE(QFile::link(outside + QStringLiteral("/clip.avi"), copied));
+
+    writeFileOver(written, "Bild");
+    copyFileOver(source, copied);
+
+    for (const QString& path : {written, copied}) {
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << path.toStdString();
+        EXPECT_EQ(QFileInfo(path).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser) << path.toStdString();
+    }
+    EXPECT_EQ(readAll(written), QByteArray("Bild"));
+    EXPECT_EQ(readAll(copied), QByteArray("Video"));
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files), QStringList{QStringLiteral("clip.avi")});
+    EXPECT_EQ(readAll(outside + QStringLiteral("/clip.avi")), QByteArray("draussen"));
 }
 
 TEST(SituationRecords, APositionsFilesGoBesideTheOtherDatabaseUnderItsNames)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -111,6 +112,66 @@ TEST(AtomicFile, SymbolicLinkStaysALink)
     ASSERT_TRUE(writeFileAtomically(link, "new"));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     EXPECT_EQ(readFile(target), QByteArray("new"));
+}
+
+TEST(AtomicFile, ReplacingTheNameNeverFollowsALink)
+{
+    // Written and copied alike: what stood at the name is replaced by a new private file.
+    const std::function<bool(const QString&, const QString&)> writers[] = {
+        [](const QString& path, const QString&) {
+            return writeFileAtomically(path, "new", nullptr, NewFile::Private, Link::Replace);
+        },
+        [](const QString& path, const QString& source) {
+            return copyFileAtomically(source, path, nullptr, NewFile::Private, Link::Replace);
+        },
+    };
+    for (const auto& write : writers) {
+        const QString dir = freshDir(QStringLiteral("beside"));
+        const QString elsewhere = freshDir(QStringLiteral("elsewhere"));
+        const QString source = freshDir(QStringLiteral("source")) + QStringLiteral("/new.bmp");
+        writeFile(source, "new");
+        writeFile(elsewhere + QStringLiteral("/kept.bmp"), "kept");
+        ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/kept.bmp"), dir + QStringLiteral("/link.bmp")));
+        ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/made.bmp"), dir + QStringLiteral("/dangling.bmp")));
+        writeFile(dir + QStringLiteral("/readonly.bmp"), "old");
+        ASSERT_EQ(::chmod(QFile::encodeName(dir + QStringLiteral("/readonly.bmp")).constData(), 0444), 0);
+        for (const char* name : {"link.bmp", "dangling.bmp", "readonly.bmp", "fresh.bmp"}) {
+            SCOPED_TRACE(name);
+            const QString path = dir + QLatin1Char('/') + QLatin1String(name);
+            ASSERT_TRUE(write(path, source));
+            EXPECT_FALSE(QFileInfo(path).isSymLink());
+            EXPECT_EQ(readFile(path), QByteArray("new"));
+            EXPECT_EQ(modeOf(path), mode_t(0600));
+        }
+        EXPECT_EQ(readFile(elsewhere + QStringLiteral("/kept.bmp")), QByteArray("kept"));
+        EXPECT_EQ(entries(elsewhere), QStringList{QStringLiteral("kept.bmp")});
+        // A folder of the name stays one.
+        ASSERT_EQ(::mkdir(QFile::encodeName(dir + QStringLiteral("/sub.bmp")).constData(), 0700), 0);
+        EXPECT_FALSE(write(dir + QStringLiteral("/sub.bmp"), source));
+        EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/sub.bmp")).isDir());
+        EXPECT_EQ(entries(dir).size(), 5); // no temporary file left
+    }
+}
+
+TEST(AtomicFile, ACopyReadsOnlyARegularSourceAndKeepsTheTargetOtherwise)
+{
+    const QString dir = freshDir(QStringLiteral("copy"));
+    const QString target = dir + QStringLiteral("/target.avi");
+    writeFile(target, "old");
+    const QByteArray big = QByteArray(300 * 1024, 'v') + QByteArray("\0end", 4);
+    writeFile(dir + QStringLiteral("/big.avi"), big);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + QStringLiteral("/pipe")).constData(), 0600), 0);
+
+    QString error;
+    // A pipe without a writer would block an open or a read: this must return.
+    for (const char* source : {"missing.avi", "pipe", "."}) {
+        SCOPED_TRACE(source);
+        EXPECT_FALSE(copyFileAtomically(dir + QLatin1Char('/') + QLatin1String(source), target, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(readFile(target), QByteArray("old"));
+    }
+    ASSERT_TRUE(copyFileAtomically(dir + QStringLiteral("/big.avi"), target, &error)) << error.toStdString();
+    EXPECT_EQ(readFile(target), big);
 }
 
 TEST(AtomicFile, PrivateNewFileIsTheOwnersAlone)

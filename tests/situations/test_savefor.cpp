@@ -198,6 +198,9 @@ TEST_F(SaveFor, EachButtonKeepsThePlacedPositionWhereItSays)
             QFile copy(folder2 + QStringLiteral("/schmidt_eva_1_2.doc"));
             ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
             EXPECT_EQ(copy.readAll(), QByteArray("Skizze"));
+            for (const char* name : {"schmidt_eva_1.bmp", "schmidt_eva_1_2.doc"})
+                EXPECT_EQ(QFileInfo(folder2 + '/' + name).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser)
+                    << name;
         }
         ui->clearCalls();
         releaseForm();

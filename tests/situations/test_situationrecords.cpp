@@ -235,27 +235,68 @@ TEST_F(SituationRecords, DeletingTakesTheFilesAndKeepsAKindFromStayingEmpty)
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
-TEST_F(SituationRecords, ANameWithAFolderPartIsNeverDeletedAndTheRecordStays)
+TEST_F(SituationRecords, DeletingAPositionLeavesEveryFileItsFieldsNameButItsOwn)
 {
+    // Databases travel: a record may name the database itself, another player's, a file
+    // elsewhere, or an own name that is a link out of the folder.
+    const QString other = folder + QStringLiteral("/schmidt_eva.quma");
+    ASSERT_TRUE(QFile::copy(db, other));
     const QString outside = testsupport::freshDir(QStringLiteral("Anderswo")) + QStringLiteral("/wichtig.doc");
-    {
-        QFile f(outside);
+    for (const QString& file : {outside, folder + QStringLiteral("/quma.ini")}) {
+        QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("wichtig");
     }
+    const QString base = QFileInfo(db).completeBaseName();
+    struct Case {
+        QString doc;
+        QString video;
+        bool ownNames; // doc a link out of the folder, video another database
+    };
+    const Case cases[] = {
+        {QFileInfo(db).fileName(), QFileInfo(other).fileName(), false},
+        {QStringLiteral("../Anderswo/wichtig.doc"), outside, false},
+        {QStringLiteral("quma.ini"), QStringLiteral(".."), false},
+        {QStringLiteral("%1_%2_2.doc"), QStringLiteral("%1_%2_1.quma"), true},
+    };
     auto& form = open();
-    const QString relative = QStringLiteral("../Anderswo/wichtig.doc");
-    for (const QString& name : {relative, outside}) {
-        SqliteDb(db).mustExec(QStringLiteral("UPDATE T_Situation SET doc = ? WHERE Situation = 2"), {name});
+    for (const Case& c : cases) {
+        form.cmdAdd_Click();
+        const qint64 key = current("Situation").toLongLong();
+        const QString doc = c.doc.arg(base).arg(key);
+        const QString video = c.video.arg(base).arg(key);
+        SCOPED_TRACE((doc + QLatin1Char(' ') + video).toStdString());
+        // An own name that leads out of the folder: the link is neither followed nor removed.
+        const QString link = folder + QLatin1Char('/') + doc;
+        const QString database = folder + QLatin1Char('/') + video;
+        if (c.ownNames) {
+            ASSERT_TRUE(QFile::link(outside, link));
+            ASSERT_TRUE(QFile::copy(other, database));
+        }
+        SqliteDb(db).mustExec(QStringLiteral("UPDATE T_Situation SET doc = ?, video = ? WHERE Situation = ?"),
+                              {doc, video, key});
         form.Adodc1->Refresh();
+        ASSERT_EQ(current("Situation").toLongLong(), key);
+        const int before = count();
         ui->clearCalls();
 
         form.cmdDelete_Click();
 
-        EXPECT_TRUE(QFileInfo::exists(outside));
-        EXPECT_EQ(count(), 2);
-        ASSERT_EQ(ui->messages().size(), 1);
-        EXPECT_TRUE(ui->messages().first().endsWith(name));
+        EXPECT_TRUE(ui->messages().isEmpty());
+        EXPECT_EQ(count(), before - 1);
+        EXPECT_TRUE(rows(QStringLiteral("SELECT 1 FROM T_Situation WHERE Situation = %1").arg(key)).isEmpty());
+        for (const QString& file : {db, other, outside, folder + QStringLiteral("/quma.ini")})
+            EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+        if (c.ownNames) {
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+            EXPECT_TRUE(QFileInfo(database).isFile());
+        }
+    }
+    // The database still works after all this.
+    EXPECT_EQ(SqliteDb(db).value(QStringLiteral("SELECT COUNT(*) FROM T_Situation WHERE TableID = 1")), 1);
 
+    // Opening such a name is refused with the name.
+    for (const QString& name : {QStringLiteral("../Anderswo/wichtig.doc"), outside}) {
         ui->clearCalls();
         form.OpenAttachment(name);
         ASSERT_EQ(ui->messages().size(), 1);
@@ -335,6 +376,33 @@ TEST_F(SituationRecords, TheSnapshotIsMadeWhenATabShowsAndKeptUnlessConfirmed)
     EXPECT_EQ(ui->calls().first().style, forms::vbYesNo);
 }
 
+TEST_F(SituationRecords, TheSnapshotReplacesALinkOfItsNameAndIsTheOwnersAlone)
+{
+    const QString outside = testsupport::freshDir(QStringLiteral("Draussen")) + QStringLiteral("/bild.bmp");
+    auto& form = open();
+    const QString picture = form.picturePath();
+    ASSERT_TRUE(QFile::link(outside, picture)); // dangling: no question, the name is written
+
+    form.SSTab1->setCurrentIndex(1);
+
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo(picture).isSymLink());
+    EXPECT_EQ(QImage(picture).size(), QSize(377, 205));
+    EXPECT_EQ(QFileInfo(picture).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
+    EXPECT_TRUE(ui->messages().isEmpty());
+
+    // A read-only snapshot is replaced when the user says so.
+    {
+        QFile f(picture);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("bearbeitet");
+    }
+    QFile::setPermissions(picture, QFile::ReadOwner);
+    ui->queueMsgBox(forms::vbYes);
+    form.imgSituation_DblClick();
+    EXPECT_EQ(QImage(picture).size(), QSize(377, 205));
+}
+
 TEST_F(SituationRecords, AnAttachmentIsCopiedBesideTheDatabase)
 {
     const QString clips = testsupport::freshDir(QStringLiteral("Clips"));
@@ -352,6 +420,7 @@ TEST_F(SituationRecords, AnAttachmentIsCopiedBesideTheDatabase)
 
     const QString name = QStringLiteral("mueller_hans_01021970_saison2006_2_1.avi");
     EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + name));
+    EXPECT_EQ(QFileInfo(folder + QLatin1Char('/') + name).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser);
     EXPECT_EQ(current("video").toString(), name);
     EXPECT_TRUE(form.cmdViewVideo->isEnabled());
     EXPECT_TRUE(form.dirty());
