@@ -386,7 +386,7 @@ TEST_F(ReportBooks, AGameWithoutInningsHasNoAverageAndKeepsTheGridHeader)
     auto& score = *wb->worksheets().item(QStringLiteral("Zählblatt"));
     auto shipped = sheet::Application::create();
     auto& blank = *shipped->workbooks().open(shell::gStatisticTemplate)->worksheets().item(QStringLiteral("Zählblatt"));
-    for (const QString n : {QStringLiteral("1"), QStringLiteral("2")}) {
+    for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")}) {
         SCOPED_TRACE(n.toStdString());
         EXPECT_TRUE(score.range(QStringLiteral("Durchschnitt") + n).value().isEmpty());
         EXPECT_EQ(score.range(QStringLiteral("Punkte") + n).value().number(), 0);
