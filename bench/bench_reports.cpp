@@ -108,7 +108,7 @@ void overviewLayer(const QString& database, const QString& out, benchmark::State
         statistics::SheetReports reports;
         reports.mExcel->setReportsFolder(out);
         reports.Overview(run);
-        const QStringList files = reports.mExcel->handOver();
+        const QStringList files = reports.mExcel->save();
         state.PauseTiming();
         if (files.size() != 1) {
             state.SkipWithError("no workbook written");

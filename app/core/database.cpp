@@ -170,6 +170,19 @@ void appendMissingRows(ado::Connection& player, const LookupTable& lookup)
     target.Close();
 }
 
+// Indexes that databases made from an older master lack. A database that cannot be
+// written goes on without them: they only make the reports faster.
+void addMissingIndexes(ado::Connection& player)
+{
+    if (player.State() != ado::adStateOpen || player.IsReadOnly())
+        return;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
+        // The overview reads the totals and high runs of each game and player from it alone.
+        player.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_T_GamePlay_GameID_PlayerID_Points "
+                                      "ON T_GamePlay (GameID, PlayerID, Points)"));
+    });
+}
+
 } // namespace
 
 ado::Connection& gConnMain() { return existing(mainConnection()); }
@@ -310,6 +323,7 @@ bool GetDBOwner(ado::Connection& connection)
 
 void UpdateLookupTables(ado::Connection& connection)
 {
+    addMissingIndexes(connection);
     runtime::Steps steps;
     bool masterOpen = false;
     steps([&] { masterOpen = OpenMainDB(); });

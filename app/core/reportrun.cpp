@@ -12,6 +12,7 @@
 #include "runtime/vberror.h"
 
 #include <QCoreApplication>
+#include <new>
 
 namespace statistics {
 
@@ -112,7 +113,9 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
 
     if (reported) {
         step([&] { mRsGames->Close(); });
+        saveReports();
         step([&] { mExcel->SetVisible(true); });
+        step([&] { mExcel->HandOver(); });
     }
     step([&] {
         if (mExcel && runtime::val(mExcel->Version()) > 9)
@@ -124,6 +127,20 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
         mLoadedConn->Close();
     step([&] { host.setBusy(false); });
     mHost = nullptr;
+}
+
+void ReportRun::saveReports()
+{
+    try {
+        mExcel->Save();
+    } catch (const runtime::VbError& e) {
+        // The saved file is what the user gets: a report that cannot be saved says so in
+        // any mode.
+        if (shell::gDebug)
+            forms::ui().beep();
+        logError(e);
+        forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation);
+    }
 }
 
 bool ReportRun::openGames(const BoundQuery& built)
@@ -141,13 +158,20 @@ bool ReportRun::openGames(const BoundQuery& built)
         } else {
             if (!mLoadedConn)
                 mLoadedConn = std::make_unique<ado::Connection>();
-            openLoadedQuery(*mRsGames, *mLoadedConn, shell::gDb1Name, loaded);
+            openLoadedQuery(*mRsGames, *mLoadedConn, shell::gDb1Name, loaded, loadedQueryLimits);
         }
     } catch (const runtime::VbError& e) {
         // Reported to the user as no data, so the log must say why, in any mode.
         if (shell::gDebug)
             forms::ui().beep();
         logError(e);
+        forms::ui().msgBox(NoData, forms::vbInformation);
+        return false;
+    } catch (const std::bad_alloc&) {
+        // A result too big for memory is no data either.
+        if (shell::gDebug)
+            forms::ui().beep();
+        logError(runtime::VbError{7, runtime::errorDescription(7)});
         forms::ui().msgBox(NoData, forms::vbInformation);
         return false;
     }

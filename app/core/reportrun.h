@@ -33,6 +33,11 @@ public:
     // The overview workbook of every game of run.mRsGames, oldest first; the kinds of the
     // oldest game are in run.mKindOfGame, mKindOfGamePlay and mKindOfTable.
     virtual void Overview(ReportRun& run) = 0;
+    // Saves the workbooks made since the last save. Raises (runtime::VbError) when one
+    // cannot be saved, after saving the others.
+    virtual void Save() = 0;
+    // Hands the saved workbooks to the user.
+    virtual void HandOver() = 0;
 };
 
 // Starts a spreadsheet application; null when none can be started.
@@ -59,6 +64,8 @@ public:
 
     // Where the application comes from; by default none can be started.
     ReportApplicationFactory factory;
+    // What a query loaded from the query file ("/SQL") may take.
+    ado::Connection::QueryLimits loadedQueryLimits = LoadedQueryLimits;
 
     // The run: mode 0 the newest game, 1 every game, 2 the overview. An overview of a
     // single game turns into mode 0, and the caller's mode with it. Raises nothing.
@@ -81,6 +88,8 @@ private:
     template <class F> bool step(F&& f);
     // Opens the games; false when the query cannot be opened (logged in any mode).
     bool openGames(const BoundQuery& built);
+    // Saves the reports made; a failure is shown ("<number>: <description>") and logged.
+    void saveReports();
     void gameReports(int& mode);
     void overview();
 };

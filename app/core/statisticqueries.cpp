@@ -181,11 +181,13 @@ std::optional<QString> readSqlFile()
     return line;
 }
 
-void openLoadedQuery(ado::Recordset& rs, ado::Connection& readOnly, const QString& path, const QString& sql)
+void openLoadedQuery(ado::Recordset& rs, ado::Connection& readOnly, const QString& path, const QString& sql,
+                     const ado::Connection::QueryLimits& limits)
 {
     if (readOnly.State() == ado::adStateOpen)
         readOnly.Close();
     readOnly.SetMode(ado::adModeRead);
+    readOnly.SetQueryLimits(limits);
     readOnly.Open(path);
     readOnly.RequireQueryOnly(sql);
     rs.SetCursorLocation(ado::adUseClient);

@@ -8,8 +8,9 @@
 #include <QVariantList>
 #include <optional>
 
+#include "ado/connection.h"
+
 namespace ado {
-class Connection;
 class Recordset;
 } // namespace ado
 
@@ -85,10 +86,15 @@ bool writeSqlFile(const QString& text);
 // The file's first line; nothing when the file cannot be read or the line is empty.
 std::optional<QString> readSqlFile();
 
+// What a query read back from the query file may take: a query that never ends (a
+// recursive WITH) is stopped rather than reading until memory runs out.
+inline constexpr ado::Connection::QueryLimits LoadedQueryLimits{100000, 30000};
+
 // Opens a statement read back from the query file into rs: only a single statement that
-// returns rows and changes nothing is run, on `readOnly`, a connection of its own opened
-// read-only on the database file at path. Anything else raises (runtime::VbError) with the
-// reason, and nothing runs.
-void openLoadedQuery(ado::Recordset& rs, ado::Connection& readOnly, const QString& path, const QString& sql);
+// returns rows and changes nothing is run, within `limits`, on `readOnly`, a connection of
+// its own opened read-only on the database file at path. Anything else, or a query past
+// its limits, raises (runtime::VbError) with the reason.
+void openLoadedQuery(ado::Recordset& rs, ado::Connection& readOnly, const QString& path, const QString& sql,
+                     const ado::Connection::QueryLimits& limits = LoadedQueryLimits);
 
 } // namespace statistics

@@ -100,6 +100,10 @@ QString SheetReports::Version() { return obj(mExcel).version(); }
 
 void SheetReports::SetVisible(bool visible) { obj(mExcel).setVisible(visible); }
 
+void SheetReports::Save() { obj(mExcel).save(); }
+
+void SheetReports::HandOver() { obj(mExcel).handOver(); }
+
 QString playTime(const QDateTime& start, const QDateTime& end)
 {
     const qint64 minutes = std::llabs(start.secsTo(end)) / 60;
@@ -227,12 +231,17 @@ void SheetReports::ShowGame(ReportRun& run, int& mode)
         shell::tPlayer& player = shell::gPlayers[p + 1];
         std::optional<Range> cell;
         QString address;
+        bool played = false;
+        mHasAverage[p + 1] = false;
+        player.Average = 0;
         steps([&] {
             auto& data = obj(mChartDataSheet);
             const int n = data.range(QStringLiteral("A1")).currentRegion().rowCount();
             cell = data.cells(n + 2, 1 + p);
             address =
                 data.range(QStringLiteral("%1%2:%1%3").arg(columnLetter(1 + p)).arg(2).arg(n)).address(sheet::xlR1C1);
+            for (int r = 2; r <= n && !played; ++r)
+                played = data.cell(r, 1 + p).isNumber();
         });
         if (!cell)
             continue;
@@ -246,11 +255,17 @@ void SheetReports::ShowGame(ReportRun& run, int& mode)
             cell->setFormulaR1C1(QStringLiteral("=SUM(") + address + QLatin1Char(')'));
         });
         steps([&] { player.TotalPoints = runtime::toLong(cell->number()); });
-        steps([&] {
-            cell->offset(1, 0).setNumberFormat(QStringLiteral("0.000"));
-            cell->offset(1, 0).setFormulaR1C1(QStringLiteral("=AVERAGE(") + address + QLatin1Char(')'));
-        });
-        steps([&] { player.Average = float(runtime::val(QString::number(cell->offset(1, 0).number(), 'f', 3))); });
+        // Without innings there is no average: the cell stays empty.
+        if (played) {
+            steps([&] {
+                cell->offset(1, 0).setNumberFormat(QStringLiteral("0.000"));
+                cell->offset(1, 0).setFormulaR1C1(QStringLiteral("=AVERAGE(") + address + QLatin1Char(')'));
+            });
+            steps([&] {
+                player.Average = float(runtime::val(QString::number(cell->offset(1, 0).number(), 'f', 3)));
+                mHasAverage[p + 1] = true;
+            });
+        }
         steps([&] {
             cell->offset(2, 0).setNumberFormat(QStringLiteral("0"));
             cell->offset(2, 0).setFormulaR1C1(QStringLiteral("=MAX(") + address + QLatin1Char(')'));
@@ -400,7 +415,13 @@ void SheetReports::CreateForm(ReportRun& run)
                 .setValue(tour.value().tourName + QStringLiteral(", ") + run.mKindOfGame + QStringLiteral(", ")
                           + tour->className + QStringLiteral(", ") + run.mKindOfTable);
         });
-        steps([&] { obj(mScoreSheet).pageSetup() = sheet::PageSetup(); });
+        // Only the six texts: the template's print width stays.
+        steps([&] {
+            sheet::PageSetup& page = obj(mScoreSheet).pageSetup();
+            for (QString* text : {&page.leftHeader, &page.centerHeader, &page.rightHeader, &page.leftFooter,
+                                  &page.centerFooter, &page.rightFooter})
+                text->clear();
+        });
         steps([&] {
             named(QStringLiteral("Distanz"))
                 .setValue(tour.value().hp.toString() + QStringLiteral(" / HAZ: ") + tour->hz.toString());
@@ -421,6 +442,9 @@ void SheetReports::CreateForm(ReportRun& run)
     };
     for (;;) {
         steps([&] { n = runtime::toLong(runtime::val(data(i, 6).toText())); });
+        // A game without innings writes nothing: inning 0 would be the grid's header row.
+        if (n < 1)
+            break;
         if (n > 30)
             k = 3;
         if (n > 60) {
@@ -457,7 +481,10 @@ void SheetReports::CreateForm(ReportRun& run)
     for (int p = 1; p <= 2; ++p) {
         const shell::tPlayer& player = shell::gPlayers[p];
         const QString suffix = QString::number(p);
-        steps([&] { named(QStringLiteral("Durchschnitt") + suffix).setValue(Value(double(player.Average))); });
+        steps([&] {
+            named(QStringLiteral("Durchschnitt") + suffix)
+                .setValue(mHasAverage[p] ? Value(double(player.Average)) : Value());
+        });
         steps([&] { named(QStringLiteral("Punkte") + suffix).setValue(Value(double(player.TotalPoints))); });
         steps([&] { named(QStringLiteral("Aufnahmen") + suffix).setValue(Value(double(played))); });
         steps([&] { named(QStringLiteral("Höchstserie") + suffix).setValue(Value(double(player.HighSeries))); });
@@ -589,10 +616,15 @@ void SheetReports::Overview(ReportRun& run)
             cell(mRow, 0).setValue(run.mStartTime.toString(QStringLiteral("dd.MM.yy hh:mm"))
                                    + QStringLiteral(" (GID:%1)").arg(run.mGameID));
         });
-        ShowSummary(run, data.value(run.mGameID));
-        // Averages cut, not rounded, to three decimals: owner's in B, opponent's in H.
+        const SummaryData& summary = data.value(run.mGameID);
+        ShowSummary(run, summary);
+        // Averages cut, not rounded, to three decimals: owner's in B, opponent's in H. A
+        // game without innings has none: the cells stay empty and the chart skips it.
+        const bool played = summary.innings.toDouble() > 0;
         for (const auto& [target, points] : {std::pair{1, 4}, std::pair{7, 8}})
             steps([&] {
+                if (!played)
+                    return;
                 Range r = cell(mRow, target);
                 r.setNumberFormat(QStringLiteral("0.000"));
                 r.setFormulaR1C1(QStringLiteral("=(INT(1000*") + cell(mRow, points).address(sheet::xlR1C1)

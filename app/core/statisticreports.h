@@ -5,8 +5,8 @@
 // chart "Durchschnittsdiagramm"). The spreadsheet computes the totals from its formulas and
 // the reports read them back, as they did in the office program they were written for.
 //
-// Releasing the reports releases the spreadsheet application, which saves every workbook
-// and hands it to the desktop.
+// The run saves the workbooks and hands them to the desktop; releasing the reports
+// discards whatever was not saved.
 
 #include "core/overviewdata.h"
 #include "core/reportrun.h"
@@ -14,6 +14,7 @@
 
 #include <QHash>
 #include <QVariant>
+#include <array>
 #include <memory>
 
 namespace statistics {
@@ -27,6 +28,8 @@ public:
     void SetVisible(bool visible) override;
     void ShowGame(ReportRun& run, int& mode) override;
     void Overview(ReportRun& run) override;
+    void Save() override;
+    void HandOver() override;
 
     // The spreadsheet application; tests keep a reference to look at the workbooks.
     std::shared_ptr<sheet::Application> mExcel;
@@ -36,6 +39,9 @@ public:
     std::shared_ptr<sheet::Worksheet> mChartDataSheet, mScoreSheet, mBioSheet;
     std::shared_ptr<sheet::Chart> mChart;
     int mOwnerOffset = 0;
+    // Whether gPlayers(1) and gPlayers(2) have an average in this game report: a player
+    // without innings has none.
+    std::array<bool, 3> mHasAverage{};
     int mRow = 0, mColumn = 0;
 
     // Score sheet, progress chart and the chart formatting of both reports.

@@ -288,7 +288,14 @@ void StatisticForm::Form_Load()
     steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
     steps([&] { restoreListChoice(lstKindOfTable, shell::user::lstKindOfTable.key); });
 
-    steps([&] { UpDownDays->SetValue(runtime::toLong(runtime::val(shell::getSetting(shell::user::LastDays)))); });
+    steps([&] {
+        const int days = runtime::toLong(runtime::val(shell::getSetting(shell::user::LastDays)));
+        const bool changes = UpDownDays->Value() != days;
+        UpDownDays->SetValue(days);
+        // A count the control holds already raises no change, yet the box must show it.
+        if (!changes)
+            UpDownDays_Change();
+    });
 
     steps([&] {
         for (QDateEdit* picker : {dtpFrom.get(), dtpUntil.get()})

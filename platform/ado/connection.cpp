@@ -8,6 +8,7 @@
 #include "ado/sqlitefunctions.h"
 #include "ado/sqltext.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -52,6 +53,53 @@ void commit(sqlite3* db)
     if (!sqlite3_get_autocommit(db))
         execRaw(db, "ROLLBACK");
     throw runtime::VbError{sqliteErrorNumber(code, message), sqliteErrorText(code, message, "COMMIT")};
+}
+
+QueryLimitGuard::QueryLimitGuard(Connection& connection)
+    : m_db(ConnectionAccess::db(connection)), m_limits(connection.GetQueryLimits())
+{
+    if (m_limits.maxMilliseconds <= 0 || !m_db)
+        return;
+    m_deadline = QDeadlineTimer(m_limits.maxMilliseconds).deadline();
+    // Every thousand steps of the engine: cheap beside the work, and soon enough.
+    sqlite3_progress_handler(
+        m_db, 1000,
+        [](void* self) -> int {
+            auto* guard = static_cast<QueryLimitGuard*>(self);
+            if (QDeadlineTimer::current().deadline() < guard->m_deadline)
+                return 0;
+            guard->m_timedOut = true;
+            return 1;
+        },
+        this);
+}
+
+QueryLimitGuard::~QueryLimitGuard()
+{
+    if (m_limits.maxMilliseconds > 0 && m_db)
+        sqlite3_progress_handler(m_db, 0, nullptr, nullptr);
+}
+
+int QueryLimitGuard::step(sqlite3_stmt* stmt)
+{
+    try {
+        return detail::step(stmt);
+    } catch (const runtime::VbError&) {
+        if (!m_timedOut)
+            throw;
+        const int ms = m_limits.maxMilliseconds;
+        raiseError(ErrEngine,
+                   QStringLiteral("Die Abfrage lief länger als %1 und wurde abgebrochen.")
+                       .arg(ms % 1000 == 0 ? QStringLiteral("%1 s").arg(ms / 1000) : QStringLiteral("%1 ms").arg(ms)));
+    }
+}
+
+void QueryLimitGuard::countRow()
+{
+    if (m_limits.maxRows > 0 && ++m_rows > m_limits.maxRows)
+        raiseError(
+            ErrEngine,
+            QStringLiteral("Die Abfrage liefert mehr als %1 Zeilen und wurde abgebrochen.").arg(m_limits.maxRows));
 }
 
 WriteTransaction::WriteTransaction(Connection& connection)

@@ -84,6 +84,18 @@ public:
     // are dropped: open a Recordset to read them.
     long Execute(const QString& sql, const QVariantList& parameters = QVariantList());
 
+    // Limits for the queries of recordsets opened on this connection, for statement texts
+    // that come from outside the program: a query that returns more than maxRows rows, or
+    // runs longer than maxMilliseconds (checked by SQLite's progress handler), is stopped
+    // and raises ErrEngine with a description that names the limit. 0: no limit (the
+    // default).
+    struct QueryLimits {
+        qint64 maxRows = 0;
+        int maxMilliseconds = 0;
+    };
+    void SetQueryLimits(const QueryLimits& limits) { m_queryLimits = limits; }
+    QueryLimits GetQueryLimits() const { return m_queryLimits; }
+
     // Raises unless sql is exactly one statement that returns rows and changes nothing
     // (a SELECT; old date literals allowed), compiled against this connection's schema:
     // for statement texts that come from outside the program.
@@ -117,6 +129,7 @@ private:
     QHash<QString, sqlite3_stmt*> m_statements;
     std::shared_ptr<void> m_tableShapes; // what opening tables learnt; see query.cpp
     quint64 m_rollbacks = 0;
+    QueryLimits m_queryLimits;
     QList<QPointer<Recordset>> m_recordsets;
 };
 

@@ -16,6 +16,29 @@ struct ConnectionAccess {
     static quint64 rollbacks(const Connection& c) { return c.m_rollbacks; }
 };
 
+// Holds the statements of one query to the limits of its connection (QueryLimits): its
+// time through SQLite's progress handler while the guard lives, its rows as they are
+// fetched. Without limits it costs nothing.
+class QueryLimitGuard {
+public:
+    explicit QueryLimitGuard(Connection& connection);
+    ~QueryLimitGuard();
+    QueryLimitGuard(const QueryLimitGuard&) = delete;
+    QueryLimitGuard& operator=(const QueryLimitGuard&) = delete;
+
+    // Steps as detail::step does; a statement stopped by the time limit raises its error.
+    int step(sqlite3_stmt* stmt);
+    // Counts a fetched row; raises when it is more than the limit allows.
+    void countRow();
+
+private:
+    sqlite3* m_db;
+    Connection::QueryLimits m_limits;
+    qint64 m_deadline = 0; // steady milliseconds
+    bool m_timedOut = false;
+    qint64 m_rows = 0;
+};
+
 // Commits the open transaction, through the failure hook. A COMMIT that fails is rolled
 // back before the error is raised, so the database is as it was before the transaction.
 void commit(sqlite3* db);

@@ -346,8 +346,11 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         return store;
     }
     RowReader reader(*store);
-    while (step(stmt.get()) == SQLITE_ROW)
+    QueryLimitGuard limits(connection);
+    while (limits.step(stmt.get()) == SQLITE_ROW) {
+        limits.countRow();
         reader.read(stmt.get(), store->appendRow().values.cells(), store->pool);
+    }
 
     // Expressions have no declared type: the first value tells it.
     for (int c = 0; c < count; ++c) {
@@ -374,9 +377,11 @@ int fetchRows(Connection& connection, Store& store)
     if (sqlite3_column_count(stmt.get()) != store.columns.size())
         raiseError(ErrNotAllowed, QStringLiteral("Die Tabelle wurde seit dem Öffnen verändert."));
     RowReader reader(store);
+    QueryLimitGuard limits(connection);
     int count = 0;
     if (store.rows.empty()) {
-        while (step(stmt.get()) == SQLITE_ROW) {
+        while (limits.step(stmt.get()) == SQLITE_ROW) {
+            limits.countRow();
             reader.read(stmt.get(), store.appendRow().values.cells(), store.pool);
             ++count;
         }
@@ -390,7 +395,8 @@ int fetchRows(Connection& connection, Store& store)
             written.insert(row.values.at(0).toLongLong());
     const size_t width = size_t(store.columns.size());
     std::vector<Cell> fetched;
-    while (step(stmt.get()) == SQLITE_ROW) {
+    while (limits.step(stmt.get()) == SQLITE_ROW) {
+        limits.countRow();
         if (written.contains(sqlite3_column_int64(stmt.get(), 0)))
             continue;
         fetched.resize(fetched.size() + width);

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <utility>
 
 namespace sheet {
 
@@ -123,14 +124,7 @@ void Workbook::close()
 
 std::shared_ptr<Application> Application::create() { return std::shared_ptr<Application>(new Application()); }
 
-Application::~Application()
-{
-    try {
-        handOver();
-    } catch (const runtime::VbError& e) {
-        qWarning("Workbooks not handed over: %d %s", e.number, qUtf8Printable(e.description));
-    }
-}
+Application::~Application() = default;
 
 QString Application::nextBookName(const QString& stem)
 {
@@ -257,20 +251,21 @@ QString Application::reportsFolder() const
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quma/Berichte");
 }
 
-QStringList Application::handOver()
+QStringList Application::save()
 {
-    if (m_handedOver)
-        return {};
-    m_handedOver = true;
     QStringList written;
-    if (m_workbooks.empty())
+    std::vector<std::shared_ptr<Workbook>> books;
+    for (const auto& book : m_workbooks)
+        if (std::none_of(m_saved.begin(), m_saved.end(), [&](const auto& s) { return s.lock() == book; }))
+            books.push_back(book);
+    if (books.empty())
         return written;
     const QString folder = reportsFolder();
     if (!QDir().mkpath(folder))
         runtime::raise(ErrApplication, QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     std::optional<runtime::VbError> failure;
-    for (const auto& book : m_workbooks) {
+    for (const auto& book : books) {
         QString path;
         for (int n = 1; path.isEmpty() || QFileInfo::exists(path); ++n)
             path =
@@ -279,17 +274,26 @@ QStringList Application::handOver()
         try {
             book->saveAs(path);
         } catch (const runtime::VbError& e) {
-            // The other workbooks still go to the user.
+            // The other workbooks are still saved.
             if (!failure)
                 failure = e;
             continue;
         }
+        m_saved.push_back(book);
         written << path;
-        openFile(path);
+        m_toHandOver << path;
     }
     if (failure)
         throw *failure;
     return written;
+}
+
+QStringList Application::handOver()
+{
+    const QStringList files = std::exchange(m_toHandOver, {});
+    for (const QString& path : files)
+        openFile(path);
+    return files;
 }
 
 } // namespace sheet

@@ -2,8 +2,9 @@
 // An in-process spreadsheet: application, workbooks, worksheets, ranges, charts. Members
 // carry the spreadsheet's own names; collections are small proxies (workbooks(),
 // worksheets(), charts()). Every failure raises the runtime's error type (runtime::VbError)
-// with the spreadsheet's numbers (sheet/value.h). Workbooks live in memory; releasing the
-// application saves each one as .xlsx and hands it to the desktop (sheet/handover.h).
+// with the spreadsheet's numbers (sheet/value.h). Workbooks live in memory until the
+// application saves them as .xlsx (save()) and hands the files to the desktop (handOver(),
+// sheet/handover.h); releasing the application discards what was not saved.
 
 #include "sheet/cellstore.h"
 #include "sheet/formula.h"
@@ -467,7 +468,7 @@ private:
 class Application : public std::enable_shared_from_this<Application> {
 public:
     static std::shared_ptr<Application> create();
-    // Releasing the application hands every open workbook over (handOver()).
+    // Releasing the application discards the workbooks: nothing is saved or opened.
     ~Application();
 
     // Above 9, so callers release the application after every run.
@@ -522,9 +523,13 @@ public:
     // Where released workbooks are saved: $XDG_DATA_HOME/quma/Berichte unless set.
     QString reportsFolder() const;
     void setReportsFolder(const QString& folder) { m_reportsFolder = folder; }
-    // Saves every open workbook into the reports folder under a new name and opens each file
-    // with the desktop's default application. Runs once; later calls return nothing. Returns
-    // the files written.
+    // Saves each open workbook not saved yet into the reports folder under a new name and
+    // returns the files written. Raises 1004 when the folder cannot be made or a workbook
+    // cannot be written; the other workbooks are saved all the same, and the first failure
+    // is raised.
+    QStringList save();
+    // Opens each file saved since the last hand-over with the desktop's default application.
+    // Returns those files.
     QStringList handOver();
 
 private:
@@ -537,7 +542,8 @@ private:
     std::weak_ptr<Workbook> m_active;
     Selection m_selection;
     bool m_visible = false;
-    bool m_handedOver = false;
+    std::vector<std::weak_ptr<Workbook>> m_saved; // saved workbooks; a workbook is saved once
+    QStringList m_toHandOver;
     QString m_reportsFolder;
     QHash<QString, int> m_bookCounters;
 };

@@ -135,6 +135,44 @@ TEST(Connection, ReadOnlyModeRefusesWrites)
     EXPECT_EQ(dump(path), before);
 }
 
+// A query that never ends is stopped by the limits of its connection, by whichever it
+// reaches: rows for one that returns rows, time for one that returns none. The connection
+// works on afterwards.
+TEST(Connection, QueryLimitsStopAQueryThatNeverEnds)
+{
+    const QString endless =
+        QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) SELECT x FROM c");
+    struct Case {
+        const char* what;
+        Connection::QueryLimits limits;
+        QString sql;
+        QString description;
+    } cases[] = {
+        {"rows", {1000, 0}, endless, QStringLiteral("Die Abfrage liefert mehr als 1000 Zeilen und wurde abgebrochen.")},
+        {"time",
+         {1000, 200},
+         endless + QStringLiteral(" WHERE x < 0"),
+         QStringLiteral("Die Abfrage lief länger als 200 ms und wurde abgebrochen.")},
+    };
+    const QString path = adotest::modelDatabase();
+    for (const Case& c : cases) {
+        Connection connection;
+        connection.SetMode(adModeRead);
+        connection.SetQueryLimits(c.limits);
+        connection.Open(path);
+        Recordset rs;
+        rs.SetCursorLocation(adUseClient);
+        const runtime::VbError e = errorOf([&] { rs.Open(c.sql, &connection, adOpenStatic, adLockReadOnly); });
+        EXPECT_EQ(e.number, ErrEngine) << c.what;
+        EXPECT_EQ(e.description, c.description) << c.what;
+        Recordset within;
+        within.Open(QStringLiteral("WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < 1000) "
+                                   "SELECT x FROM c"),
+                    &connection, adOpenStatic, adLockReadOnly);
+        EXPECT_EQ(within.RecordCount(), 1000) << c.what << ": the limit itself is allowed";
+    }
+}
+
 TEST(ConnectionString, FormsOfTheOldProgram)
 {
     const QString p = QStringLiteral("/home/anna/Datenbanken/Müller_Hans_01021970_.quma");

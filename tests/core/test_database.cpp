@@ -624,3 +624,51 @@ TEST_F(Database, ALookupTableThatFailsIsSkippedUnlessInDebugMode)
         EXPECT_EQ(gConnMain().State(), ado::adStateClosed);
     }
 }
+
+// Databases made from an older master lack the index the overview reads; bringing one up
+// to date adds it. One that cannot be written goes on without it, without a word, also in
+// debug mode.
+TEST_F(Database, BringingADatabaseUpToDateAddsTheOverviewIndexWhereItCan)
+{
+    const QString index = QStringLiteral("IX_T_GamePlay_GameID_PlayerID_Points");
+    const QString ask = QStringLiteral("SELECT sql FROM sqlite_master WHERE name = '%1'").arg(index);
+    QList<runtime::VbError> reported;
+    runtime::setErrorReporter([&](const runtime::VbError& e) { reported.append(e); });
+    enum class Writable { Yes, WriteFails, ReadOnly };
+    for (Writable w : {Writable::Yes, Writable::WriteFails, Writable::ReadOnly}) {
+        SCOPED_TRACE(int(w));
+        const QString path = playerDb(QStringLiteral("Alt.quma"));
+        rawDb(path).mustExec(QStringLiteral("DROP INDEX ") + index);
+        ASSERT_TRUE(testsupport::rows(path, ask).isEmpty());
+        ado::Connection readOnly;
+        ado::Connection* connection = &gConn1();
+        if (w == Writable::ReadOnly) {
+            readOnly.SetMode(ado::adModeRead);
+            readOnly.Open(path);
+            connection = &readOnly;
+        } else {
+            ASSERT_TRUE(DBConnect(1, path));
+        }
+        if (w == Writable::WriteFails)
+            ado::testhook::failWrite(1, SQLITE_READONLY, path);
+        reported.clear();
+        ui->clearCalls();
+        runtime::setDebugMode(true);
+        UpdateLookupTables(*connection);
+        runtime::setDebugMode(false);
+        ado::testhook::reset();
+        EXPECT_TRUE(boxes().isEmpty());
+        EXPECT_TRUE(reported.isEmpty());
+        EXPECT_EQ(connection->State(), ado::adStateOpen);
+        const QStringList sql = testsupport::rows(path, ask);
+        if (w == Writable::Yes) {
+            ASSERT_EQ(sql.size(), 1);
+            EXPECT_TRUE(sql.first().contains(QStringLiteral("(GameID, PlayerID, Points)")))
+                << sql.first().toStdString();
+        } else {
+            EXPECT_TRUE(sql.isEmpty());
+        }
+        CloseDB(1);
+    }
+    runtime::setErrorReporter({});
+}

@@ -357,6 +357,101 @@ TEST_F(ReportBooks, TheOverviewShowsEveryGameAndTheGeneralAverage)
     EXPECT_EQ(ws.splitColumn(), 10);
 }
 
+// Game 5 (the other table) was stored without innings. Its report comes right after one of
+// a game with innings and shows none of that game's figures.
+TEST_F(ReportBooks, AGameWithoutInningsHasNoAverageAndKeepsTheGridHeader)
+{
+    host.s.until = QDate(2004, 3, 7); // game 1
+    int mode = 0;
+    run.ShowGames(mode, host);
+    ASSERT_GT(shell::gPlayers[1].Average, 0);
+    host.s.kinds = {1, 2, 1}; // the other table: game 5
+    host.s.until = QDate(2004, 3, 31);
+    run.ShowGames(mode, host);
+    ASSERT_TRUE(app);
+    ASSERT_EQ(app->workbooks().count(), 1);
+    EXPECT_TRUE(ui->messages().isEmpty()) << ui->messages().join(QLatin1Char('|')).toStdString();
+    auto wb = book(1);
+    auto& data = *wb->worksheets().item(QStringLiteral("chartdata"));
+    EXPECT_EQ(data.range(QStringLiteral("A1")).currentRegion().rowCount(), 1);
+    EXPECT_EQ(data.cell(3, 3).toText(), QStringLiteral("Gesamt"));
+    for (int column = 1; column <= 2; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_EQ(data.cell(3, column).number(), 0);
+        EXPECT_TRUE(data.cell(4, column).isEmpty()) << "no average";
+        EXPECT_EQ(data.cell(5, column).number(), 0);
+        EXPECT_EQ(shell::gPlayers[column].Average, 0);
+    }
+
+    auto& score = *wb->worksheets().item(QStringLiteral("Zählblatt"));
+    auto shipped = sheet::Application::create();
+    auto& blank = *shipped->workbooks().open(shell::gStatisticTemplate)->worksheets().item(QStringLiteral("Zählblatt"));
+    for (const QString& n : {QStringLiteral("1"), QStringLiteral("2")}) {
+        SCOPED_TRACE(n.toStdString());
+        EXPECT_TRUE(score.range(QStringLiteral("Durchschnitt") + n).value().isEmpty());
+        EXPECT_EQ(score.range(QStringLiteral("Punkte") + n).value().number(), 0);
+        EXPECT_EQ(score.range(QStringLiteral("Aufnahmen") + n).value().number(), 0);
+        EXPECT_EQ(score.range(QStringLiteral("Höchstserie") + n).value().number(), 0);
+        // The row of the anchor is the grid's header: as the template has it.
+        const sheet::Range anchor = score.range(QStringLiteral("Serie") + n);
+        for (int c = 0; c < 5; ++c)
+            EXPECT_EQ(score.cell(anchor.row(), anchor.column() + c).toText(),
+                      blank.cell(anchor.row(), anchor.column() + c).toText())
+                << c;
+        EXPECT_TRUE(score.cell(anchor.row() + 1, anchor.column()).isEmpty());
+    }
+}
+
+// A stored game without innings among those of the overview: no averages of its own, so
+// the chart leaves a gap rather than a point at 0; the general average is that of the games
+// with innings.
+TEST_F(ReportBooks, TheOverviewLeavesTheAveragesOfAGameWithoutInningsEmpty)
+{
+    ado::Connection conn;
+    conn.Open(dbPath);
+    conn.Execute(QStringLiteral("INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, "
+                                "StartTime, EndTime, Statistic) VALUES (9, 1, 1, 1, ?, '2004-03-15 19:00:00', "
+                                "'2004-03-15 19:05:00', 1)"),
+                 {db::Owner});
+    for (const QString& p : {db::Owner, db::Zander})
+        conn.Execute(QStringLiteral("INSERT INTO T_Players_Game (GameID, PlayerID) VALUES (9, ?)"), {p});
+    conn.Close();
+
+    int mode = 2;
+    run.ShowGames(mode, host);
+    ASSERT_TRUE(app);
+    auto& ws = *book(1)->worksheets().item(QStringLiteral("Spieldaten"));
+    const int row = 4; // games 1, 2, 9, 3, 4
+    EXPECT_EQ(ws.cell(row, 1).toText(), QStringLiteral("15.03.04 19:00 (GID:9)"));
+    EXPECT_EQ(ws.cell(row, 4).number(), 0);
+    for (int column : {2, 8}) {
+        EXPECT_TRUE(ws.cell(row, column).isEmpty()) << column;
+        EXPECT_FALSE(ws.cells(row, column).hasContent()) << column;
+    }
+    int points = 0;
+    double innings = 0;
+    for (int id : {1, 2, 3, 4}) {
+        const Innings& g = game(id);
+        points += sum(g.beginner == db::Owner ? g.beginnerPoints : g.otherPoints);
+        innings += double(g.beginnerPoints.size() + g.otherPoints.size()) / 2;
+    }
+    EXPECT_DOUBLE_EQ(ws.cell(row, 3).number(), cut3(points / innings));
+    EXPECT_DOUBLE_EQ(
+        ws.cell(row + 1, 2).number(),
+        cut3(sum(game(3).beginnerPoints) / (double(game(3).beginnerPoints.size() + game(3).otherPoints.size()) / 2)));
+
+    ASSERT_EQ(opened.size(), 1);
+    const auto saved = testsupport::readZip(opened[0]);
+    const QString chart = QString::fromUtf8(saved.value(QStringLiteral("xl/charts/chart1.xml")));
+    // The series of column B has no point for the third game: a gap, not 0.
+    const qsizetype from = chart.indexOf(QStringLiteral("<c:f>Spieldaten!$B$2:$B$6</c:f>"));
+    ASSERT_GE(from, 0) << chart.toStdString();
+    const QString values = chart.mid(from, chart.indexOf(QStringLiteral("</c:numCache>"), from) - from);
+    EXPECT_TRUE(values.contains(QStringLiteral("<c:pt idx=\"3\">"))) << values.toStdString();
+    EXPECT_FALSE(values.contains(QStringLiteral("<c:pt idx=\"2\">"))) << values.toStdString();
+    EXPECT_FALSE(chart.contains(QStringLiteral("dispBlanksAs val=\"zero\""))) << chart.toStdString();
+}
+
 TEST_F(ReportBooks, OverviewFiguresSummedInSlicesAreThoseOfOneConnection)
 {
     const QList<int> ids = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -437,8 +532,12 @@ TEST_F(ReportBooks, ATournamentNamesItselfOnTheScoreSheetAndTheCharts)
     const QString kind = score.range(QStringLiteral("Turnier")).value().toText();
     EXPECT_EQ(kind, QStringLiteral("Frühjahrspokal, Freie Partie, Landesmeisterschaft, Kleinbrett"));
     EXPECT_EQ(score.range(QStringLiteral("Distanz")).value().toText(), QStringLiteral("200 / HAZ: 25"));
-    EXPECT_EQ(score.pageSetup().centerHeader, QString());
-    EXPECT_EQ(score.pageSetup().rightFooter, QString());
+    // The six header and footer texts are cleared; the one-page print width stays.
+    const sheet::PageSetup& page = score.pageSetup();
+    for (const QString& text :
+         {page.leftHeader, page.centerHeader, page.rightHeader, page.leftFooter, page.centerFooter, page.rightFooter})
+        EXPECT_EQ(text, QString());
+    EXPECT_EQ(page.fitToPagesWide, 1);
     auto chart = std::dynamic_pointer_cast<sheet::Chart>(wb->sheet(QStringLiteral("Spielverlauf")));
     ASSERT_TRUE(chart);
     EXPECT_TRUE(chart->title.startsWith(QStringLiteral("Frühjahrspokal / ")));
@@ -502,22 +601,22 @@ TEST_F(ReportBooks, DebugModeTracesEachReportAndShowsItsData)
     EXPECT_FALSE(log.contains(QStringLiteral("errPaintGameChart;"))) << log.toStdString();
 }
 
-// The run releases the application; the saved files are real workbooks with their sheets,
-// names and computed values, handed to the desktop.
-TEST_F(ReportBooks, ReleasedReportsAreSavedAsWorkbooks)
+// Each run saves its reports and hands them to the desktop: real workbooks with their
+// sheets, names and computed values.
+TEST_F(ReportBooks, EachRunSavesItsReportsAsWorkbooksAndHandsThemOver)
 {
     host.s.until = QDate(2004, 3, 7); // game 1
     int mode = 0;
     run.ShowGames(mode, host);
+    ASSERT_EQ(opened.size(), 1);
     int overview = 2;
     host.s.until = QDate(2004, 3, 31);
-    std::shared_ptr<sheet::Application> first = app;
     run.ShowGames(overview, host);
-    ASSERT_TRUE(first && app);
-    QStringList files = first->handOver();
-    files += app->handOver();
+    const QStringList files = opened;
     ASSERT_EQ(files.size(), 2);
-    EXPECT_EQ(opened, files);
+    for (const QString& file : files)
+        EXPECT_TRUE(QFileInfo(file).isFile()) << file.toStdString();
+    EXPECT_TRUE(ui->messages().isEmpty()) << ui->messages().join(QLatin1Char('|')).toStdString();
 
     const auto game = testsupport::readZip(files[0]);
     ASSERT_FALSE(game.isEmpty());
@@ -541,6 +640,33 @@ TEST_F(ReportBooks, ReleasedReportsAreSavedAsWorkbooks)
     EXPECT_TRUE(summaryBook.contains(QStringLiteral("name=\"Durchschnittsdiagramm\"")));
 }
 
+// The file is the result: a reports folder that cannot be made is told to the user and
+// logged, and nothing is handed over.
+TEST_F(ReportBooks, AReportsFolderThatCannotBeMadeIsShownAndLogged)
+{
+    const QString blocker = path(QStringLiteral("keinOrdner"));
+    testsupport::writeFile(blocker, "eine Datei");
+    const QString folder = blocker + QStringLiteral("/Berichte");
+    run.factory = [this, folder] {
+        auto reports = std::make_unique<SheetReports>();
+        app = reports->mExcel;
+        app->setReportsFolder(folder);
+        return std::unique_ptr<ReportApplication>(std::move(reports));
+    };
+    shell::gLogStream.reset();
+    shell::WriteLog(QString());
+    host.s.until = QDate(2004, 3, 7); // game 1
+    int mode = 0;
+    run.ShowGames(mode, host);
+    const QString text = QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder);
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("1004: ") + text});
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(host.statuses.last(), QStringLiteral("Für Hilfe F1 drücken!"));
+    shell::gLogStream.reset();
+    const QString log = QString::fromUtf8(testsupport::readFile(path(QStringLiteral("quma.log"))));
+    EXPECT_TRUE(log.contains(QStringLiteral(";errShowGames;1004;") + text)) << log.toStdString();
+}
+
 // A real spreadsheet program opens both reports without repairing them (converted to PDF).
 TEST_F(ReportBooks, ReportsOpenInAnOfficeSuite)
 {
@@ -550,11 +676,10 @@ TEST_F(ReportBooks, ReportsOpenInAnOfficeSuite)
     int mode = 0;
     host.s.until = QDate(2004, 3, 7);
     run.ShowGames(mode, host);
-    auto first = app;
     int overview = 2;
     host.s.until = QDate(2004, 3, 31);
     run.ShowGames(overview, host);
-    QStringList files = first->handOver() + app->handOver();
+    const QStringList files = opened;
     ASSERT_EQ(files.size(), 2);
     const QString out = testsupport::freshDir();
     for (const QString& file : files) {

@@ -19,6 +19,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace statistics;
 namespace db = testsupport::statsdb;
@@ -257,6 +258,8 @@ struct Asked {
     int overviewRows = 0;
     bool visible = false;
     bool alive = false;
+    QStringList steps; // "save" and "hand over", in order
+    std::optional<runtime::VbError> saveFailure;
 };
 
 struct FakeApplication : ReportApplication {
@@ -270,6 +273,13 @@ struct FakeApplication : ReportApplication {
         ++asked->overviews;
         asked->overviewRows = run.mRsGames->RecordCount();
     }
+    void Save() override
+    {
+        asked->steps.append(QStringLiteral("save"));
+        if (asked->saveFailure)
+            throw *asked->saveFailure;
+    }
+    void HandOver() override { asked->steps.append(QStringLiteral("hand over")); }
     Asked* asked;
     QString version;
 };
@@ -345,7 +355,37 @@ TEST_F(Reports, EveryGameNewestFirstAndTheApplicationReleasedAfterTheRun)
     EXPECT_EQ(host.statuses.first(), QStringLiteral("Berichte werden erstellt! Bitte warten... "));
     EXPECT_EQ(host.statuses.last(), QStringLiteral("Für Hilfe F1 drücken!"));
     EXPECT_EQ(run.mReportCount, 3);
+    EXPECT_EQ(fake.steps, (QStringList{QStringLiteral("save"), QStringLiteral("hand over")}));
     EXPECT_TRUE(log().contains(QStringLiteral(";Excel version;11.0"))) << log().toStdString();
+}
+
+TEST_F(Reports, AReportThatCannotBeSavedSaysSoInEveryMode)
+{
+    for (bool debug : {false, true}) {
+        runtime::setDebugMode(debug);
+        ui->clearCalls();
+        run.factory = [this] {
+            fake = Asked();
+            fake.saveFailure =
+                runtime::VbError{1004, QStringLiteral("Der Ordner /x/Berichte kann nicht angelegt werden.")};
+            return std::make_unique<FakeApplication>(&fake, version);
+        };
+        host = FakeHost();
+        host.s = march(1);
+        int mode = 1;
+        run.ShowGames(mode, host);
+        EXPECT_EQ(ui->messages(),
+                  QStringList{QStringLiteral("1004: Der Ordner /x/Berichte kann nicht angelegt werden.")})
+            << debug;
+        ASSERT_FALSE(ui->calls().isEmpty());
+        EXPECT_EQ(ui->calls().last().style, 48);
+        // What was saved before the failure still goes to the user.
+        EXPECT_EQ(fake.steps, (QStringList{QStringLiteral("save"), QStringLiteral("hand over")}));
+        EXPECT_EQ(host.statuses.last(), QStringLiteral("Für Hilfe F1 drücken!"));
+        EXPECT_EQ(host.busy.last(), false);
+    }
+    EXPECT_EQ(log().count(QStringLiteral(";errShowGames;1004;Der Ordner /x/Berichte kann nicht angelegt werden.")), 2)
+        << log().toStdString();
 }
 
 TEST_F(Reports, ModeZeroReportsTheNewestGameOnly)
@@ -395,6 +435,7 @@ TEST_F(Reports, NothingToReportSaysSoWithoutAWorkbook)
         EXPECT_EQ(started, 1) << c.what;
         EXPECT_TRUE(fake.games.isEmpty()) << c.what;
         EXPECT_EQ(fake.overviews, 0) << c.what;
+        EXPECT_TRUE(fake.steps.isEmpty()) << c.what << ": nothing to save";
         EXPECT_EQ(host.busy.last(), false) << c.what;
         EXPECT_EQ(host.statuses.last(), QStringLiteral("Für Hilfe F1 drücken!")) << c.what;
     }
@@ -515,6 +556,42 @@ TEST_F(Reports, TheQueryFileShowsTheQueryAndRunsOnlyAReadOnlySelect)
     ado::Recordset count;
     count.Open(QStringLiteral("SELECT COUNT(*) FROM T_Games"), &conn);
     EXPECT_EQ(count.Fields(0).Value().toInt(), 8);
+}
+
+// A loaded query that never ends passes the read-only check; the run stops it at its row
+// or time limit, shows that there is no data and logs why.
+TEST_F(Reports, ALoadedQueryThatNeverEndsIsStoppedAtItsLimits)
+{
+    shell::gCommandLine = QStringLiteral("QUMA.EXE /SQL");
+    const QString endless = QStringLiteral(
+        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c) "
+        "SELECT x AS GameID, '2004-03-07 19:30:00' AS StartTime, '2004-03-07 21:00:00' AS EndTime FROM c");
+    struct Case {
+        const char* what;
+        ado::Connection::QueryLimits limits;
+        QString sql;
+        QString why;
+    } cases[] = {
+        {"rows, by the program's limits", LoadedQueryLimits, endless, QStringLiteral("liefert mehr als 100000 Zeilen")},
+        {"time", {100000, 200}, endless + QStringLiteral(" WHERE x < 0"), QStringLiteral("lief länger als 200 ms")},
+    };
+    for (const Case& c : cases) {
+        ui->clearCalls();
+        ui->queueMsgBox(6);
+        ui->setObserver([&](const forms::UiCall& call) {
+            if (call.text == QStringLiteral("SQL laden?"))
+                testsupport::writeFile(path(QStringLiteral("Sql.txt")), c.sql.toUtf8());
+        });
+        run.loadedQueryLimits = c.limits;
+        int mode = 1;
+        run.ShowGames(mode, host);
+        ui->setObserver({});
+        EXPECT_EQ(ui->messages(), (QStringList{QStringLiteral("SQL laden?"), NoData})) << c.what;
+        EXPECT_TRUE(fake.games.isEmpty()) << c.what;
+        EXPECT_TRUE(log().contains(QStringLiteral(";errShowGames;-2147467259;Die Abfrage ") + c.why))
+            << c.what << log().toStdString();
+        EXPECT_EQ(host.busy.last(), false) << c.what;
+    }
 }
 
 TEST_F(Reports, DebugModeTracesTheRun)

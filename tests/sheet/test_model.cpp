@@ -1,5 +1,5 @@
 // The object model: regions, lookups, names, formats, template workbooks, macros, charts
-// and the hand-over when the application is released.
+// and saving and handing over the workbooks.
 
 #include "sheet/templatefile.h"
 #include "sheetfixture.h"
@@ -274,21 +274,57 @@ TEST_F(Model, ChartSeriesFromTheSource)
     EXPECT_EQ(errorNumber([&] { chart->axes(3); }), ErrSubscript);
 }
 
-TEST_F(Model, ReleaseSavesAndHandsOverEveryWorkbook)
+TEST_F(Model, SavedWorkbooksAreHandedOverOnceAndReleaseDiscardsTheRest)
 {
     app->workbooks().open(templateFile(builtInTemplate()));
     app->workbooks().add()->worksheets().item(1)->range(QStringLiteral("A1")).setValue(1);
     app->setVisible(true);
     EXPECT_TRUE(opened.isEmpty()); // becoming visible hands nothing over
-    app.reset();
-    ASSERT_EQ(opened.size(), 2);
-    for (const QString& path : opened) {
+    const QStringList saved = app->save();
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_TRUE(opened.isEmpty()) << "saving opens nothing";
+    for (const QString& path : saved) {
         EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(reports).absoluteFilePath());
         EXPECT_TRUE(QFileInfo(path).isFile()) << path.toStdString();
         EXPECT_EQ(QFileInfo(path).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
     }
-    EXPECT_TRUE(QFileInfo(opened[0]).fileName().startsWith(QStringLiteral("quma1_")));
-    EXPECT_TRUE(QFileInfo(opened[1]).fileName().startsWith(QStringLiteral("Mappe1_")));
+    EXPECT_TRUE(QFileInfo(saved[0]).fileName().startsWith(QStringLiteral("quma1_")));
+    EXPECT_TRUE(QFileInfo(saved[1]).fileName().startsWith(QStringLiteral("Mappe1_")));
+    EXPECT_EQ(app->handOver(), saved);
+    EXPECT_EQ(opened, saved);
+
+    // A saved workbook is not saved or handed over again; a new one is.
+    app->workbooks().add();
+    const QStringList next = app->save();
+    ASSERT_EQ(next.size(), 1);
+    EXPECT_TRUE(QFileInfo(next[0]).fileName().startsWith(QStringLiteral("Mappe2_")));
+    EXPECT_EQ(app->handOver(), next);
+    EXPECT_TRUE(app->handOver().isEmpty());
+
+    // Releasing discards: a workbook never saved leaves no file and opens nothing.
+    app->workbooks().add();
+    opened.clear();
+    app.reset();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(QDir(reports).entryList(QDir::Files).size(), 3);
+}
+
+TEST_F(Model, AReportsFolderThatCannotBeMadeFailsTheSave)
+{
+    const QString file = testsupport::freshDir() + QStringLiteral("/eine Datei");
+    testsupport::writeFile(file, "x");
+    app->setReportsFolder(file + QStringLiteral("/Berichte"));
+    app->workbooks().add();
+    try {
+        app->save();
+        ADD_FAILURE() << "saved";
+    } catch (const runtime::VbError& e) {
+        EXPECT_EQ(e.number, ErrApplication);
+        EXPECT_EQ(e.description,
+                  QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(file + QStringLiteral("/Berichte")));
+    }
+    EXPECT_TRUE(app->handOver().isEmpty());
+    EXPECT_TRUE(opened.isEmpty());
 }
 
 TEST_F(Model, ApplicationFacts)

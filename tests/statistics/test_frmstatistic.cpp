@@ -259,6 +259,22 @@ TEST_F(StatisticFormTest, AllOpponentsOnlyChangesTheWidth)
     EXPECT_FALSE(f.datgPersons->isVisibleTo(&f));
 }
 
+// A saved count comes back as saved, in the box and in the interval; 0 (the control's own
+// start) too.
+TEST_F(StatisticFormTest, TheSavedDayCountIsRestoredAsSaved)
+{
+    for (const QString& days : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("999")}) {
+        shell::saveSetting(shell::user::LastDays, days);
+        StatisticForm& f = form();
+        EXPECT_EQ(f.txtDays->text(), days);
+        EXPECT_EQ(f.UpDownDays->Value(), days.toInt());
+        EXPECT_EQ(f.dtpFrom->date(), f.dtpUntil->date().addDays(-days.toInt()));
+        ASSERT_TRUE(f.Unload());
+        EXPECT_EQ(shell::getSetting(shell::user::LastDays), days);
+        frmStatistic().release();
+    }
+}
+
 TEST_F(StatisticFormTest, StoredSettingsAndWhatClosingWrites)
 {
     shell::saveSetting(shell::user::lstKindOfGame, QStringLiteral("70"));
@@ -288,6 +304,8 @@ struct CountingApplication : statistics::ReportApplication {
     void SetVisible(bool) override {}
     void ShowGame(statistics::ReportRun& run, int& mode) override { modes->append(mode * 1000 + run.mGameID); }
     void Overview(statistics::ReportRun&) override { modes->append(-2); }
+    void Save() override {}
+    void HandOver() override {}
     QList<int>* modes;
 };
 
