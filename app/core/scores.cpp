@@ -4,6 +4,7 @@
 #include "ado/recordset.h"
 #include "runtime/numeric.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -224,22 +225,101 @@ ScoreboardFonts loadFonts(int screenWidthTwips)
     return s;
 }
 
-ScoreboardFonts scaledFonts(const ScoreboardFonts& now, double factor, double scoreTop, double scoreHeight,
-                            double counterTop)
+namespace {
+
+ScoreboardFonts resetFonts()
 {
-    if (now.player < 24 || scoreTop + scoreHeight * factor > counterTop) {
-        ScoreboardFonts s;
-        s.reception = s.score = 192.75;
-        s.player = 32.25;
-        s.counter = s.average = 50.25;
-        return s;
-    }
     ScoreboardFonts s;
-    s.player = std::floor(now.player * factor);
-    s.score = std::floor(now.score * factor);
-    s.counter = std::floor(now.counter * factor);
-    s.average = std::floor(now.average * factor);
-    s.reception = std::floor(now.reception * factor);
+    s.reception = s.score = 192.75;
+    s.player = 32.25;
+    s.counter = s.average = 50.25;
+    return s;
+}
+
+// Each size times factor, rounded down, at least 1 point.
+ScoreboardFonts timesFloor(const ScoreboardFonts& now, double factor)
+{
+    auto scale = [factor](double size) { return std::max(1.0, std::floor(size * factor)); };
+    ScoreboardFonts s;
+    s.player = scale(now.player);
+    s.score = scale(now.score);
+    s.counter = scale(now.counter);
+    s.average = scale(now.average);
+    s.reception = scale(now.reception);
+    return s;
+}
+
+bool crowded(const ScoreboardFonts& fonts, const BoardMeasure& measure, const BoardFrame& frame)
+{
+    return boardLayout(measure(fonts), frame).crowded();
+}
+
+} // namespace
+
+bool BoardLayout::crowded() const
+{
+    for (int i = 0; i < Count; ++i) {
+        // A label without text takes no room.
+        if (rects[i].isEmpty())
+            continue;
+        if (!area.contains(rects[i]))
+            return true;
+        for (int j = i + 1; j < Count; ++j)
+            if (rects[i].intersects(rects[j]))
+                return true;
+    }
+    return false;
+}
+
+BoardLayout boardLayout(const BoardSizes& needed, const BoardFrame& frame)
+{
+    using L = BoardLayout;
+    const int w = frame.window.width();
+    const int h = frame.window.height();
+    const int margin = frame.margin;
+    const QSize score = needed[L::Score1].expandedTo(needed[L::Score2]);
+    const QSize counter = needed[L::Counter1].expandedTo(needed[L::Counter2]);
+    const QSize average = needed[L::Average1].expandedTo(needed[L::Average2]);
+    const QSize player1 = needed[L::Player1];
+    const QSize player2 = needed[L::Player2];
+    const QSize reception = needed[L::Reception];
+
+    BoardLayout out;
+    out.area = QRect(0, 0, w, std::max(0, h - frame.statusHeight));
+    auto& r = out.rects;
+    r[L::Player1] = QRect(QPoint(margin, 0), player1);
+    r[L::Player2] = QRect(QPoint(w - player2.width() - margin, 0), player2);
+    const int scoreTop = r[L::Player1].y() + player1.height();
+    r[L::Score1] = QRect(QPoint(margin, scoreTop), score);
+    r[L::Score2] = QRect(QPoint(w - score.width() - margin, scoreTop), score);
+    const int receptionTop = h - frame.statusHeight - reception.height() - frame.bottomGap;
+    r[L::Reception] = QRect(QPoint((w - reception.width()) / 2, receptionTop), reception);
+    r[L::Counter1] = QRect(QPoint(margin, receptionTop), counter);
+    r[L::Counter2] = QRect(QPoint(w - counter.width() - margin, receptionTop), counter);
+    const int averageTop = receptionTop + reception.height() - average.height();
+    r[L::Average1] = QRect(QPoint(margin, averageTop), average);
+    r[L::Average2] = QRect(QPoint(w - average.width() - margin, averageTop), average);
+    return out;
+}
+
+ScoreboardFonts scaledFonts(const ScoreboardFonts& now, double factor, const BoardMeasure& measure,
+                            const BoardFrame& frame)
+{
+    const ScoreboardFonts s = timesFloor(now, factor);
+    if (now.player < 24 || crowded(s, measure, frame))
+        return resetFonts();
+    return s;
+}
+
+ScoreboardFonts fittedFonts(const ScoreboardFonts& fonts, const BoardMeasure& measure, const BoardFrame& frame)
+{
+    ScoreboardFonts s = fonts;
+    while (crowded(s, measure, frame)) {
+        const ScoreboardFonts smaller = timesFloor(s, 0.95);
+        if (smaller == s)
+            break;
+        s = smaller;
+    }
     return s;
 }
 

@@ -7,7 +7,11 @@
 
 #include <QDateTime>
 #include <QLocale>
+#include <QRect>
+#include <QSize>
 #include <QString>
+#include <array>
+#include <functional>
 #include <optional>
 
 namespace ado {
@@ -121,13 +125,43 @@ struct ScoreboardFonts {
     double counter = 0;
     double average = 0;
     double reception = 0;
+    bool operator==(const ScoreboardFonts&) const = default;
 };
 // The sizes at load: 256.5 / 48 / 72, each Int(size * screen width in twips / 19200).
 ScoreboardFonts loadFonts(int screenWidthTwips);
+// Where the scoreboard's labels stand in its window, in pixels: the names at the top, the
+// scores under them, the inning centred above the status bar, the counters level with its
+// top and the averages with its bottom; player 1 on the left, player 2 on the right.
+struct BoardLayout {
+    enum Label { Player1, Player2, Score1, Score2, Counter1, Counter2, Average1, Average2, Reception, Count };
+    std::array<QRect, Count> rects;
+    QRect area; // the window above the status bar
+
+    // True when two labels overlap or one leaves the area.
+    bool crowded() const;
+};
+// What the layout needs besides the labels: the window, the status bar's height, the
+// margin at the sides and the gap above the status bar.
+struct BoardFrame {
+    QSize window;
+    int statusHeight = 0;
+    int margin = 0;
+    int bottomGap = 0;
+};
+// The size each label's text needs at some font sizes.
+using BoardSizes = std::array<QSize, BoardLayout::Count>;
+using BoardMeasure = std::function<BoardSizes(const ScoreboardFonts&)>;
+// The layout for the sizes the texts need. The twins of a pair (score, counter, average)
+// both get the larger size, so that neither cuts its text.
+BoardLayout boardLayout(const BoardSizes& needed, const BoardFrame& frame);
+
 // The sizes after Page Up (factor 1.1) or Page Down (0.9): each Int(size * factor), or the
-// reset sizes (192.75, 32.25, 50.25) when the player's name is below 24 pt or the score
-// would grow to the counter row (scoreTop + scoreHeight * factor > counterTop).
-ScoreboardFonts scaledFonts(const ScoreboardFonts& now, double factor, double scoreTop, double scoreHeight,
-                            double counterTop);
+// reset sizes (192.75, 32.25, 50.25) when the player's name is below 24 pt or the labels
+// at the new sizes would crowd each other (the score would reach the counter row).
+ScoreboardFonts scaledFonts(const ScoreboardFonts& now, double factor, const BoardMeasure& measure,
+                            const BoardFrame& frame);
+// fonts, or smaller sizes in the same proportions (each step Int(size * 0.95)) at which no
+// label crowds another; the smallest tried when none fits.
+ScoreboardFonts fittedFonts(const ScoreboardFonts& fonts, const BoardMeasure& measure, const BoardFrame& frame);
 
 } // namespace shell

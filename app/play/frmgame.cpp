@@ -22,8 +22,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTextDocument>
+#include <cmath>
 
 namespace play {
 
@@ -65,12 +67,6 @@ int timeLimit() { return int(runtime::val(setup::frmPlayers().mskTimeLimit->text
 int timeWarning() { return int(runtime::val(setup::frmPlayers().mskTimeWarning->text())); }
 bool soundOn() { return setup::frmPlayers().chkSound->checkState() == Qt::Checked; }
 
-int screenWidthTwips(const QWidget* w)
-{
-    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    return screen ? runtime::pixelsToTwips(screen->geometry().width(), Qt::Horizontal) : 19200;
-}
-
 } // namespace
 
 GameForm::GameForm() : Form(QStringLiteral("frmGame")), m_random(QRandomGenerator::securelySeeded()) {}
@@ -111,7 +107,10 @@ void GameForm::createControls()
                      QString(), forms::StatusPanel::sbrText, 0, true);
     status->addPanel(QString(), QString(), forms::StatusPanel::sbrDate);
     status->addPanel(QString(), QString(), forms::StatusPanel::sbrTime);
-    connect(status, &forms::StatusBar::MouseDown, this, [this](int button, int, int, int) { DisplayAction(button); });
+    connect(status, &forms::StatusBar::MouseDown, this, [this](int button, int, int, int) {
+        if (!endsPause())
+            DisplayAction(button);
+    });
 
     QTimer* t1 = Timer1.create();
     connect(t1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -150,8 +149,8 @@ void GameForm::Form_Load()
     });
     mPlayerAtTable = 1;
     m_scores.reset();
-    m_fonts = shell::loadFonts(screenWidthTwips(this));
-    applyFonts();
+    // Loaded by the layout for the window's width.
+    m_fontsWidth = -1;
     steps([&] { DisplayScores(); });
     steps([&] {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -189,8 +188,6 @@ void GameForm::Form_Unload(int& cancel)
 
 void GameForm::DisplayAction(int Button)
 {
-    if (m_paused)
-        endPause();
     runtime::Steps steps;
     steps([&] {
         ado::Recordset& rs = *rsCurrentGame;
@@ -248,25 +245,29 @@ void GameForm::showScores()
     lblPlayer2->setEnabled(!first);
     lblCounter1->setVisible(first);
     lblCounter2->setVisible(!first);
+    using L = shell::BoardLayout;
+    putText(L::Player1, t.player1);
+    putText(L::Player2, t.player2);
     // Labels keep their text when a value could not be read.
-    auto put = [](QLabel* l, const QString& text) {
-        if (l->text() != text) {
-            l->setText(text);
-            l->adjustSize();
-        }
-    };
-    put(lblPlayer1, t.player1);
-    put(lblPlayer2, t.player2);
     if (!t.score1.isEmpty()) {
-        put(lblAverage1, t.average1);
-        put(lblAverage2, t.average2);
-        put(lblScore1, t.score1);
-        put(lblScore2, t.score2);
-        put(lblCounter1, t.counter1);
-        put(lblCounter2, t.counter2);
-        put(lblReception, t.reception);
+        putText(L::Average1, t.average1);
+        putText(L::Average2, t.average2);
+        putText(L::Score1, t.score1);
+        putText(L::Score2, t.score2);
+        putText(L::Counter1, t.counter1);
+        putText(L::Counter2, t.counter2);
+        putText(L::Reception, t.reception);
     }
     layoutLabels();
+}
+
+void GameForm::putText(int label, const QString& text)
+{
+    QLabel* l = boardLabels()[label];
+    if (l->text() == text)
+        return;
+    l->setText(text);
+    m_needed[label] = neededSize(l, l->font());
 }
 
 // ---- shot clock and play time ---------------------------------------------------------
@@ -316,23 +317,18 @@ void GameForm::keyPressEvent(QKeyEvent* event)
 {
     // Every key is the scoreboard's: the dialog's own Esc and Enter handling never runs.
     event->accept();
-    int code = oldKeyCode(event->key());
-    if (code == 0 && m_paused) {
-        endPause();
+    if (endsPause())
         return;
-    }
+    int code = oldKeyCode(event->key());
     if (code != 0)
         Form_KeyDown(code, forms::shiftCode(event->modifiers()));
 }
 
 void GameForm::Form_KeyDown(int& KeyCode, int Shift)
 {
-    if (m_paused) {
-        // Also where the window manager would not minimise: a key ends the pause.
-        endPause();
-        if (KeyCode == vbKeyPause)
-            return;
-    }
+    // Also where the window manager would not minimise: a key ends the pause.
+    if (endsPause())
+        return;
     bool testGame = timTestGame->isActive();
     timTestGame->stop();
     runtime::Steps steps;
@@ -371,6 +367,14 @@ void GameForm::endPause()
         setWindowState(windowState() & ~Qt::WindowMinimized);
     // The state change may never come back from the window manager: end it here too.
     Form_Resize();
+}
+
+bool GameForm::endsPause()
+{
+    if (!m_paused)
+        return false;
+    endPause();
+    return true;
 }
 
 bool GameForm::endOrContinue()
@@ -435,17 +439,68 @@ void GameForm::enterPoints()
 
 // ---- fonts and layout -----------------------------------------------------------------
 
+std::array<QLabel*, shell::BoardLayout::Count> GameForm::boardLabels() const
+{
+    return {lblPlayer1.get(),  lblPlayer2.get(),  lblScore1.get(),   lblScore2.get(),   lblCounter1.get(),
+            lblCounter2.get(), lblAverage1.get(), lblAverage2.get(), lblReception.get()};
+}
+
+double GameForm::boardPoints(const shell::ScoreboardFonts& fonts, int label)
+{
+    using L = shell::BoardLayout;
+    switch (label) {
+    case L::Player1:
+    case L::Player2: return fonts.player;
+    case L::Score1:
+    case L::Score2: return fonts.score;
+    case L::Counter1:
+    case L::Counter2: return fonts.counter;
+    case L::Average1:
+    case L::Average2: return fonts.average;
+    default: return fonts.reception;
+    }
+}
+
+QSize GameForm::neededSize(QLabel* label, const QFont& font) const
+{
+    // Measured as the label draws its text.
+    const QSizeF text = GlyphImages::textSize(font, label, label->text());
+    const QSize frame = label->size() - label->contentsRect().size();
+    return QSize(int(std::ceil(text.width())) + frame.width(), int(std::ceil(text.height())) + frame.height());
+}
+
+shell::BoardSizes GameForm::measure(const shell::ScoreboardFonts& fonts) const
+{
+    const auto labels = boardLabels();
+    shell::BoardSizes sizes;
+    for (int i = 0; i < shell::BoardLayout::Count; ++i) {
+        QFont font = labels[i]->font();
+        const double points = boardPoints(fonts, i);
+        if (points > 0)
+            font.setPointSizeF(points);
+        sizes[i] = neededSize(labels[i], font);
+    }
+    return sizes;
+}
+
+shell::BoardFrame GameForm::boardFrame() const
+{
+    shell::BoardFrame frame;
+    frame.window = size();
+    frame.statusHeight = StatusBar1->height();
+    frame.margin = runtime::twipsToPixels(MarginTwips, Qt::Horizontal);
+    frame.bottomGap = runtime::twipsToPixels(BottomGapTwips, Qt::Vertical);
+    return frame;
+}
+
 void GameForm::applyFonts()
 {
-    const std::pair<QLabel*, double> sizes[] = {
-        {lblPlayer1, m_fonts.player},   {lblPlayer2, m_fonts.player},   {lblScore1, m_fonts.score},
-        {lblScore2, m_fonts.score},     {lblCounter1, m_fonts.counter}, {lblCounter2, m_fonts.counter},
-        {lblAverage1, m_fonts.average}, {lblAverage2, m_fonts.average}, {lblReception, m_fonts.reception},
-    };
-    for (const auto& [label, points] : sizes) {
+    const auto labels = boardLabels();
+    for (int i = 0; i < shell::BoardLayout::Count; ++i) {
+        const double points = boardPoints(m_fonts, i);
         if (points > 0)
-            forms::setFontSize(label, points);
-        label->adjustSize();
+            forms::setFontSize(labels[i], points);
+        m_needed[i] = neededSize(labels[i], labels[i]->font());
     }
 }
 
@@ -455,9 +510,8 @@ void GameForm::SizeFonts(double factor)
     steps([&] {
         // Measured on the layout of the window's present size.
         layoutLabels();
-        const double tpp = runtime::twipsPerPixelExact(Qt::Vertical);
-        m_fonts = shell::scaledFonts(m_fonts, factor, lblScore1->y() * tpp, lblScore1->height() * tpp,
-                                     lblCounter1->y() * tpp);
+        m_fonts = shell::scaledFonts(
+            m_fonts, factor, [this](const shell::ScoreboardFonts& fonts) { return measure(fonts); }, boardFrame());
         applyFonts();
     });
     Form_Resize();
@@ -467,30 +521,33 @@ void GameForm::layoutLabels()
 {
     const int w = width();
     const int h = height();
-    const int margin = runtime::twipsToPixels(MarginTwips, Qt::Horizontal);
-    const int gap = runtime::twipsToPixels(BottomGapTwips, Qt::Vertical);
     forms::StatusBar* status = StatusBar1;
     status->setGeometry(0, h - status->height(), w, status->height());
 
-    // The player 2 labels take their twins' sizes.
-    lblScore2->resize(lblScore1->size());
-    lblAverage2->resize(lblAverage1->size());
-    lblCounter2->resize(lblCounter1->size());
-
-    lblPlayer1->move(margin, 0);
-    lblPlayer2->move(w - lblPlayer2->width() - margin, 0);
-    lblScore1->move(margin, lblPlayer1->y() + lblPlayer1->height());
-    lblScore2->move(w - lblScore2->width() - margin, lblScore1->y());
-    lblReception->move((w - lblReception->width()) / 2, h - status->height() - lblReception->height() - gap);
-    lblCounter1->move(margin, lblReception->y());
-    lblCounter2->move(w - lblCounter2->width() - margin, lblReception->y());
-    const int averageTop = lblReception->y() + lblReception->height() - lblAverage1->height();
-    lblAverage1->move(margin, averageTop);
-    lblAverage2->move(w - lblAverage2->width() - margin, averageTop);
+    if (w != m_fontsWidth) {
+        // The sizes at load scale with the screen's width, which the scoreboard fills.
+        m_fontsWidth = w;
+        m_fonts = shell::loadFonts(runtime::pixelsToTwips(w, Qt::Horizontal));
+        applyFonts();
+    }
+    const shell::BoardFrame frame = boardFrame();
+    shell::BoardLayout layout = shell::boardLayout(m_needed, frame);
+    if (layout.crowded()) {
+        const shell::ScoreboardFonts fitted = shell::fittedFonts(
+            m_fonts, [this](const shell::ScoreboardFonts& fonts) { return measure(fonts); }, frame);
+        if (fitted != m_fonts) {
+            m_fonts = fitted;
+            applyFonts();
+            layout = shell::boardLayout(m_needed, frame);
+        }
+    }
+    const auto labels = boardLabels();
+    for (int i = 0; i < shell::BoardLayout::Count; ++i)
+        labels[i]->setGeometry(layout.rects[i]);
 
     QProgressBar* bar = ProgressBar1;
     const int barHeight = runtime::twipsToPixels(300, Qt::Vertical);
-    bar->setGeometry(margin, status->y() - barHeight - gap / 5, w - 2 * margin, barHeight);
+    bar->setGeometry(frame.margin, status->y() - barHeight - frame.bottomGap / 5, w - 2 * frame.margin, barHeight);
 }
 
 void GameForm::Form_Resize()
@@ -526,6 +583,14 @@ void GameForm::resizeEvent(QResizeEvent* event)
         Form_Resize();
     else
         layoutLabels();
+}
+
+void GameForm::showEvent(QShowEvent* event)
+{
+    Form::showEvent(event);
+    // The first show starts the clocks, whether or not a resize or a window manager follows.
+    if (loaded() && !event->spontaneous() && !(windowState() & Qt::WindowMinimized))
+        Form_Resize();
 }
 
 void GameForm::changeEvent(QEvent* event)
@@ -572,6 +637,8 @@ bool GameForm::eventFilter(QObject* watched, QEvent* event)
         return Form::eventFilter(watched, event);
     auto* mouse = static_cast<QMouseEvent*>(event);
     mouse->accept();
+    if (endsPause())
+        return true;
     // The inning counters and the shot-clock bar take presses and do nothing.
     if (watched == lblCounter1.peek() || watched == lblCounter2.peek() || watched == ProgressBar1.peek())
         return true;
@@ -582,7 +649,7 @@ bool GameForm::eventFilter(QObject* watched, QEvent* event)
 void GameForm::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!timTestGame->isActive())
+    if (!endsPause() && !timTestGame->isActive())
         DisplayAction(forms::mouseButtonCode(event->button()));
 }
 

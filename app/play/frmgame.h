@@ -13,7 +13,13 @@
 // close requests are refused, so a match can never leave the scoreboard unasked. When it
 // closes with the match open, the backup is written once more, so corrections made in
 // the final inning list are kept. Where the window manager does not minimise for a pause,
-// any press or key while paused ends the pause, so the clocks never stay stopped.
+// any press or key while paused ends the pause, so the clocks never stay stopped; that
+// press or key does nothing else.
+//
+// The clocks start when the scoreboard is first shown. No text is ever cut and no label
+// covers another: the twins of a pair share the width of the wider text, and where the
+// font sizes would crowd the window they are made smaller in the same proportions. The
+// sizes at load follow the window's width, which is the screen's.
 
 #include "play/glyphimages.h"
 
@@ -84,6 +90,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -100,8 +107,18 @@ private:
     void Form_Resize();
     void layoutLabels();
     void applyFonts();
+    // The labels in the layout's order, and the size each one's text needs at points.
+    std::array<QLabel*, shell::BoardLayout::Count> boardLabels() const;
+    static double boardPoints(const shell::ScoreboardFonts& fonts, int label);
+    QSize neededSize(QLabel* label, const QFont& font) const;
+    shell::BoardSizes measure(const shell::ScoreboardFonts& fonts) const;
+    shell::BoardFrame boardFrame() const;
+    // Sets a label's text and notes the room it needs.
+    void putText(int label, const QString& text);
     void pause();
     void endPause();
+    // A press or key while paused: it ends the pause and nothing else.
+    bool endsPause();
     // Esc: true when the scoreboard has unloaded.
     bool endOrContinue();
     void enterPoints();
@@ -112,6 +129,8 @@ private:
 
     shell::ShotClock m_clock;
     shell::ScoreboardFonts m_fonts;
+    int m_fontsWidth = -1;      // the window width the sizes were loaded for
+    shell::BoardSizes m_needed; // what each label's text needs at m_fonts
     QRandomGenerator m_random;
     int m_testInterval = 0; // ms; 0 while the test game cannot run
     bool m_paused = false;

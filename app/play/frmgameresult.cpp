@@ -16,6 +16,7 @@
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 
+#include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -63,6 +64,7 @@ void GameResultForm::createControls()
 
     auto* left = new QVBoxLayout;
     forms::DataGrid* grid = DataGrid1.create();
+    grid->viewport()->installEventFilter(this);
     left->addWidget(grid, 1);
     QPushButton* del = cmdDeleteLastReception.create();
     del->setText(QStringLiteral("&Letzte Aufnahme löschen"));
@@ -204,19 +206,63 @@ void GameResultForm::resizeEvent(QResizeEvent* event)
         Form_Resize();
 }
 
+bool GameResultForm::eventFilter(QObject* watched, QEvent* event)
+{
+    // The column widths follow the grid's width once it has it, not the form's. While the
+    // window shows, the grid settles its scroll bars after the event: once more then.
+    if (event->type() == QEvent::Resize && DataGrid1.peek() && watched == DataGrid1.peek()->viewport()) {
+        Form_Resize();
+        if (!m_widthsPending) {
+            m_widthsPending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_widthsPending = false;
+                    Form_Resize();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return Form::eventFilter(watched, event);
+}
+
 void GameResultForm::Form_Resize()
 {
     forms::DataGrid* grid = DataGrid1.peek();
-    if (!grid)
+    // Nothing to size while the grid shows no match (before the load binds it, after the
+    // unload), or while the widths are being set.
+    if (!grid || grid->ColumnCount() < 3 || m_sizingColumns)
         return;
-    const int gridWidth = runtime::pixelsToTwips(grid->viewport()->width());
+    m_sizingColumns = true;
+    // New widths may show or hide a scroll bar, which changes the grid's width again.
+    for (int pass = 0; pass < 3; ++pass) {
+        const int before = grid->viewport()->width();
+        setColumnWidths(runtime::pixelsToTwips(before));
+        if (grid->viewport()->width() == before)
+            break;
+    }
+    m_sizingColumns = false;
+}
+
+void GameResultForm::setColumnWidths(int gridWidth)
+{
+    forms::DataGrid* grid = DataGrid1.peek();
+    // What a column's caption and values need, in twips.
+    auto needed = [grid](int c) {
+        const QAbstractItemView* view = grid;
+        return runtime::pixelsToTwips(
+            std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c)));
+    };
     if (shell::gDebug) {
+        // A date needs more than a third.
         for (int c = 0; c < grid->ColumnCount(); ++c)
-            grid->Columns(c).SetWidth(int(gridWidth / 3.3));
+            grid->Columns(c).SetWidth(std::max(int(gridWidth / 3.3), needed(c)));
         return;
     }
-    grid->Columns(0).SetWidth(ReceptionsWidth);
-    const int half = std::max(0, (gridWidth - ReceptionsWidth) / 2);
+    // "Aufnahmen" needs more than 800 twips in most fonts.
+    const int receptions = std::max(ReceptionsWidth, needed(0));
+    grid->Columns(0).SetWidth(receptions);
+    const int half = std::max(0, (gridWidth - receptions) / 2);
     grid->Columns(1).SetWidth(half);
     grid->Columns(2).SetWidth(half);
 }

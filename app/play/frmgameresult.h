@@ -80,6 +80,7 @@ protected:
     void Form_QueryUnload(int& cancel, int unloadMode) override;
     void Form_Unload(int& cancel) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
     void reject() override;
@@ -88,10 +89,14 @@ private:
     // The cell entry check (the grid shows the message for a refused one).
     bool DataGrid1_Validate(const QVariant& text);
     void Form_Resize();
+    // The widths of the columns for the grid's inner width in twips.
+    void setColumnWidths(int gridWidth);
     void drawChart();
     // Commits a cell being edited; false when the entry was refused.
     bool commitEdit();
 
+    bool m_sizingColumns = false;
+    bool m_widthsPending = false;
     std::unique_ptr<ado::Recordset> m_rsChart;
     std::unique_ptr<inningchart::View> m_chart;
 };

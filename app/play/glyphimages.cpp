@@ -87,6 +87,11 @@ bool GlyphImages::drawText(QPainter& painter, const QRectF& rect, int flags, con
     return true;
 }
 
+QSizeF GlyphImages::textSize(const QFont& font, QPaintDevice* device, const QString& text)
+{
+    return QFontMetricsF(font, device).boundingRect(QRectF(), int(Qt::AlignLeft | Qt::AlignTop), text).size();
+}
+
 const GlyphImages::Glyph& GlyphImages::glyph(const Key& key)
 {
     auto it = m_glyphs.constFind(key);

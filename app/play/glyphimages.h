@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QPoint>
 #include <QRawFont>
+#include <QSizeF>
 
 class QFont;
+class QPaintDevice;
 class QPainter;
 class QRectF;
 class QString;
@@ -26,6 +28,9 @@ public:
     // that scales or a device with a pixel ratio other than 1.
     bool drawText(QPainter& painter, const QRectF& rect, int flags, const QFont& font, const QColor& colour,
                   const QString& text);
+    // The room drawText needs for text on one line: the width of its advance, the height of
+    // its line; measured as drawText places it, so a rect of this size cuts nothing.
+    static QSizeF textSize(const QFont& font, QPaintDevice* device, const QString& text);
 
 private:
     struct Key {

@@ -66,6 +66,12 @@ void RatingList::Click()
 
 void RatingList::AfterLabelEdit(int& cancel, QString& newString)
 {
+    // An edit left as it opened, ended by a click elsewhere (a button of the form), keeps
+    // the value without a word and lets the click act.
+    if (!labelEditChanged()) {
+        cancel = 1;
+        return;
+    }
     runtime::Steps steps;
     steps([&] {
         if (const std::optional<int> rating = ratingValue(newString)) {

@@ -4,7 +4,8 @@
 // value. An entry that is no rating is refused with "Ungültiger Wert!" and the same row is
 // edited again; a valid one is stored as its plain number and the edit moves on to the next
 // row (on the last row it opens there again). The next edit waits for the list's timer, a
-// control of the form, so that the ending edit has closed first.
+// control of the form, so that the ending edit has closed first. An edit ended without a
+// change (nothing typed) keeps the value and opens no further edit.
 
 #include "forms/listview.h"
 

@@ -192,9 +192,20 @@ void Form::closeEvent(QCloseEvent* event)
 void Form::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    const bool byProgram = !event->spontaneous();
     // After the show has finished, whatever the window system reports.
     QMetaObject::invokeMethod(
-        this, [this] { activate(); }, Qt::QueuedConnection);
+        this,
+        [this, byProgram] {
+            // A window shown again keeps its old place in the stack, behind those shown since,
+            // and without a window manager nobody else raises it.
+            if (byProgram && isVisible()) {
+                raise();
+                activateWindow();
+            }
+            activate();
+        },
+        Qt::QueuedConnection);
 }
 
 void Form::hideEvent(QHideEvent* event)

@@ -5,6 +5,8 @@
 //   controls(), ...) creates the controls (createControls) and runs Form_Load; the form
 //   stays hidden until shown. Plain C++ members of a subclass are not references: setting
 //   one loads nothing.
+// - Show: a form the program shows is raised above the other windows and activated, also
+//   when it is shown again.
 // - Activate: Form_Activate runs each time the form becomes the program's active form:
 //   when it shows, and again when a form shown over it goes away. It is called through
 //   the event loop after the form shows, so it does not depend on the window system

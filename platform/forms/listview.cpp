@@ -250,6 +250,12 @@ bool ListView::startLabelEdit()
     return true;
 }
 
+bool ListView::labelEditChanged() const
+{
+    const auto* line = qobject_cast<const QLineEdit*>(m_edit.editor.data());
+    return m_edit.active && line && line->isModified();
+}
+
 void ListView::editorCreated(QWidget* editor)
 {
     if (!m_startingEdit || !editor)

@@ -74,6 +74,9 @@ public:
     // edit is still open or ending.
     bool startLabelEdit();
     bool isLabelEditing() const { return m_edit.active; }
+    // In AfterLabelEdit: whether the user changed the text of the edit ending (typed in
+    // it), even back to the same text.
+    bool labelEditChanged() const;
 
 signals:
     void ItemCheck(QTreeWidgetItem* item);

@@ -9,6 +9,7 @@
 #include "ado/recordset.h"
 
 #include <QLocale>
+#include <array>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <vector>
@@ -222,6 +223,37 @@ TEST(ScoreboardRules, TestGameIntervalAndPoints)
     EXPECT_EQ(shell::testGamePoints(0.0, 2, 1), 0);
 }
 
+namespace {
+
+using Board = shell::BoardLayout;
+
+// Room in proportion to the font size, as a font gives it at 96 dpi: each character 0.55
+// of the pixel size wide, the line 1.15 of it high.
+shell::BoardSizes roomFor(const shell::ScoreboardFonts& f, const std::array<int, Board::Count>& chars)
+{
+    const double points[Board::Count] = {f.player,  f.player,  f.score,   f.score,    f.counter,
+                                         f.counter, f.average, f.average, f.reception};
+    shell::BoardSizes sizes;
+    for (int i = 0; i < Board::Count; ++i) {
+        const double pixels = points[i] * 4 / 3;
+        sizes[i] = QSize(int(std::ceil(chars[i] * pixels * 0.55)), int(std::ceil(pixels * 1.15)));
+    }
+    return sizes;
+}
+
+shell::BoardMeasure measureOf(const std::array<int, Board::Count>& chars)
+{
+    return [chars](const shell::ScoreboardFonts& f) { return roomFor(f, chars); };
+}
+
+// Names of 14 and 10 characters, scores of 2 digits, counters of 1, averages "0,000", the
+// inning 2 digits.
+const std::array<int, Board::Count> Usual = {14, 10, 2, 2, 1, 1, 5, 5, 2};
+
+shell::BoardFrame frame(int width, int height) { return {QSize(width, height), 22, 13, 33}; }
+
+} // namespace
+
 TEST(ScoreboardRules, FontsScaleDownwardsAndResetAtTheEdges)
 {
     const shell::ScoreboardFonts load = shell::loadFonts(12000); // 800 pixels
@@ -232,11 +264,13 @@ TEST(ScoreboardRules, FontsScaleDownwardsAndResetAtTheEdges)
     EXPECT_EQ(load.average, 45);
     EXPECT_EQ(shell::loadFonts(19200).score, 256);
 
-    const shell::ScoreboardFonts up = shell::scaledFonts(load, 1.1, 1000, 3000, 9000);
+    const shell::ScoreboardFonts up = shell::scaledFonts(load, 1.1, measureOf(Usual), frame(4000, 3000));
     EXPECT_EQ(up.score, 176);
     EXPECT_EQ(up.player, 33);
-    // Growing the score to the counter row resets instead.
-    const shell::ScoreboardFonts reset = shell::scaledFonts(load, 1.1, 1000, 3000, 4200);
+    // Growing the score to the counter row resets instead: the loaded sizes fit 600
+    // pixels, the grown ones not.
+    ASSERT_FALSE(shell::boardLayout(roomFor(load, Usual), frame(1280, 600)).crowded());
+    const shell::ScoreboardFonts reset = shell::scaledFonts(load, 1.1, measureOf(Usual), frame(1280, 600));
     EXPECT_EQ(reset.score, 192.75);
     EXPECT_EQ(reset.reception, 192.75);
     EXPECT_EQ(reset.player, 32.25);
@@ -245,7 +279,78 @@ TEST(ScoreboardRules, FontsScaleDownwardsAndResetAtTheEdges)
     // A name below 24 pt resets too.
     shell::ScoreboardFonts small = load;
     small.player = 23;
-    EXPECT_EQ(shell::scaledFonts(small, 0.9, 0, 0, 1).player, 32.25);
+    EXPECT_EQ(shell::scaledFonts(small, 0.9, measureOf(Usual), frame(4000, 3000)).player, 32.25);
+}
+
+TEST(ScoreboardRules, TwinsShareTheWiderTextAndNothingOverlaps)
+{
+    shell::BoardSizes needed;
+    needed.fill(QSize(40, 30));
+    needed[Board::Player1] = QSize(300, 60);
+    needed[Board::Score1] = QSize(150, 300); // "5"
+    needed[Board::Score2] = QSize(300, 300); // "12": player 2's is wider
+    needed[Board::Average2] = QSize(120, 80);
+    needed[Board::Reception] = QSize(200, 300);
+    const Board b = shell::boardLayout(needed, frame(1280, 800));
+    for (auto [one, two] : {std::pair{Board::Score1, Board::Score2}, std::pair{Board::Counter1, Board::Counter2},
+                            std::pair{Board::Average1, Board::Average2}}) {
+        EXPECT_EQ(b.rects[one].size(), b.rects[two].size());
+        EXPECT_EQ(b.rects[one].size(), needed[one].expandedTo(needed[two]));
+        EXPECT_EQ(b.rects[one].left(), 13);
+        EXPECT_EQ(b.rects[two].right(), 1280 - 13 - 1);
+    }
+    EXPECT_EQ(b.rects[Board::Score1].top(), 60);
+    EXPECT_EQ(b.rects[Board::Reception], QRect(540, 800 - 22 - 33 - 300, 200, 300));
+    EXPECT_EQ(b.rects[Board::Counter1].top(), b.rects[Board::Reception].top());
+    EXPECT_EQ(b.rects[Board::Average1].bottom(), b.rects[Board::Reception].bottom());
+    EXPECT_FALSE(b.crowded());
+
+    struct Case {
+        const char* what;
+        Board::Label label;
+        QSize size;
+        bool crowded;
+    };
+    const Case cases[] = {
+        {"the score reaches the counter row", Board::Score1, QSize(150, 400), true},
+        {"the score just touches it", Board::Score1, QSize(150, 385), false},
+        {"the scores meet in the middle", Board::Score1, QSize(700, 300), true},
+        {"a name runs into the other", Board::Player1, QSize(1250, 60), true},
+        {"a counter reaches its average", Board::Counter1, QSize(40, 240), true},
+        {"an empty name takes no room", Board::Player2, QSize(0, 60), false},
+        {"a text wider than the window", Board::Reception, QSize(1300, 300), true},
+    };
+    for (const Case& c : cases) {
+        shell::BoardSizes changed = needed;
+        changed[c.label] = c.size;
+        EXPECT_EQ(shell::boardLayout(changed, frame(1280, 800)).crowded(), c.crowded) << c.what;
+    }
+}
+
+TEST(ScoreboardRules, CrowdedSizesShrinkInProportionUntilTheyFit)
+{
+    // The loaded sizes crowd every common wide screen (the big score alone is 393 pixels
+    // high at 1280 pixels wide); 4:3 screens keep them.
+    struct Case {
+        int width, height;
+        bool shrinks;
+    };
+    const Case cases[] = {{1024, 768, false}, {1280, 800, true}, {1366, 768, true}, {1920, 1080, true}};
+    // Names of 12 letters, three digits everywhere.
+    const std::array<int, Board::Count> wide = {12, 12, 3, 3, 3, 3, 5, 5, 3};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        const shell::ScoreboardFonts load = shell::loadFonts(c.width * 15);
+        const shell::ScoreboardFonts fitted = shell::fittedFonts(load, measureOf(wide), frame(c.width, c.height));
+        EXPECT_FALSE(shell::boardLayout(roomFor(fitted, wide), frame(c.width, c.height)).crowded());
+        EXPECT_EQ(fitted == load, !c.shrinks);
+        EXPECT_EQ(fitted.score, fitted.reception);
+        EXPECT_NEAR(fitted.score / fitted.player, load.score / load.player, 0.5);
+    }
+    // Where nothing fits, the smallest sizes; no endless shrinking.
+    const shell::ScoreboardFonts least = shell::fittedFonts(shell::loadFonts(19200), measureOf(Usual), frame(20, 20));
+    EXPECT_EQ(least.player, 1);
+    EXPECT_EQ(least.score, 1);
 }
 
 TEST(Scores, RunningScoresEqualAFreshCalculationThroughPressesCorrectionsAndDeletions)

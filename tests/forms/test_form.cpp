@@ -415,6 +415,50 @@ TEST_F(FormBase, ActivateOncePerActivation)
     EXPECT_EQ(frmOther().activations, 1);
 }
 
+namespace {
+// Counts the changes of a window's place in the stack of windows (a raise).
+struct StackWatch : QObject {
+    int raised = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        raised += event->type() == QEvent::ZOrderChange;
+        return false;
+    }
+};
+} // namespace
+
+TEST_F(FormBase, AFormShownAgainComesToTheTopAndIsActive)
+{
+    // Without a window manager a window shown again stays where it was in the stack,
+    // behind the windows shown since.
+    TestForm& f = frmTest();
+    StackWatch watch;
+    f.installEventFilter(&watch);
+    f.Show();
+    settle();
+    frmOther().Show();
+    settle();
+    f.Hide();
+    settle();
+    watch.raised = 0;
+    f.Show();
+    settle();
+    EXPECT_GE(watch.raised, 1);
+    EXPECT_EQ(QApplication::activeWindow(), &f);
+
+    // A modal show too.
+    f.Hide();
+    settle();
+    watch.raised = 0;
+    int raisedWhileModal = -1;
+    QTimer::singleShot(100, [&] {
+        raisedWhileModal = watch.raised;
+        f.Unload();
+    });
+    f.Show(vbModal);
+    EXPECT_GE(raisedWhileModal, 1);
+}
+
 TEST_F(FormBase, ModalShowEndsWhenAControlUnloadsTheForm)
 {
     TestForm& f = frmTest();

@@ -19,9 +19,14 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
+#include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include "support/printers.h"
 #include "support/programstate.h"
@@ -478,7 +483,8 @@ TEST_F(Scoreboard, PageUpAndDownScaleTheFontsAndResetAtTheEdges)
 {
     play::GameForm& f = load();
     // A screen on which the load sizes leave room to grow.
-    f.resize(2560, 1600);
+    f.setGeometry(0, 0, 2560, 1600);
+    f.show();
     const shell::ScoreboardFonts start = f.fontSizes();
     key(Qt::Key_PageDown);
     EXPECT_EQ(f.lblScore1->font().pointSizeF(), std::floor(start.score * 0.9));
@@ -505,6 +511,7 @@ TEST_F(Scoreboard, PageUpAndDownScaleTheFontsAndResetAtTheEdges)
     }
     EXPECT_TRUE(reset);
     EXPECT_EQ(f.fontSizes().score, 192.75);
+    f.hide();
 }
 
 TEST_F(Scoreboard, PauseStopsTheClocksAndAnyPressEndsIt)
@@ -517,19 +524,133 @@ TEST_F(Scoreboard, PauseStopsTheClocksAndAnyPressEndsIt)
     EXPECT_FALSE(f.Timer1->isActive());
     EXPECT_EQ(f.Caption(), forms::appTitle() + QStringLiteral(" (Pause)"));
     EXPECT_TRUE(ui->pointerVisible());
-    // Where the window manager keeps the window up, the next press ends the pause.
-    press(f.lblScore1);
-    EXPECT_FALSE(f.paused());
-    EXPECT_TRUE(f.Timer1->isActive());
-    EXPECT_EQ(f.Caption(), QString());
-    EXPECT_FALSE(ui->pointerVisible());
-    EXPECT_EQ(last("Player1").toInt(), 1);
-    // And a key ends it too.
-    key(Qt::Key_Pause);
-    EXPECT_TRUE(f.paused());
-    key(Qt::Key_A);
-    EXPECT_FALSE(f.paused());
-    EXPECT_TRUE(f.Timer1->isActive());
+    // Where the window manager keeps the window up, the next press ends the pause, and
+    // only that: no press and no key scores, ends an inning or does its own thing.
+    const shell::ScoreboardFonts fonts = f.fontSizes();
+    const auto listShown = std::make_shared<bool>(false);
+    struct Case {
+        const char* what;
+        std::function<void()> action;
+    };
+    const Case cases[] = {
+        {"left press", [&] { press(f.lblScore1); }},
+        {"right press", [&] { press(&f, Qt::RightButton); }},
+        {"press on the status bar", [&] { press(f.StatusBar1); }},
+        {"press on a counter", [&] { press(f.lblCounter1); }},
+        {"unknown key", [&] { key(Qt::Key_A); }},
+        {"Page Up", [&] { key(Qt::Key_PageUp); }},
+        {"Esc",
+         [&] {
+             // Should the inning list open, it goes back at once.
+             QTimer::singleShot(0, &f, [listShown] {
+                 if (play::frmGameResult().isVisible()) {
+                     *listShown = true;
+                     play::frmGameResult().cmdContinue_Click();
+                 }
+             });
+             key(Qt::Key_Escape);
+             QCoreApplication::processEvents();
+         }},
+        {"F8", [&] { key(Qt::Key_F8); }},
+        {"Pause", [&] { key(Qt::Key_Pause); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!f.paused())
+            key(Qt::Key_Pause);
+        ASSERT_TRUE(f.paused());
+        ui->clearCalls();
+        c.action();
+        EXPECT_FALSE(f.paused());
+        EXPECT_TRUE(f.Timer1->isActive());
+        EXPECT_EQ(f.Caption(), QString());
+        EXPECT_FALSE(ui->pointerVisible());
+        EXPECT_EQ(last("Player1").toInt(), 0);
+        EXPECT_EQ(f.mPlayerAtTable, 1);
+        EXPECT_EQ(f.fontSizes(), fonts);
+        EXPECT_FALSE(*listShown);
+        EXPECT_TRUE(ui->calls(forms::UiCall::InputBox).isEmpty());
+    }
+}
+
+TEST_F(Scoreboard, TheClocksRunFromTheFirstShow)
+{
+    play::GameForm& f = load();
+    EXPECT_FALSE(f.Timer1->isActive());
+    bool running = false;
+    QString playTime;
+    testsupport::whenModal([&](QWidget* shown) {
+        EXPECT_EQ(shown, &f);
+        running = f.Timer1->isActive();
+        fireTimer(f.Timer1);
+        playTime = f.StatusBar1->panel(QStringLiteral("playtime"))->text();
+        f.Unload();
+    });
+    // As the match driver shows it: modally, at the size it was given at load.
+    play::showScoreboard();
+    EXPECT_TRUE(running);
+    EXPECT_EQ(playTime, QStringLiteral("Spieldauer: 00:00:01"));
+}
+
+namespace {
+// The room the label's text takes when drawn: its advance and its line.
+void expectWholeText(const QLabel* label)
+{
+    SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
+    const QFontMetricsF metrics(label->font(), label);
+    EXPECT_GE(label->contentsRect().width(), std::ceil(metrics.horizontalAdvance(label->text())));
+    EXPECT_GE(label->contentsRect().height(), std::floor(metrics.height()));
+}
+} // namespace
+
+TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
+{
+    const QSize screens[] = {{1024, 768}, {1280, 800}, {1366, 768}, {1920, 1080}};
+    for (const QSize& screen : screens) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        // 4 points against 12, player 2's texts the wider ones; then player 1 at 5, then
+        // 996 against 12, a score of three digits.
+        shell::NewCurrentGame();
+        rows({{4, 12}, {0, 0}});
+        play::GameForm& f = load();
+        f.setGeometry(QRect(QPoint(0, 0), screen));
+        f.show();
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step);
+            if (step == 1) {
+                press(f.lblScore1);
+            } else if (step == 2) {
+                rsCurrentGame->MoveLast();
+                rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(992);
+                rsCurrentGame->Update();
+                f.DisplayScores();
+            }
+            const QList<QLabel*> labels = {f.lblPlayer1,  f.lblPlayer2,  f.lblScore1,   f.lblScore2,   f.lblCounter1,
+                                           f.lblCounter2, f.lblAverage1, f.lblAverage2, f.lblReception};
+            for (QLabel* label : labels)
+                expectWholeText(label);
+            EXPECT_EQ(f.lblScore2->text(), QStringLiteral("12"));
+            EXPECT_EQ(f.lblScore1->size(), f.lblScore2->size());
+            EXPECT_EQ(f.lblAverage1->size(), f.lblAverage2->size());
+            EXPECT_EQ(f.lblCounter1->size(), f.lblCounter2->size());
+            const QRect above(0, 0, f.width(), f.StatusBar1->y());
+            for (qsizetype i = 0; i < labels.size(); ++i) {
+                EXPECT_TRUE(above.contains(labels[i]->geometry())) << labels[i]->objectName().toStdString();
+                for (qsizetype j = i + 1; j < labels.size(); ++j)
+                    EXPECT_FALSE(labels[i]->geometry().intersects(labels[j]->geometry()))
+                        << labels[i]->objectName().toStdString() << " " << labels[j]->objectName().toStdString();
+            }
+        }
+        EXPECT_EQ(f.lblScore1->text(), QStringLiteral("996"));
+        // Page Down makes the fonts smaller rather than resetting them.
+        const shell::ScoreboardFonts before = f.fontSizes();
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(f.fontSizes().score, std::floor(before.score * 0.9));
+        EXPECT_EQ(f.fontSizes().player, std::floor(before.player * 0.9));
+        f.hide();
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Scoreboard, TheDebugTestGamePlaysExactly219TurnsAndF3KeepsTheCount)

@@ -18,7 +18,9 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using play::frmGameEnd;
@@ -190,4 +192,38 @@ TEST_F(GameEnd, TheCloseBoxDoesNothingAndOnlyAButtonEndsTheModalRun)
     EXPECT_FALSE(frmGameEnd().loaded());
     EXPECT_EQ(rsCurrentGame->State(), ado::adStateOpen);
     EXPECT_EQ(rsConditions->RecordCount(), 2);
+}
+
+TEST_F(GameEnd, AButtonActsWhileTheFirstEditIsOpenUnchanged)
+{
+    // The window opens with the edit of player 1's first row open; a click on a button
+    // ends that edit without a word and does what the button says.
+    for (const bool save : {true, false}) {
+        SCOPED_TRACE(save ? "Speichern" : "Nicht speichern");
+        shell::NewCurrentGame();
+        rsCurrentGame->AddNew();
+        rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(1);
+        rsCurrentGame->Update();
+        ui->clearCalls();
+        bool editing = false;
+        testsupport::whenModal([&](QWidget* w) {
+            auto* f = qobject_cast<play::GameEndForm*>(w);
+            ASSERT_NE(f, nullptr);
+            editing = QTest::qWaitFor([f] { return f->ListView1->isLabelEditing(); });
+            QPushButton* button = save ? f->cmdOK.get() : f->cmdCancel.get();
+            QTest::mouseClick(button, Qt::LeftButton);
+            // A swallowed click would leave the window open.
+            if (f->loaded())
+                QTimer::singleShot(0, f, [f] { f->cmdCancel_Click(); });
+        });
+        play::showGameEnd();
+        EXPECT_TRUE(editing);
+        EXPECT_TRUE(ui->messages().isEmpty());
+        EXPECT_FALSE(frmGameEnd().loaded());
+        EXPECT_EQ(rsCurrentGame->State() == ado::adStateOpen, save);
+        if (save) {
+            ASSERT_EQ(rsConditions->RecordCount(), 2);
+            EXPECT_EQ(value(1, QStringLiteral("Ausstrahlung")), QStringLiteral("0"));
+        }
+    }
 }

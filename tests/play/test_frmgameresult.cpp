@@ -19,6 +19,7 @@
 #include "core/scores.h"
 #include "core/settings.h"
 #include "forms/scriptedui.h"
+#include "runtime/twips.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -28,6 +29,7 @@
 #include <QLineSeries>
 #include <QLocale>
 #include <QStringList>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -192,8 +194,8 @@ TEST_F(InningList, TheListShowsTheMatchWithCaptionsTotalsAndChart)
     EXPECT_TRUE(grid.Columns(0).Locked());
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(grid.Columns(0).Alignment(), forms::dbgCenter);
-    EXPECT_NEAR(grid.Columns(0).Width(), 800, 15); // whole pixels
-    EXPECT_EQ(grid.model()->rowCount(), 3);        // no add row
+    EXPECT_GE(grid.Columns(0).Width(), 800 - 15); // whole pixels; wider where the caption needs it
+    EXPECT_EQ(grid.model()->rowCount(), 3);       // no add row
     EXPECT_EQ(f.fraPlayer1->title(), QStringLiteral("Hans Meier"));
     EXPECT_EQ(f.fraPlayer2->title(), QStringLiteral("Eva Müller"));
     // The worked example: player 2's average over the innings he has completed.
@@ -225,6 +227,60 @@ TEST_F(InningList, TheDateColumnsShowOnlyInDebugMode)
         EXPECT_EQ(f.DataGrid1->Columns(3).Visible(), debug) << debug;
         EXPECT_EQ(f.DataGrid1->Columns(4).Visible(), debug) << debug;
         EXPECT_TRUE(f.DataGrid1->Columns(1).Visible());
+        f.Unload();
+    }
+}
+
+TEST_F(InningList, EveryColumnTakesItsShareOfTheGridAndShowsItsCaptionAndValues)
+{
+    rows({{999, 999}, {12, 7}});
+    rsCurrentGame->MoveFirst();
+    rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(QDateTime(QDate(2026, 12, 13), QTime(14, 30, 5)));
+    rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(QDateTime(QDate(2026, 12, 13), QTime(14, 31, 15)));
+    rsCurrentGame->Update();
+    for (bool debug : {false, true}) {
+        SCOPED_TRACE(debug ? "debug mode" : "normal");
+        shell::gDebug = debug;
+        GameResultForm& f = show();
+        forms::DataGrid* grid = f.DataGrid1;
+        QHeaderView* header = grid->horizontalHeader();
+        // The grid takes its final size (and its scroll bars) in posted layout events.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            const int view = runtime::pixelsToTwips(grid->viewport()->width());
+            return debug ? grid->Columns(1).Width() >= int(view / 3.3) - 15
+                         : std::abs(grid->Columns(1).Width() - (view - grid->Columns(0).Width()) / 2) <= 15;
+        }));
+        const int view = runtime::pixelsToTwips(grid->viewport()->width());
+        ASSERT_GT(grid->viewport()->width(), 200);
+        const QFontMetrics cells(grid->font());
+        const QFontMetrics captions(header->font());
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+        for (int c = 0; c < grid->ColumnCount(); ++c) {
+            SCOPED_TRACE(c);
+            if (!grid->Columns(c).Visible())
+                continue;
+            const int width = grid->columnWidth(c);
+            if (!debug) {
+                // The inning column at least 800 twips, the players' halves of the rest.
+                const int first = grid->Columns(0).Width();
+                if (c == 0)
+                    EXPECT_GE(first, 800 - 15);
+                else
+                    EXPECT_NEAR(grid->Columns(c).Width(), (view - first) / 2, 15);
+            } else {
+                EXPECT_GE(grid->Columns(c).Width(), int(view / 3.3) - 15);
+            }
+            EXPECT_GE(width, captions.horizontalAdvance(grid->Columns(c).Caption()) + headerMargins);
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QString text = grid->model()->index(row, c).data().toString();
+                EXPECT_GE(width, cells.horizontalAdvance(text) + margins) << text.toStdString();
+            }
+        }
+        if (!debug) {
+            EXPECT_NEAR(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width(),
+                        2);
+        }
         f.Unload();
     }
 }
