@@ -39,7 +39,7 @@ ProgramFolders resolveProgramFolders(const QString& applicationDir, const QStrin
     const QString home = qEnvironmentVariable("QUMA_HOME");
     if (!home.isEmpty()) {
         const QString dir = QDir(home).absolutePath();
-        QDir().mkpath(dir);
+        runtime::makePrivatePath(dir);
         return {dir, dir};
     }
 
@@ -51,7 +51,7 @@ ProgramFolders resolveProgramFolders(const QString& applicationDir, const QStrin
     const QString resources = QDir(installDataDir).absolutePath();
     const QString state =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quma");
-    QDir().mkpath(state);
+    runtime::makePrivatePath(state);
     seedStateDir(resources, state);
     return {resources, state};
 }

@@ -4,9 +4,12 @@
 #include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
+#include "runtime/privatefile.h"
 #include "runtime/vberror.h"
 
 #include <QFileInfo>
+#include <cerrno>
+#include <unistd.h>
 
 namespace shell {
 
@@ -15,12 +18,18 @@ std::unique_ptr<QFile> gLogStream;
 namespace {
 constexpr qint64 MaxLogSize = 64000;
 
+// The log names the databases used, and with them their owners: a new log is the user's
+// alone.
 void open(const QString& path)
 {
-    auto file = std::make_unique<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        runtime::raise(file->error() == QFileDevice::PermissionsError ? runtime::ErrPermissionDenied
-                                                                      : runtime::ErrPathFileAccess);
+    const int fd = runtime::openPrivateForAppend(path);
+    if (fd < 0)
+        runtime::raise(errno == EACCES || errno == EPERM ? runtime::ErrPermissionDenied : runtime::ErrPathFileAccess);
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        runtime::raise(runtime::ErrPathFileAccess);
+    }
     gLogStream = std::move(file);
 }
 

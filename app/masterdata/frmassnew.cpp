@@ -71,7 +71,10 @@ void AssNewForm::createControls()
     setTabOrder(ok, cancel);
     setTabOrder(cancel, loc);
 
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { cmdOK->setEnabled(row >= 0); });
+    // Only a venue the user chose is a seat: the list makes a row current without choosing
+    // it as soon as it takes the focus.
+    connect(list, &QListWidget::itemSelectionChanged, this,
+            [this] { cmdOK->setEnabled(!List1->selectedItems().isEmpty()); });
     connect(ok, &QPushButton::clicked, this, &AssNewForm::cmdOK_Click);
     connect(cancel, &QPushButton::clicked, this, &AssNewForm::cmdCancel_Click);
     connect(loc, &QPushButton::clicked, this, &AssNewForm::cmdLoc_Click);
@@ -108,9 +111,10 @@ void AssNewForm::FillLocationList()
 
 void AssNewForm::cmdOK_Click()
 {
-    QListWidgetItem* item = List1->currentItem();
-    if (!item)
+    const QList<QListWidgetItem*> chosen = List1->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const QListWidgetItem* item = chosen.first();
     ado::Recordset* rs = frmAssociations().Adodc1->Recordset();
     bool started = false;
     try {

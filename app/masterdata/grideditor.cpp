@@ -232,6 +232,12 @@ void GridEditor::Adodc1_MoveComplete()
     data->SetCaption(caption);
 }
 
+void GridEditor::rereadLocations()
+{
+    if (rsLocations)
+        runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { rsLocations->Requery(); });
+}
+
 int GridEditor::askToSave() { return forms::ui().msgBox(QStringLiteral("Änderungen speichern?"), SaveQuestion); }
 
 void GridEditor::cmdNew_Click()
@@ -260,9 +266,13 @@ void GridEditor::cmdNew_Click()
         break;
     case GridEditorDescriptor::NewRow::NewClubDialog:
         frmAssNew().Show(forms::vbModal);
+        // The dialog may have added or changed venues: the seats are read again.
+        rereadLocations();
         // Edits the user chose to keep stay when no club was written with them.
-        if (!frmAssNew().rowAdded() && mDirty)
+        if (!frmAssNew().rowAdded() && mDirty) {
+            Adodc1_MoveComplete();
             return;
+        }
         break;
     case GridEditorDescriptor::NewRow::None: return;
     }

@@ -85,6 +85,8 @@ protected:
 private:
     void DataGrid1_Change();
     void Adodc1_MoveComplete();
+    // The clubs editor's venues as they are now stored.
+    void rereadLocations();
     // "Änderungen speichern?": the answer.
     int askToSave();
     // Adds the blank venue and writes it with the pending edits; false when that failed

@@ -16,6 +16,7 @@
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
+#include "runtime/privatefile.h"
 #include "runtime/vberror.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ bool anotherInstanceRuns()
     if (state.isEmpty())
         state = QDir(stateDir()).absolutePath();
     QString lockDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (lockDir.isEmpty() || !QDir().mkpath(lockDir))
+    if (lockDir.isEmpty() || !runtime::makePrivatePath(lockDir))
         lockDir = state;
     const QByteArray key = QCryptographicHash::hash(state.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
 
@@ -136,6 +137,15 @@ runtime::ErrorPolicy afterMasterCheck()
     return gDebug ? runtime::ErrorPolicy::LetThrough : runtime::ErrorPolicy::SkipUnlessDebug;
 }
 
+// Opens the log for the one line, which a first call would not write, and closes it.
+void logStartFailure(const runtime::VbError& error)
+{
+    if (!gLogStream)
+        WriteLog(QString());
+    WriteLog(QStringLiteral("errMain;%1;%2").arg(error.number).arg(error.description));
+    WriteLog(QString());
+}
+
 void reportInMessageBox(const runtime::VbError& error)
 {
     forms::ui().msgBox(runtime::errorText(error), forms::vbExclamation);
@@ -158,6 +168,14 @@ bool Main(const QStringList& arguments)
         if (anotherInstanceRuns())
             return false;
 
+        // Without the utility class no setting can be read or written: the start ends
+        // through the handler, and the log keeps why.
+        try {
+            gTools();
+        } catch (const runtime::VbError& error) {
+            logStartFailure(error);
+            throw;
+        }
         try {
             // Nothing reads it, so a failed write goes unreported.
             gTools().letRegVal(reg::AppDirHive, QString::fromLatin1(reg::AppDirKey),

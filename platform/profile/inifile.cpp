@@ -208,7 +208,8 @@ bool save(const QString& path, const Document& doc)
 {
     if (!doc.changed())
         return true;
-    return runtime::writeFileAtomically(path, doc.bytes());
+    // Settings name the user's files: a file made here is the user's alone.
+    return runtime::writeFileAtomically(path, doc.bytes(), nullptr, runtime::NewFile::Private);
 }
 
 // Loads the file, lets edit() change it and writes it back, under the file's lock, so

@@ -8,7 +8,8 @@
 // new section at the end; every other line, comment, order and line ending stays. A
 // missing file reads as empty, as does anything that is not a regular file. Writes are
 // atomic and hold the file's lock from reading to replacing; a failure leaves the file
-// as it was.
+// as it was. A file that a write creates is its owner's alone (0600); an existing one
+// keeps its mode.
 
 #include <QList>
 #include <QPair>

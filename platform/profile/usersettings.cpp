@@ -1,6 +1,7 @@
 #include "profile/usersettings.h"
 
 #include "profile/inifile.h"
+#include "runtime/privatefile.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -38,7 +39,7 @@ QString UserSettings::get(const QString& section, const QString& key, const QStr
 void UserSettings::save(const QString& section, const QString& key, const QString& value)
 {
     const QString path = filePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    runtime::makePrivatePath(QFileInfo(path).absolutePath());
     IniFile(path).write(section, key, stored(value));
 }
 

@@ -2,6 +2,7 @@
 
 #include "registry/hivefile.h"
 #include "runtime/atomicfile.h"
+#include "runtime/privatefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -64,17 +65,9 @@ std::unique_ptr<hive::Document> load(const QString& file)
     return std::make_unique<hive::Document>(bytes);
 }
 
-// The registry folder; one that is made here is the user's own (0700), one that exists
-// keeps its mode.
-bool ensureFolder(const QString& dir)
-{
-    if (QFileInfo(dir).isDir())
-        return true;
-    const QString parent = QFileInfo(dir).absolutePath();
-    if (!QDir().mkpath(parent))
-        return false;
-    return ::mkdir(QFile::encodeName(dir).constData(), 0700) == 0 || errno == EEXIST;
-}
+// The registry folder; the folders made here are the user's own (0700), those that exist
+// keep their mode.
+bool ensureFolder(const QString& dir) { return runtime::makePrivatePath(dir); }
 
 // Loads the hive, lets change() edit it, and writes it back when change() says so. A hive
 // that exists but cannot be read is never replaced: its keys would be lost.

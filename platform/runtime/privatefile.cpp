@@ -2,6 +2,7 @@
 
 #include "runtime/fdio.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
@@ -20,6 +21,18 @@ bool fail(QString* error, const QString& what, int code)
         *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
     errno = code;
     return false;
+}
+
+// Creates a new file 0600. The mode is set at creation, so the file is never readable by
+// others, not even for a moment in which someone could open it and keep reading later.
+int createPrivateFile(const QByteArray& name, int flags)
+{
+    const int fd = ::open(name.constData(), flags | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    // The umask may have taken the owner's own rights away. A file system without Unix
+    // permissions refuses the change; there the mount options decide.
+    if (fd >= 0)
+        ::fchmod(fd, 0600);
+    return fd;
 }
 
 } // namespace
@@ -43,17 +56,12 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
         return fail(error, QStringLiteral("cannot read ") + source, code);
     }
 
-    // The mode is set at creation, so the file is never readable by others, not even for a
-    // moment in which someone could open it and keep reading later.
-    const int out = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int out = createPrivateFile(to, O_WRONLY);
     if (out < 0) {
         code = errno;
         ::close(in);
         return fail(error, QStringLiteral("cannot create ") + target, code);
     }
-    // The umask may have taken the owner's own rights away. A file system without Unix
-    // permissions refuses the change; there the mount options decide.
-    ::fchmod(out, 0600);
 
     bool ok = fdio::copyAll(in, out) && ::fsync(out) == 0;
     code = errno;
@@ -74,6 +82,47 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
         ::close(dir);
     }
     return true;
+}
+
+int openPrivateForAppend(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int flags = O_WRONLY | O_APPEND | O_NOCTTY;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = createPrivateFile(name, flags);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+        // It exists: opened as it is. A pipe would block the open, so it is never waited for.
+        fd = ::open(name.constData(), flags | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno == ENOENT)
+                continue; // gone in between (or a dangling link): created anew
+            return -1;
+        }
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            ::close(fd);
+            errno = EINVAL;
+            return -1;
+        }
+        ::fcntl(fd, F_SETFL, O_APPEND);
+        return fd;
+    }
+    return -1;
+}
+
+bool makePrivatePath(const QString& path)
+{
+    const QString dir = QDir::cleanPath(QDir(path).absolutePath());
+    if (QFileInfo(dir).isDir())
+        return true;
+    const QString parent = QFileInfo(dir).absolutePath();
+    if (parent == dir || !makePrivatePath(parent))
+        return false;
+    const QByteArray name = QFile::encodeName(dir);
+    if (::mkdir(name.constData(), 0700) == 0)
+        ::chmod(name.constData(), 0700); // the umask may have taken the owner's rights
+    return QFileInfo(dir).isDir();
 }
 
 } // namespace runtime

@@ -1,4 +1,5 @@
 #include "runtime/atomicfile.h"
+#include "runtime/privatefile.h"
 #include "runtime/vberror.h"
 #include "sheet/handover.h"
 #include "sheet/sheet.h"
@@ -261,7 +262,7 @@ QStringList Application::save()
     if (books.empty())
         return written;
     const QString folder = reportsFolder();
-    if (!QDir().mkpath(folder))
+    if (!runtime::makePrivatePath(folder))
         runtime::raise(ErrApplication, QStringLiteral("Der Ordner %1 kann nicht angelegt werden.").arg(folder));
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     std::optional<runtime::VbError> failure;

@@ -128,3 +128,28 @@ TEST(ProgramFolderPaths, ARelativeHomeIsTheFolderItNamedAtTheFirstUse)
     EXPECT_EQ(shell::resourcePath(QStringLiteral("quma.mdb")), home + QStringLiteral("/quma.mdb"));
     EXPECT_FALSE(QFileInfo::exists(elsewhere + QLatin1Char('/') + name));
 }
+
+// The state folder holds the settings and the log: one the program makes is the user's
+// alone, with the folders above it that it makes; one that exists keeps its mode.
+TEST_F(ProgramFolder, StateFoldersMadeArePrivate)
+{
+    const testsupport::ScopedUmask mask(022);
+    const QString home = freshDir(QStringLiteral("home")) + QStringLiteral("/neu/quma");
+    {
+        ScopedEnv env("QUMA_HOME", home);
+        resolveProgramFolders(appDir, installDir);
+    }
+    EXPECT_EQ(testsupport::fileMode(home), 0700);
+    EXPECT_EQ(testsupport::fileMode(QFileInfo(home).absolutePath()), 0700);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(dataHome).constData(), 0755), 0);
+    resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(testsupport::fileMode(xdgState), 0700);
+    EXPECT_EQ(testsupport::fileMode(dataHome), 0755);
+
+    const QString existing = freshDir(QStringLiteral("vorhanden"));
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0750), 0);
+    ScopedEnv env("QUMA_HOME", existing);
+    resolveProgramFolders(appDir, installDir);
+    EXPECT_EQ(testsupport::fileMode(existing), 0750);
+}

@@ -7,6 +7,7 @@
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -132,4 +133,21 @@ TEST_F(Log, FailuresAreIgnoredUnlessDebug)
     WriteLog(QStringLiteral("a"));
     EXPECT_FALSE(gLogStream);
     EXPECT_EQ(reported.size(), 1);
+}
+
+// The log names the databases used: a new one is the user's alone, after the size limit
+// too; one that exists keeps its mode.
+TEST_F(Log, ANewLogIsPrivateAnExistingOneKeepsItsMode)
+{
+    const testsupport::ScopedUmask mask(022);
+    WriteLog(QString());
+    WriteLog(QStringLiteral("eins"));
+    EXPECT_EQ(testsupport::fileMode(path), 0600);
+    WriteLog(QString());
+
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    WriteLog(QString());
+    WriteLog(QStringLiteral("zwei"));
+    EXPECT_EQ(testsupport::fileMode(path), 0640);
+    EXPECT_TRUE(text().endsWith(QStringLiteral(";zwei\n"))) << text().toStdString();
 }

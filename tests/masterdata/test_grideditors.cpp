@@ -453,4 +453,72 @@ TEST_F(GridEditors, EditingVenuesFromTheDialogRefillsItsList)
     EXPECT_FALSE(okAfter);
 }
 
+// The list makes a row current, without choosing it, as soon as it takes the focus: only
+// a venue the user chose is a seat, and the seat is the chosen one, wherever the current
+// row stands.
+TEST_F(GridEditors, NewClubSavesOnlyAChosenVenueAsItsSeat)
+{
+    GridEditor& clubs = frmAssociations();
+    clubs.Show();
+    bool okWhenCurrentOnly = true;
+    testsupport::whenModal([&](QWidget*) {
+        QListWidget* list = frmAssNew().List1;
+        list->selectionModel()->setCurrentIndex(list->model()->index(0, 0), QItemSelectionModel::NoUpdate);
+        okWhenCurrentOnly = frmAssNew().cmdOK->isEnabled();
+        frmAssNew().cmdOK_Click();
+        frmAssNew().cmdCancel->click();
+    });
+    clubs.cmdNew->click();
+    EXPECT_FALSE(okWhenCurrentOnly);
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM T_Associations")), QStringList{QStringLiteral("2")});
+
+    testsupport::whenModal([&](QWidget*) {
+        QListWidget* list = frmAssNew().List1;
+        int halle = -1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(QStringLiteral("12 - ")))
+                halle = i;
+        ASSERT_GE(halle, 0);
+        list->setCurrentRow(halle);
+        // The current row moves on, the choice stays.
+        list->selectionModel()->setCurrentIndex(list->model()->index(halle == 0 ? 1 : 0, 0),
+                                                QItemSelectionModel::NoUpdate);
+        EXPECT_TRUE(frmAssNew().cmdOK->isEnabled());
+        frmAssNew().txtName->setText(QStringLiteral("Neu"));
+        frmAssNew().cmdOK->click();
+    });
+    clubs.cmdNew->click();
+    EXPECT_EQ(rows(QStringLiteral("SELECT LocationID FROM T_Associations WHERE Name = 'Neu'")),
+              QStringList{QStringLiteral("12")});
+}
+
+TEST_F(GridEditors, AClubsSeatAddedWhileTheEditorIsOpenShowsInItsCaption)
+{
+    GridEditor& clubs = frmAssociations();
+    clubs.Show();
+    testsupport::whenModal([&](QWidget*) {
+        testsupport::SqliteDb(file).mustExec("INSERT INTO T_Locations (LocationID, Name, ShortName, Contact, Phone, "
+                                             "Address) VALUES (20, 'Neue Halle', 'NH', 'Frau B', '2', 'Gasse 2')");
+        testsupport::whenModal([&](QWidget*) { frmLocations().Unload(); });
+        frmAssNew().cmdLoc->click();
+        QListWidget* list = frmAssNew().List1;
+        for (int i = 0; i < list->count(); ++i)
+            if (list->item(i)->text().startsWith(QStringLiteral("20 - ")))
+                list->setCurrentRow(i);
+        frmAssNew().txtShortName->setText(QStringLiteral("AAA"));
+        frmAssNew().cmdOK->click();
+    });
+    clubs.cmdNew->click();
+    ado::Recordset* rs = clubs.Adodc1->Recordset();
+    ASSERT_EQ(rs->RecordCount(), 3);
+    int row = 0;
+    for (int i = 1; i <= rs->RecordCount() && row == 0; ++i) {
+        rs->SetAbsolutePosition(i);
+        if (rs->Fields(QStringLiteral("ShortName")).Value().toString() == QStringLiteral("AAA"))
+            row = i;
+    }
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(clubs.Adodc1->Caption(), QStringLiteral("NH/Kont.:Frau B/Tel:2/Adr.:Gasse 2"));
+}
+
 } // namespace

@@ -430,3 +430,19 @@ TEST(IniMalformed, FolderInsteadOfFile)
 }
 
 } // namespace
+
+// Settings name the user's files: a file made by a write is the user's alone, one that
+// exists keeps its mode.
+TEST(IniWrite, ANewFileIsPrivateAnExistingOneKeepsItsMode)
+{
+    const testsupport::ScopedUmask mask(022);
+    const QString made = iniWith(QByteArray());
+    ASSERT_TRUE(IniFile(made).write(QStringLiteral("Settings"), QStringLiteral("Browse4Folder"), QStringLiteral("0")));
+    EXPECT_EQ(testsupport::fileMode(made), 0600);
+
+    const QString existing = iniWith("[Settings]\n");
+    ASSERT_TRUE(
+        QFile::setPermissions(existing, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    ASSERT_TRUE(IniFile(existing).write(QStringLiteral("Settings"), QStringLiteral("LastDays"), QStringLiteral("7")));
+    EXPECT_EQ(testsupport::fileMode(existing), 0644);
+}

@@ -4,9 +4,11 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using profile::UserSettings;
 using Pairs = QList<QPair<QString, QString>>;
@@ -128,6 +130,27 @@ TEST_F(UserSettingsTest, UnwritableStoreFailsSilently)
     testsupport::writeFile(QFileInfo(s.filePath()).absolutePath(), "not a folder");
     s.save(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("v"));
     EXPECT_EQ(s.get(QStringLiteral("A"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+// The store names the user's last database: its folder and file are the user's alone; what
+// exists keeps its mode.
+TEST_F(UserSettingsTest, AFolderAndFileMadeArePrivate)
+{
+    const testsupport::ScopedUmask mask(022);
+    UserSettings made(appName("Private"));
+    made.save(QStringLiteral("database"), QStringLiteral("db1name"), QStringLiteral("/home/x/Spieler.quma"));
+    EXPECT_EQ(testsupport::fileMode(QFileInfo(made.filePath()).absolutePath()), 0700);
+    EXPECT_EQ(testsupport::fileMode(made.filePath()), 0600);
+
+    UserSettings existing(appName("Existing"));
+    const QString folder = QFileInfo(existing.filePath()).absolutePath();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    testsupport::writeFile(existing.filePath(), "[Settings]\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(existing.filePath()).constData(), 0644), 0);
+    existing.save(QStringLiteral("Settings"), QStringLiteral("LastDays"), QStringLiteral("7"));
+    EXPECT_EQ(testsupport::fileMode(folder), 0755);
+    EXPECT_EQ(testsupport::fileMode(existing.filePath()), 0644);
 }
 
 } // namespace

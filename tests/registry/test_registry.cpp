@@ -335,7 +335,8 @@ TEST(Registry, KeyNamesWithLineBreaksAreRefused)
 
 TEST(Registry, OnlyAFolderItMakesBecomesPrivate)
 {
-    // An existing folder keeps its mode; one the registry makes is the user's alone.
+    // An existing folder keeps its mode; those the registry makes are the user's alone.
+    const testsupport::ScopedUmask mask(022);
     const QString shared = freshDir(QStringLiteral("shared"));
     ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0755), 0);
     const QString made = freshDir(QStringLiteral("parent")) + QStringLiteral("/deeper/registry");
@@ -352,6 +353,7 @@ TEST(Registry, OnlyAFolderItMakesBecomesPrivate)
         EXPECT_EQ(QDir(c.dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                   QStringList{QStringLiteral("HKEY_CURRENT_USER.reg")});
     }
+    EXPECT_EQ(modeOf(QFileInfo(made).absolutePath()), mode_t(0700));
 }
 
 TEST(Registry, AllSubKeysAndValuesAtOnceMatchTheEnumeration)

@@ -25,12 +25,7 @@ QStringList entries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    ::lstat(QFile::encodeName(path).constData(), &st);
-    return st.st_mode & 07777;
-}
+mode_t modeOf(const QString& path) { return mode_t(testsupport::fileMode(path)); }
 
 // More than one buffer of the copy, with bytes of every value.
 QByteArray content()
@@ -41,14 +36,7 @@ QByteArray content()
     return bytes;
 }
 
-class ScopedUmask {
-public:
-    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
-    ~ScopedUmask() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
+using testsupport::ScopedUmask;
 
 TEST(PrivateFile, CopyIsTheOwnersAloneWhateverTheSourceAndUmask)
 {
@@ -155,3 +143,53 @@ TEST(PrivateFile, RemovesACopyCutShort)
 }
 
 } // namespace
+
+// ---- files and folders that the program makes for itself ----
+
+TEST(PrivateFile, AppendingCreatesAPrivateFileAndLeavesAnExistingOneAsItIs)
+{
+    const ScopedUmask mask(022);
+    const QString dir = freshDir();
+    const QString made = dir + QStringLiteral("/neu.log");
+    int fd = runtime::openPrivateForAppend(made);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "a\n", 2), 2);
+    ::close(fd);
+    EXPECT_EQ(modeOf(made), mode_t(0600));
+
+    const QString existing = dir + QStringLiteral("/alt.log");
+    writeFile(existing, "alt\n");
+    ASSERT_EQ(::chmod(QFile::encodeName(existing).constData(), 0644), 0);
+    fd = runtime::openPrivateForAppend(existing);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "neu\n", 4), 4);
+    ::close(fd);
+    EXPECT_EQ(modeOf(existing), mode_t(0644));
+    EXPECT_EQ(readFile(existing), QByteArray("alt\nneu\n"));
+
+    // A pipe is never waited for.
+    const QString pipe = dir + QStringLiteral("/pipe.log");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_EQ(runtime::openPrivateForAppend(pipe), -1);
+}
+
+TEST(PrivateFile, FoldersMadeAreTheOwnersAloneAndExistingOnesKeepTheirMode)
+{
+    const ScopedUmask mask(022);
+    const QString dir = freshDir();
+    ASSERT_EQ(::chmod(QFile::encodeName(dir).constData(), 0755), 0);
+    const QString deep = dir + QStringLiteral("/a/b/c/");
+    ASSERT_TRUE(runtime::makePrivatePath(deep));
+    EXPECT_EQ(modeOf(dir), mode_t(0755));
+    for (const char* made : {"/a", "/a/b", "/a/b/c"})
+        EXPECT_EQ(modeOf(dir + QLatin1String(made)), mode_t(0700)) << made;
+
+    ASSERT_EQ(::chmod(QFile::encodeName(dir + QStringLiteral("/a/b")).constData(), 0750), 0);
+    ASSERT_TRUE(runtime::makePrivatePath(dir + QStringLiteral("/a/b/d")));
+    EXPECT_EQ(modeOf(dir + QStringLiteral("/a/b")), mode_t(0750));
+    EXPECT_EQ(modeOf(dir + QStringLiteral("/a/b/d")), mode_t(0700));
+
+    // A file in the way is no folder.
+    writeFile(dir + QStringLiteral("/datei"), "x");
+    EXPECT_FALSE(runtime::makePrivatePath(dir + QStringLiteral("/datei/unter")));
+}

@@ -14,6 +14,7 @@
 #include "core/writelog.h"
 #include "forms/scriptedui.h"
 #include "profile/inifile.h"
+#include "profile/usersettings.h"
 #include "runtime/errorpolicy.h"
 
 #include <QCoreApplication>
@@ -378,4 +379,47 @@ TEST_F(Startup, ASecondStartOnTheSameFolderEndsSilentlyAfterTheCleanUp)
     ScopedEnv otherHome("QUMA_HOME", other);
     EXPECT_TRUE(start());
     EXPECT_EQ(startScreen.shows, 2);
+}
+
+// --- files of the program and its utility class ---------------------------------------
+
+TEST_F(Startup, TheFilesAFirstStartMakesAreTheUsersAlone)
+{
+    const testsupport::ScopedUmask mask(022);
+
+    ASSERT_TRUE(start());
+    saveSetting(user::Db1Name, QStringLiteral("/Daten/Spieler/Müller Hans.quma"));
+
+    for (const QString& file :
+         {path(QStringLiteral("quma.ini")), path(QStringLiteral("quma.log")), profile::UserSettings().filePath()})
+        EXPECT_EQ(testsupport::fileMode(file), 0600) << file.toStdString();
+    EXPECT_EQ(testsupport::fileMode(QFileInfo(profile::UserSettings().filePath()).absolutePath()), 0700);
+}
+
+TEST_F(Startup, AClassesHiveThatCannotBeReadEndsTheStartWithTheHandlersMessageAndALogLine)
+{
+    // The hive as a damaged disk leaves it: the utility class is registered nowhere.
+    const QString registry = freshDir(QStringLiteral("registry"));
+    for (const QString& hive : QDir(qEnvironmentVariable("QUMA_REGISTRY_DIR")).entryList(QDir::Files))
+        ASSERT_TRUE(QFile::copy(qEnvironmentVariable("QUMA_REGISTRY_DIR") + QLatin1Char('/') + hive,
+                                registry + QLatin1Char('/') + hive));
+    writeFile(registry + QStringLiteral("/HKEY_CLASSES_ROOT.reg"), QByteArray("\x8f\x00\xff[\x01garbage\x7f", 13));
+    releaseTools();
+    {
+        ScopedEnv damaged("QUMA_REGISTRY_DIR", registry);
+
+        EXPECT_FALSE(start());
+        releaseTools();
+    }
+
+    ASSERT_EQ(ui->calls().size(), 1);
+    EXPECT_EQ(ui->calls()[0].text, QStringLiteral("429: Objekterstellung durch ActiveX-Komponente nicht möglich\r\n"
+                                                  "Hauptdatenbank konnte nicht geöffnet werden!"));
+    EXPECT_EQ(ui->calls()[0].style, 16);
+    EXPECT_EQ(startScreen.shows, 0);
+    EXPECT_FALSE(gLogStream);
+    const QString log = QString::fromUtf8(readFile(path(QStringLiteral("quma.log"))));
+    EXPECT_TRUE(log.endsWith(QStringLiteral(";errMain;429;Objekterstellung durch ActiveX-Komponente nicht möglich\n")))
+        << log.toStdString();
+    EXPECT_EQ(log.count(u'\n'), 1);
 }

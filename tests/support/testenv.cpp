@@ -71,6 +71,18 @@ QStringList exportedSymbols(const QString& library)
     return symbols;
 }
 
+int fileMode(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+ScopedUmask::ScopedUmask(unsigned mask) : m_old(::umask(mode_t(mask))) {}
+
+ScopedUmask::~ScopedUmask() { ::umask(mode_t(m_old)); }
+
 ScopedEnv::ScopedEnv(const char* name, const QString& value)
     : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
 {

@@ -22,6 +22,23 @@ QByteArray readFile(const QString& path);
 // The dynamic symbols a shared library defines, less the linker's own markers.
 QStringList exportedSymbols(const QString& library);
 
+// The permission bits of a file or folder (of a link itself, not its target); -1 when
+// there is none.
+int fileMode(const QString& path);
+
+// Sets the process's umask for the life of the object, so that a test of the modes of new
+// files does not depend on the umask it was started with.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(unsigned mask);
+    ~ScopedUmask();
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    unsigned m_old;
+};
+
 // Sets an environment variable for the life of the object, then restores it.
 class ScopedEnv {
 public:
