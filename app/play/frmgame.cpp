@@ -148,7 +148,8 @@ void GameForm::Form_Load()
             rsCurrentGame->Update();
         }
     });
-    mPlayerAtTable = 1;
+    // A restored match goes on at the turn its backup was saved at.
+    mPlayerAtTable = shell::CurrentGameRestored() ? shell::CurrentGameTurn().playerAtTable : 1;
     m_scores.reset();
     m_fonts = shell::loadFonts(screenWidthTwips(this));
     applyFonts();
@@ -192,6 +193,7 @@ void GameForm::DisplayAction(int Button)
     if (m_paused)
         endPause();
     runtime::Steps steps;
+    bool inningEnded = false;
     steps([&] {
         ado::Recordset& rs = *rsCurrentGame;
         if (Button == forms::vbLeftButton) {
@@ -200,8 +202,7 @@ void GameForm::DisplayAction(int Button)
                 rs.Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
             field.SetValue(field.Value().toDouble() + 1);
         } else if (Button == forms::vbRightButton) {
-            // The file holds the match as it was before this press.
-            shell::SaveGameBackup();
+            inningEnded = true;
             if (mPlayerAtTable != 1) {
                 mPlayerAtTable = 1;
                 const int inning = rs.RecordCount() + 1;
@@ -221,6 +222,10 @@ void GameForm::DisplayAction(int Button)
         rsCurrentGame->Update();
         rsCurrentGame->MoveLast();
     });
+    // The file holds the match as it is after this press, with the player now at the
+    // table, so that a restore resumes at this very turn.
+    if (inningEnded)
+        shell::SaveGameBackup(mPlayerAtTable);
     steps([&] { showScores(); });
     restartShotClock();
 }
@@ -375,7 +380,7 @@ void GameForm::endPause()
 
 bool GameForm::endOrContinue()
 {
-    shell::SaveGameBackup();
+    shell::SaveGameBackup(mPlayerAtTable);
     forms::ui().windowAlwaysTop(this, false);
     Timer1->stop();
     setCursorShown(true);
@@ -400,9 +405,9 @@ bool GameForm::endOrContinue()
             }
             // What the last inning list corrected belongs in the backup too.
             if (!goOn)
-                shell::SaveGameBackup();
+                shell::SaveGameBackup(mPlayerAtTable);
         } else {
-            shell::SaveGameBackup();
+            shell::SaveGameBackup(mPlayerAtTable);
             runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
             steps([] { rsCurrentGame->Close(); });
         }

@@ -333,7 +333,12 @@ TEST_F(StoreMatch, EveryFailurePointLeavesEachDatabaseWithTheMatchOnceOrNotAtAll
         const forms::UiCall box = ui->calls(forms::UiCall::MsgBox).first();
         EXPECT_EQ(box.style, forms::vbCritical);
         EXPECT_EQ(box.title, failing);
-        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n\r\n") + NotStored)) << box.text.toStdString();
+        // Database 1 holds the match when database 2 fails, and the box says so.
+        const QString ending = QStringLiteral("\r\n\r\n") + NotStored
+                               + (point.slot == 2 ? QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; "
+                                                                   "\"Spiel > wiederherstellen\" ergänzt Datenbank 2.")
+                                                  : QString());
+        EXPECT_TRUE(box.text.endsWith(ending)) << box.text.toStdString();
         EXPECT_TRUE(box.text.startsWith(QString::number(ado::ErrEngine) + QStringLiteral(": ")))
             << box.text.toStdString();
         const QString tag = point.slot == 1 ? QStringLiteral(";errUpdateDB1;") : QStringLiteral(";errUpdateDB2;");
@@ -392,27 +397,54 @@ TEST_F(StoreMatch, ADatabaseHoldingTheMatchIsSkippedOnEveryLaterStore)
     EXPECT_EQ(counts(path2), once());
 }
 
-TEST_F(StoreMatch, ARestoredMatchPlayedOnIsStillTheSameMatch)
+// The database that missed the store gets the game the other one holds, as it is stored
+// there: its times, kinds, ratings, innings and tournament, whatever the restored
+// recordset and the players form say now.
+TEST_F(StoreMatch, TheDatabaseThatMissedTheStoreGetsTheGameTheOtherHolds)
 {
-    // The restore resumes the match; an inning ended after it does not make it another
-    // match for the database that holds it already.
+    tournamentPlay();
     startMatch({{2, 1}, {0, 0}});
+    rsConditions = std::make_unique<ado::Recordset>();
+    rsConditions->Fields().Append(QStringLiteral("Ausstrahlung"), ado::adChar, 1);
+    rsConditions->Fields().Append(QStringLiteral("Note"), ado::adChar, 255);
+    rsConditions->Open();
+    for (const QStringList& row : {QStringList{"4", "gut"}, QStringList{"2", ""}}) {
+        rsConditions->AddNew();
+        rsConditions->Fields(0).SetValue(row[0]);
+        rsConditions->Fields(1).SetValue(row[1]);
+    }
+    rsConditions->Update();
     ado::testhook::failWrite(1, SQLITE_FULL, path2);
     ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
     ado::testhook::reset();
+    rsConditions.reset();
 
     restoreMatch();
-    rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(at(19, 1, 20));
+    // What the restore knows differs: the end is now, the kinds and ratings as the form
+    // holds them today, and an inning more than database 1 has.
+    setup.gameEndTime = at(23, 0);
+    setup.kindOfGameId = 3;
+    setup.ratings1 = {{QStringLiteral("Gegenspieler"), QStringLiteral("1")}};
+    rsCurrentGame->MoveLast();
     rsCurrentGame->AddNew();
     rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(3);
     rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(4);
-    rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
     rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(19, 2));
     rsCurrentGame->Update();
     EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
 
-    EXPECT_EQ(counts(path1), (Counts{1, 2, 4, 0}));
-    EXPECT_EQ(counts(path2), (Counts{1, 2, 6, 0}));
+    EXPECT_EQ(counts(path1), once());
+    EXPECT_EQ(counts(path2), once());
+    const QString game = QStringLiteral("SELECT KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, StartTime, "
+                                        "EndTime, Statistic FROM T_Games");
+    const QString players = QStringLiteral("SELECT PlayerID, Gegenspieler, Material, Umgebung, KörpEmpfinden, "
+                                           "Ausstrahlung, Note FROM T_Players_Game ORDER BY rowid");
+    const QString plays = QStringLiteral("SELECT PlayerID, Reception, Points, DateTime FROM T_GamePlay ORDER BY rowid");
+    const QString links = QStringLiteral("SELECT TournamentID FROM T_Tournaments_Games");
+    for (const QString& query : {game, players, plays, links})
+        EXPECT_EQ(raw(path2).rows(query), raw(path1).rows(query)) << query.toStdString();
+    EXPECT_EQ(raw(path2).rows(game).value(0).value(5), QVariant(QStringLiteral("2024-03-15 20:00:00")));
+    EXPECT_EQ(raw(path2).rows(players).value(0).value(5), QVariant(4LL));
 }
 
 TEST_F(StoreMatch, AGameDeletedSinceTheFailedStoreIsStoredAgain)
