@@ -13,6 +13,7 @@
 #include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
+#include "core/matchdriver.h"
 #include "core/writelog.h"
 #include "runtime/datetext.h"
 
@@ -445,6 +446,123 @@ TEST_F(StoreMatch, TheDatabaseThatMissedTheStoreGetsTheGameTheOtherHolds)
         EXPECT_EQ(raw(path2).rows(query), raw(path1).rows(query)) << query.toStdString();
     EXPECT_EQ(raw(path2).rows(game).value(0).value(5), QVariant(QStringLiteral("2024-03-15 20:00:00")));
     EXPECT_EQ(raw(path2).rows(players).value(0).value(5), QVariant(4LL));
+}
+
+namespace {
+
+// The players form around the match driver: a restore runs the scoreboard (noted) and
+// stores with the test's setup.
+class RestoreHost : public shell::MatchDriverHost {
+public:
+    explicit RestoreHost(MatchSetup& setup) : m_setup(setup) {}
+    std::optional<shell::VirtualMatchInput> virtualMatch() override { return std::nullopt; }
+    void setFormBusy(bool) override {}
+    void showScoreboard() override { ++scoreboards; }
+    void showGameEnd() override {}
+    bool storeMatch() override
+    {
+        ++stores;
+        return shell::storeMatch(m_setup).outcome == StoreOutcome::Stored;
+    }
+    void setControlStates() override {}
+    int scoreboards = 0;
+    int stores = 0;
+
+private:
+    MatchSetup& m_setup;
+};
+
+} // namespace
+
+// The backup knows its two players: chosen the other way round, or other players, the
+// restore is refused with a message and stores nothing, so no second game with the
+// points exchanged ever reaches a database. A backup written before it named its players
+// is refused when a database holds it with the players exchanged.
+TEST_F(StoreMatch, ARestoreWithTheDatabasesExchangedOrOtherPlayersIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool namesPlayers; // a backup that names its two players
+        bool otherPlayer;  // slot 2 holds a third player instead
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exchanged", true, false, "Das gesicherte Spiel hat Anna Müller begonnen!"},
+        {"exchanged, older backup", false, false, "Das gesicherte Spiel hat Anna Müller begonnen!"},
+        {"another player", true, true, "Das gesicherte Spiel gehört zu anderen Spielern!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDatabases();
+        gPlayers[1].FirstName = QStringLiteral("Anna");
+        gPlayers[1].LastName = QStringLiteral("Müller");
+        gPlayers[2].FirstName = QStringLiteral("Sean");
+        gPlayers[2].LastName = QStringLiteral("O'Brien");
+        startMatch({{3, 0}, {1, 4}});
+        if (c.namesPlayers)
+            SaveGameBackup(1);
+        ado::testhook::failWrite(1, SQLITE_FULL, path2);
+        ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+        ado::testhook::reset();
+        ui->clearCalls();
+
+        // Chosen the other way round: Sean's database in slot 1.
+        gConn1().Close();
+        gConn2().Close();
+        gConn1().Open(path2);
+        gConn2().Open(path1);
+        std::swap(gPlayers[1], gPlayers[2]);
+        if (c.otherPlayer)
+            gPlayers[1].OwnerID = QStringLiteral("MeierHans02021970");
+        RestoreHost host(setup);
+        shell::MatchDriver driver(host);
+        driver.restore();
+
+        EXPECT_EQ(host.scoreboards, 0);
+        EXPECT_EQ(host.stores, 0);
+        ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+        EXPECT_TRUE(ui->messages().first().startsWith(QString::fromUtf8(c.message)))
+            << ui->messages().first().toStdString();
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).first().style, forms::vbExclamation);
+        EXPECT_EQ(counts(path1), once());
+        EXPECT_EQ(counts(path2), Counts{});
+        EXPECT_TRUE(backupPresent());
+        std::swap(gPlayers[1], gPlayers[2]);
+        gPlayers[2].OwnerID = Sean;
+        gPlayers[1].OwnerID = Anna;
+    }
+}
+
+// A restored match that database 1 holds has ended there: the restore stores it at once,
+// without the scoreboard, and database 2 gets that game; a match no database holds is
+// played on.
+TEST_F(StoreMatch, ARestoredMatchThatADatabaseHoldsIsNotPlayedOn)
+{
+    startMatch({{2, 1}, {0, 0}});
+    SaveGameBackup(1);
+    {
+        RestoreHost host(setup);
+        shell::MatchDriver driver(host);
+        driver.restore();
+        EXPECT_EQ(host.scoreboards, 1); // in no database yet: the match goes on
+    }
+    freshDatabases();
+    startMatch({{2, 1}, {0, 0}});
+    SaveGameBackup(1);
+    ado::testhook::failWrite(1, SQLITE_FULL, path2);
+    ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+    ado::testhook::reset();
+    ui->clearCalls();
+
+    RestoreHost host(setup);
+    shell::MatchDriver driver(host);
+    driver.restore();
+    EXPECT_EQ(host.scoreboards, 0);
+    EXPECT_EQ(host.stores, 1);
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_EQ(counts(path1), once());
+    EXPECT_EQ(counts(path2), once());
+    EXPECT_FALSE(backupPresent());
 }
 
 TEST_F(StoreMatch, AGameDeletedSinceTheFailedStoreIsStoredAgain)
