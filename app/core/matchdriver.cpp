@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/limitinputs.h"
 #include "core/settings.h"
+#include "core/storematch.h"
 #include "core/virtualmatch.h"
 #include "core/writelog.h"
 
@@ -90,6 +91,15 @@ MatchDriver::Phase MatchDriver::startAndPlay()
         // It has shown its own message.
         if (!LoadCurrentGame(GameStartTime))
             return Phase::CleanUp;
+        const RestoreCheck check = checkRestoredMatch();
+        if (!check.refusal.isEmpty()) {
+            ui.msgBox(check.refusal, forms::vbExclamation);
+            rsCurrentGame->Close();
+            return Phase::CleanUp;
+        }
+        // Stored once, the match has ended: the database that misses it gets that game.
+        if (check.stored)
+            return Phase::Store;
     }
 
     if (virtualInput)
@@ -104,6 +114,8 @@ MatchDriver::Phase MatchDriver::startAndPlay()
         const setup::VirtualSchedule schedule = setup::rebuildInningTimes(
             *rsCurrentGame, GameStartTime, enteredEnd, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
         GameEndTime = schedule.gameEnd;
+        // A restore must find the match with the times it is stored with.
+        SaveGameBackup();
     }
 
     if (runtime::val(getSetting(user::ShowConditions)) != 0)

@@ -9,6 +9,11 @@
 // match is stored when rsCurrentGame is still open after each window. Then the shared
 // recordsets are released and the form made idle again.
 //
+// A restore is refused (exclamation icon, nothing changed) when the backup belongs to
+// other players or to these two the other way round. A restored match that a database
+// holds already has ended: it is stored at once (the other database gets that game),
+// without the scoreboard and the ratings.
+//
 // An error before storing shows "<number>: <description>\r\n\r\nSpiel wurde NICHT
 // gespeichert!" (critical icon, titled with gDB2Path), logs "errGameStart;<number>;
 // <description>", stores nothing and leaves the backup file as it was.

@@ -2,7 +2,10 @@
 
 #include "runtime/numeric.h"
 
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace setup {
 
@@ -10,13 +13,12 @@ ControlStates controlStates(const ControlInputs& in)
 {
     ControlStates out;
     out.statistic = in.slot1Open;
-    out.restore = in.restoreEnabled;
     if (in.slot1Open && in.slot2Open) {
         out.start = in.kindOfGame != -1 && in.kindOfTable != -1 && in.kindOfGamePlay != -1;
         out.exchange = true;
     }
-    if (!in.virtualMatch)
-        out.restore = out.start;
+    // A restore would mix with the rows a virtual match pre-fills.
+    out.restore = !in.virtualMatch && out.start;
     if (!in.backupExists)
         out.restore = false;
     if (in.slot1Open && in.kindOfGamePlay + 1 == TournamentPlayId) {
@@ -42,7 +44,15 @@ bool sameDatabaseFile(const QString& path1, const QString& path2)
 {
     if (path1.isEmpty() || path2.isEmpty())
         return false;
-    return comparablePath(path1) == comparablePath(path2);
+    if (comparablePath(path1) == comparablePath(path2))
+        return true;
+    // Hard links: two names of one file.
+    struct stat s1 {};
+    struct stat s2 {};
+    const QByteArray file1 = QFile::encodeName(path1);
+    const QByteArray file2 = QFile::encodeName(path2);
+    return ::stat(file1.constData(), &s1) == 0 && ::stat(file2.constData(), &s2) == 0 && s1.st_dev == s2.st_dev
+           && s1.st_ino == s2.st_ino;
 }
 
 QString ownerCaption(const QString& firstName, const QString& lastName) { return firstName + u' ' + lastName; }

@@ -20,7 +20,6 @@ struct ControlInputs {
     int kindOfTable = -1;
     int kindOfGamePlay = -1;
     bool virtualMatch = false;   // mnuVirtualGame checked
-    bool restoreEnabled = false; // mnuRestoreGame as it stands before the rules run
     bool backupExists = false;   // the running-match backup file
     bool tournamentRows = false; // the tournament list offers at least one tournament
 };
@@ -37,15 +36,16 @@ struct ControlStates {
 inline constexpr int TournamentPlayId = 2;
 
 // Start needs both databases, all three kinds and, for tournament play, a tournament on
-// offer. The restore menu follows start, except in virtual mode, where it keeps its
-// state; without a backup file it is never usable.
+// offer. The restore menu follows start, except in virtual mode, where it is never
+// usable; without a backup file it is never usable either.
 ControlStates controlStates(const ControlInputs& in);
 
 // ---- the two databases -------------------------------------------------------------
 
 // Whether two paths name one file: their canonical paths compared (absolute paths for
 // files that do not exist), so that another spelling of the same file is caught and
-// names differing only in letter case, which are different files here, are not.
+// names differing only in letter case, which are different files here, are not; and
+// two existing files with the same device and inode (hard links).
 // An empty path is no file and never the same as another.
 bool sameDatabaseFile(const QString& path1, const QString& path2);
 

@@ -21,32 +21,48 @@ namespace {
 bool g_failBackupDelete = false;
 
 const QString NotStored = QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!");
+const QString StoredInDB1 =
+    QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; \"Spiel > wiederherstellen\" ergänzt Datenbank 2.");
 
 void logError(const QString& tag, const runtime::VbError& e)
 {
     WriteLog(tag + QString::number(e.number) + u';' + e.description);
 }
 
-// Whether the database holds a game of the restored match: the same beginner, and the
-// same moment its first inning began (a restored match may be played on, but its first
-// inning stays). A match whose innings were all deleted since is not recognised.
-bool holdsRestoredMatch(ado::Connection& connection)
+bool sameId(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+bool isOpen(ado::Connection& connection) { return connection.State() == ado::adStateOpen; }
+
+// The GameID of the game in this database that the restored match was stored as: the same
+// beginner and opponent, and the same moment its first inning began (a match stored once
+// is not played on, and its first inning stays). Null when there is none, or when the
+// innings were all deleted since.
+QVariant heldGame(ado::Connection& connection, const QString& beginner, const QString& opponent)
 {
-    if (rsCurrentGame->RecordCount() == 0)
-        return false;
-    rsCurrentGame->MoveFirst();
-    const QVariant first = rsCurrentGame->Fields(QStringLiteral("DateTime1")).Value();
+    if (!isOpen(connection) || rsCurrentGame->RecordCount() == 0)
+        return QVariant();
+    QVariant first;
+    for (int f = 0; f < rsCurrentGame->Fields().Count(); ++f)
+        if (rsCurrentGame->Fields(f).Name().compare(QStringLiteral("DateTime1"), Qt::CaseInsensitive) == 0)
+            first = rsCurrentGame->ValueAt(1, f);
     if (first.isNull())
-        return false;
+        return QVariant();
     // As the databases keep it, to the second.
     const QString firstInning = first.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QString beginner = gPlayers[1].OwnerID;
     ado::Recordset games;
     games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND "
                               "(SELECT DateTime FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID = ? "
-                              "ORDER BY Reception, rowid LIMIT 1) = ?"),
-               &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {beginner, beginner, firstInning});
-    return !games.IsEOF();
+                              "ORDER BY Reception, rowid LIMIT 1) = ? AND "
+                              "EXISTS (SELECT 1 FROM T_Players_Game o WHERE o.GameID = g.GameID AND o.PlayerID = ?) "
+                              "ORDER BY GameID LIMIT 1"),
+               &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
+               {beginner, beginner, firstInning, opponent});
+    return games.IsEOF() ? QVariant() : games.Fields(QStringLiteral("GameID")).Value();
+}
+
+QVariant heldGame(ado::Connection& connection)
+{
+    return heldGame(connection, gPlayers[1].OwnerID, gPlayers[2].OwnerID);
 }
 
 // ---- writing one database ----------------------------------------------------------------
@@ -153,6 +169,65 @@ void writeMatch(ado::Connection& connection, int slot, const MatchSetup& setup)
     }
 }
 
+// Every row of `table` that belongs to the game `from` holds, into `to` for its game
+// `gameId`, field by field as stored.
+void copyGameRows(ado::Connection& from, const QVariant& heldId, ado::Connection& to, const QVariant& gameId,
+                  const QString& table)
+{
+    ado::Recordset source;
+    source.Open(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE GameID = ? ORDER BY rowid"), &from,
+                ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {heldId});
+    ado::Recordset target;
+    openTable(target, to, table);
+    const int fields = source.Fields().Count();
+    for (; !source.IsEOF(); source.MoveNext()) {
+        target.AddNew();
+        for (int f = 0; f < fields; ++f) {
+            const ado::Field field = source.Fields(f);
+            if (!sameId(field.Name(), QStringLiteral("GameID")))
+                target.Fields(field.Name()).SetValue(field.Value());
+        }
+        target.Fields(QStringLiteral("GameID")).SetValue(gameId);
+        target.Update();
+    }
+}
+
+// The game that database `from` holds, whole, into `to` (inside its open transaction):
+// the database that missed a store gets the very match the other one has, its times,
+// kinds, ratings and tournament included.
+void copyGame(ado::Connection& from, const QVariant& heldId, ado::Connection& to)
+{
+    ado::Recordset held;
+    held.Open(QStringLiteral("SELECT * FROM T_Games WHERE GameID = ?"), &from, ado::adOpenStatic, ado::adLockReadOnly,
+              ado::adCmdText, {heldId});
+    ado::Recordset games;
+    openTable(games, to, QStringLiteral("t_games"));
+    games.AddNew();
+    for (int f = 0; f < held.Fields().Count(); ++f) {
+        const ado::Field field = held.Fields(f);
+        if (!sameId(field.Name(), QStringLiteral("GameID")))
+            games.Fields(field.Name()).SetValue(field.Value());
+    }
+    games.Update();
+    const QVariant gameId = games.Fields(QStringLiteral("GameID")).Value();
+    copyGameRows(from, heldId, to, gameId, QStringLiteral("T_Players_Game"));
+    copyGameRows(from, heldId, to, gameId, QStringLiteral("T_GamePlay"));
+
+    ado::Recordset links;
+    links.Open(QStringLiteral("SELECT TournamentID FROM T_Tournaments_Games WHERE GameID = ?"), &from,
+               ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {heldId});
+    for (; !links.IsEOF(); links.MoveNext()) {
+        const QString tournamentId = links.Fields(0).Value().toString();
+        setup::SynchTournament(from, to, tournamentId);
+        ado::Recordset link;
+        openTable(link, to, QStringLiteral("T_Tournaments_Games"));
+        link.AddNew();
+        link.Fields(QStringLiteral("TournamentID")).SetValue(tournamentId);
+        link.Fields(QStringLiteral("GameID")).SetValue(gameId);
+        link.Update();
+    }
+}
+
 void closePlayersGame()
 {
     if (rsPlayersGame)
@@ -169,20 +244,62 @@ void deleteBackup()
 
 } // namespace
 
+RestoreCheck checkRestoredMatch()
+{
+    RestoreCheck check;
+    const QString player1 = gPlayers[1].OwnerID;
+    const QString player2 = gPlayers[2].OwnerID;
+    const RestoredTurn& turn = CurrentGameTurn();
+    bool swapped = false;
+    if (!turn.player1Id.isEmpty() || !turn.player2Id.isEmpty()) {
+        if (!(sameId(turn.player1Id, player1) && sameId(turn.player2Id, player2))) {
+            swapped = sameId(turn.player1Id, player2) && sameId(turn.player2Id, player1);
+            if (!swapped) {
+                check.refusal = QStringLiteral("Das gesicherte Spiel gehört zu anderen Spielern!");
+                return check;
+            }
+        }
+    } else {
+        // A backup that does not name its players: a database that holds the match with
+        // the players the other way round tells.
+        swapped = !heldGame(gConn1(), player2, player1).isNull() || !heldGame(gConn2(), player2, player1).isNull();
+    }
+    if (swapped) {
+        check.refusal =
+            QStringLiteral("Das gesicherte Spiel hat ") + gPlayers[2].FirstName + u' ' + gPlayers[2].LastName
+            + QStringLiteral(" begonnen!\r\nBitte die Spieler mit <=> tauschen und erneut wiederherstellen.");
+        return check;
+    }
+    check.stored = !heldGame(gConn1()).isNull() || !heldGame(gConn2()).isNull();
+    return check;
+}
+
 bool backupPresent() { return !gCurrentGameFile.isEmpty() && QFile::exists(gCurrentGameFile); }
 
 StoreResult storeMatch(const MatchSetup& setup)
 {
     // Only a restored match can be in a database already: its last store may have ended
-    // after one COMMIT (a failure in database 2, a crash, a kill).
+    // after one COMMIT (a failure in database 2, a crash, a kill). The database that
+    // misses it gets a copy of the one that holds it.
     const bool restored = CurrentGameRestored();
+    QVariant held[3];
     for (int slot = 1; slot <= 2; ++slot) {
         ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
+        ado::Connection& other = slot == 1 ? gConn2() : gConn1();
         try {
-            if (restored && holdsRestoredMatch(connection))
-                continue;
+            if (restored) {
+                if (slot == 1) {
+                    held[1] = heldGame(gConn1());
+                    held[2] = heldGame(gConn2());
+                }
+                if (!held[slot].isNull())
+                    continue;
+            }
             connection.BeginTrans();
-            writeMatch(connection, slot, setup);
+            if (!held[3 - slot].isNull())
+                copyGame(other, held[3 - slot], connection);
+            else
+                writeMatch(connection, slot, setup);
             connection.CommitTrans();
             closePlayersGame();
         } catch (const runtime::VbError& e) {
@@ -193,7 +310,11 @@ StoreResult storeMatch(const MatchSetup& setup)
                 } catch (const runtime::VbError&) {
                 }
             }
-            forms::ui().msgBox(runtime::errorText(e) + NotStored, forms::vbCritical, slot == 1 ? gDB1Path : gDB2Path);
+            QString text = runtime::errorText(e) + NotStored;
+            // Not every desktop shows the box's title, database 2's path.
+            if (slot == 2)
+                text += StoredInDB1;
+            forms::ui().msgBox(text, forms::vbCritical, slot == 1 ? gDB1Path : gDB2Path);
             logError(slot == 1 ? QStringLiteral("errUpdateDB1;") : QStringLiteral("errUpdateDB2;"), e);
             return {slot == 1 ? StoreOutcome::FailedDB1 : StoreOutcome::FailedDB2, backupPresent()};
         }

@@ -6,15 +6,18 @@
 // tournament play the link to the tournament (copied into database 2 first).
 //
 // The two databases share no transaction, so a store can end with only database 1
-// holding the match; the backup then stays. Storing a restored match (perhaps played on)
-// skips a database that holds a game of the same beginner whose first inning began at
-// the same moment, so restoring and storing completes only the missing database. A match
-// begun on the players form is new to both databases and is never skipped.
+// holding the match; the backup then stays. Storing a restored match skips a database
+// that holds a game of the same two players whose first inning began at the same moment,
+// and gives a database that misses it a copy of that game, so restoring and storing
+// completes only the missing database, and both hold the same match. A match begun on
+// the players form is new to both databases and is never skipped.
 //
 // Failures:
 // - in a database's phase: that transaction is rolled back; the box (critical icon)
 //   "<n>: <description>\r\n\r\nSpiel wurde NICHT gespeichert!" is titled with the path of
-//   the database that failed (gDB1Path or gDB2Path) and the log gets "errUpdateDB1;" or
+//   the database that failed (gDB1Path or gDB2Path); for database 2 a line follows that
+//   says database 1 holds the match and "Spiel > wiederherstellen" completes database 2.
+//   The log gets "errUpdateDB1;" or
 //   "errUpdateDB2;" with "<n>;<description>". A database committed before stays so;
 //   the backup stays.
 // - after both databases hold the match (closing the recordsets, deleting the backup):
@@ -62,6 +65,20 @@ struct StoreResult {
 // success rsConditions and rsCurrentGame are closed and the backup is deleted; on a
 // failure both stay as they were.
 StoreResult storeMatch(const MatchSetup& setup);
+
+// What the restored match (rsCurrentGame just loaded) is to the two players chosen.
+struct RestoreCheck {
+    // Not empty: the backup belongs to other players, or to these two the other way round
+    // (it would be stored a second time, with the points exchanged); the message that
+    // refuses the restore.
+    QString refusal;
+    // A database holds the match already. It has ended there, so it is not played on:
+    // storing it gives the other database a copy of that game.
+    bool stored = false;
+};
+// A backup that names its players is compared with gPlayers; one that does not is
+// refused only when a database holds the match with the players exchanged.
+RestoreCheck checkRestoredMatch();
 
 // Whether the running-match backup gCurrentGameFile exists.
 bool backupPresent();

@@ -147,7 +147,8 @@ void GameForm::Form_Load()
             rsCurrentGame->Update();
         }
     });
-    mPlayerAtTable = 1;
+    // A restored match goes on at the turn its backup was saved at.
+    mPlayerAtTable = shell::CurrentGameRestored() ? shell::CurrentGameTurn().playerAtTable : 1;
     m_scores.reset();
     // Loaded by the layout for the window's width.
     m_fontsWidth = -1;
@@ -189,6 +190,7 @@ void GameForm::Form_Unload(int& cancel)
 void GameForm::DisplayAction(int Button)
 {
     runtime::Steps steps;
+    bool inningEnded = false;
     steps([&] {
         ado::Recordset& rs = *rsCurrentGame;
         if (Button == forms::vbLeftButton) {
@@ -197,8 +199,7 @@ void GameForm::DisplayAction(int Button)
                 rs.Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
             field.SetValue(field.Value().toDouble() + 1);
         } else if (Button == forms::vbRightButton) {
-            // The file holds the match as it was before this press.
-            shell::SaveGameBackup();
+            inningEnded = true;
             if (mPlayerAtTable != 1) {
                 mPlayerAtTable = 1;
                 const int inning = rs.RecordCount() + 1;
@@ -218,6 +219,10 @@ void GameForm::DisplayAction(int Button)
         rsCurrentGame->Update();
         rsCurrentGame->MoveLast();
     });
+    // The file holds the match as it is after this press, with the player now at the
+    // table, so that a restore resumes at this very turn.
+    if (inningEnded)
+        shell::SaveGameBackup(mPlayerAtTable);
     steps([&] { showScores(); });
     restartShotClock();
 }
@@ -379,7 +384,7 @@ bool GameForm::endsPause()
 
 bool GameForm::endOrContinue()
 {
-    shell::SaveGameBackup();
+    shell::SaveGameBackup(mPlayerAtTable);
     forms::ui().windowAlwaysTop(this, false);
     Timer1->stop();
     setCursorShown(true);
@@ -404,9 +409,9 @@ bool GameForm::endOrContinue()
             }
             // What the last inning list corrected belongs in the backup too.
             if (!goOn)
-                shell::SaveGameBackup();
+                shell::SaveGameBackup(mPlayerAtTable);
         } else {
-            shell::SaveGameBackup();
+            shell::SaveGameBackup(mPlayerAtTable);
             runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
             steps([] { rsCurrentGame->Close(); });
         }

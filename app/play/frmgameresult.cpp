@@ -7,6 +7,7 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/inninglist.h"
@@ -359,6 +360,8 @@ void GameResultForm::DataGrid1_AfterColUpdate(int ColIndex)
         if (shell::handsTableToPlayer2(ColIndex, rsCurrentGame->AbsolutePosition(), rsCurrentGame->RecordCount()))
             frmGame().mPlayerAtTable = 2;
     });
+    // A restore finds every correction, and the turn it may have handed over.
+    shell::SaveGameBackup(frmGame().mPlayerAtTable);
 }
 
 void GameResultForm::DataGrid1_AfterColEdit(int)
@@ -416,6 +419,7 @@ void GameResultForm::cmdDeleteLastReception_Click()
         rsCurrentGame->MoveLast();
         rsCurrentGame->Delete(ado::adAffectCurrent);
         rsCurrentGame->MoveLast();
+        shell::SaveGameBackup(frmGame().mPlayerAtTable);
         DataGrid1->Refresh();
         DisplayResult();
     });

@@ -358,7 +358,6 @@ void PlayersForm::SetControlStates()
         in.kindOfTable = lstKindOfTable->currentRow();
         in.kindOfGamePlay = lstKindOfgamePlay->currentRow();
         in.virtualMatch = mnuVirtualGame->isChecked();
-        in.restoreEnabled = mnuRestoreGame->isEnabled();
         in.backupExists = QFileInfo::exists(shell::gCurrentGameFile);
         in.tournamentRows = tournamentOffered();
         const ControlStates s = controlStates(in);

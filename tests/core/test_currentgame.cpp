@@ -279,3 +279,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurrentGameBadBackup,
                          });
 
 } // namespace
+
+namespace {
+
+// The backup names the two players and the player at the table; a backup written before
+// it did (the five fields alone) still loads, and its last row tells the turn.
+TEST_F(CurrentGame, TheBackupKeepsThePlayersAndTheTurnAndOlderBackupsStillLoad)
+{
+    add({{1, 3, 2, at(7, 19, 0), at(7, 19, 2)}, {2, 1, 0, at(7, 19, 4), at(7, 19, 6)}});
+    shell::gPlayers[1].OwnerID = QStringLiteral("MüllerAnna01011990");
+    shell::gPlayers[2].OwnerID = QStringLiteral("O'BrienSean17031985");
+    shell::SaveGameBackup(2);
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(rsCurrentGame->Fields().Count(), 5); // the grid and the store see the five
+    EXPECT_EQ(shell::CurrentGameTurn().playerAtTable, 2);
+    EXPECT_EQ(shell::CurrentGameTurn().player1Id, QStringLiteral("MüllerAnna01011990"));
+    EXPECT_EQ(shell::CurrentGameTurn().player2Id, QStringLiteral("O'BrienSean17031985"));
+    // A save without a turn keeps the one saved last.
+    shell::SaveGameBackup();
+    ASSERT_TRUE(restore());
+    EXPECT_EQ(shell::CurrentGameTurn().playerAtTable, 2);
+    shell::gPlayers[1].OwnerID.clear();
+    shell::gPlayers[2].OwnerID.clear();
+
+    struct Case {
+        const char* name;
+        QVariant lastDateTime2;
+        int atTable;
+    };
+    for (const Case& c : {Case{"player 1's turn open", QVariant(), 1}, Case{"player 1's turn over", at(8, 9, 1), 2}}) {
+        SCOPED_TRACE(c.name);
+        shell::NewCurrentGame();
+        add({{1, 2, 2, at(8, 9, 0), at(8, 9, 0, 30)}, {2, 0, 0, at(8, 9, 0, 50), c.lastDateTime2}});
+        rsCurrentGame->Save(shell::gCurrentGameFile); // as the backup was written before
+        ASSERT_TRUE(restore());
+        EXPECT_EQ(rows().size(), 2);
+        EXPECT_EQ(shell::CurrentGameTurn().playerAtTable, c.atTable);
+        EXPECT_TRUE(shell::CurrentGameTurn().player1Id.isEmpty());
+        EXPECT_TRUE(shell::CurrentGameTurn().player2Id.isEmpty());
+    }
+}
+
+} // namespace

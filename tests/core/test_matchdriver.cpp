@@ -258,6 +258,34 @@ TEST_F(MatchDriver, AVirtualMatchSpreadsItsTimeOverThePoints)
     expectCleanedUp();
 }
 
+// The backup holds the rebuilt times before the store, so that a restore after a failed
+// store finds the match that database 1 holds, with the entered times.
+TEST_F(MatchDriver, AVirtualMatchIsBackedUpWithItsRebuiltTimesBeforeItIsStored)
+{
+    ui->setNow(at(14, 30));
+    enterVirtual(at(10, 0), at(10, 59), QStringLiteral("0"));
+    host.scoreboard = [] {
+        // The scoreboard begins the first inning now and saves it at a right press.
+        rsCurrentGame->AddNew();
+        rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(1);
+        rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(3);
+        rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
+        rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(14, 30));
+        rsCurrentGame->Update();
+        shell::gPlayers[1].TotalPoints = 3;
+        shell::SaveGameBackup(2);
+    };
+    host.storeSucceeds = false;
+    driver.run();
+    ASSERT_TRUE(host.stored);
+    shell::NewCurrentGame();
+    QDateTime start;
+    ASSERT_TRUE(shell::LoadCurrentGame(start));
+    EXPECT_EQ(start, at(10, 0));
+    EXPECT_EQ(innings(), host.stored->innings);
+    EXPECT_EQ(innings(), (std::vector<Inning>{{3, 0, at(10, 0), at(10, 45)}}));
+}
+
 TEST_F(MatchDriver, AVirtualMatchWithoutPointsKeepsEveryTimestampAtTheStart)
 {
     enterVirtual(at(10, 0), at(10, 59), QStringLiteral("3"));

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "support/printers.h"
 
@@ -89,24 +90,23 @@ INSTANTIATE_TEST_SUITE_P(
                                          i.slot2Open = false;
                                      }),
                                 {true, false, false, false, true}},
-                      // Virtual mode: the restore menu keeps the state the mode gave it...
-                      StateCase{"virtual, restore off",
+                      // Virtual mode: the restore menu stays off, whatever enabled it (a busy
+                      // phase enables every control), so that a restore never mixes with the
+                      // pre-filled innings.
+                      StateCase{"virtual, start on",
                                 with(ready(), [](ControlInputs& i) { i.virtualMatch = true; }),
                                 {true, true, true, false, false}},
-                      StateCase{"virtual, restore on, start off",
+                      StateCase{"virtual, start off",
                                 with(ready(),
                                      [](ControlInputs& i) {
                                          i.virtualMatch = true;
-                                         i.restoreEnabled = true;
                                          i.kindOfGame = -1;
                                      }),
-                                {true, false, true, true, false}},
-                      // ...unless the backup is gone.
-                      StateCase{"virtual, restore on, no backup",
+                                {true, false, true, false, false}},
+                      StateCase{"virtual, no backup",
                                 with(ready(),
                                      [](ControlInputs& i) {
                                          i.virtualMatch = true;
-                                         i.restoreEnabled = true;
                                          i.backupExists = false;
                                      }),
                                 {true, true, true, false, false}}));
@@ -122,8 +122,13 @@ TEST(SameDatabaseFile, ComparesCanonicalPathsAndKeepsCase)
     }
     const QString link = dir + QStringLiteral("/link.quma");
     ASSERT_TRUE(QFile::link(file, link));
+    // A second name of the same file, which no path comparison sees.
+    const QString hardLink = dir + QStringLiteral("/Zweitname.quma");
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hardLink).constData()), 0);
 
     EXPECT_TRUE(setup::sameDatabaseFile(file, file));
+    EXPECT_TRUE(setup::sameDatabaseFile(hardLink, file));
+    EXPECT_TRUE(setup::sameDatabaseFile(link, hardLink));
     EXPECT_TRUE(setup::sameDatabaseFile(file, dir + QStringLiteral("/./Meier_Hans.quma")));
     EXPECT_TRUE(setup::sameDatabaseFile(file, link));
     // Two files whose names differ in case only are two databases here.

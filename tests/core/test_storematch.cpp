@@ -13,6 +13,7 @@
 #include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
+#include "core/matchdriver.h"
 #include "core/writelog.h"
 #include "runtime/datetext.h"
 
@@ -333,7 +334,12 @@ TEST_F(StoreMatch, EveryFailurePointLeavesEachDatabaseWithTheMatchOnceOrNotAtAll
         const forms::UiCall box = ui->calls(forms::UiCall::MsgBox).first();
         EXPECT_EQ(box.style, forms::vbCritical);
         EXPECT_EQ(box.title, failing);
-        EXPECT_TRUE(box.text.endsWith(QStringLiteral("\r\n\r\n") + NotStored)) << box.text.toStdString();
+        // Database 1 holds the match when database 2 fails, and the box says so.
+        const QString ending = QStringLiteral("\r\n\r\n") + NotStored
+                               + (point.slot == 2 ? QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; "
+                                                                   "\"Spiel > wiederherstellen\" ergänzt Datenbank 2.")
+                                                  : QString());
+        EXPECT_TRUE(box.text.endsWith(ending)) << box.text.toStdString();
         EXPECT_TRUE(box.text.startsWith(QString::number(ado::ErrEngine) + QStringLiteral(": ")))
             << box.text.toStdString();
         const QString tag = point.slot == 1 ? QStringLiteral(";errUpdateDB1;") : QStringLiteral(";errUpdateDB2;");
@@ -392,27 +398,171 @@ TEST_F(StoreMatch, ADatabaseHoldingTheMatchIsSkippedOnEveryLaterStore)
     EXPECT_EQ(counts(path2), once());
 }
 
-TEST_F(StoreMatch, ARestoredMatchPlayedOnIsStillTheSameMatch)
+// The database that missed the store gets the game the other one holds, as it is stored
+// there: its times, kinds, ratings, innings and tournament, whatever the restored
+// recordset and the players form say now.
+TEST_F(StoreMatch, TheDatabaseThatMissedTheStoreGetsTheGameTheOtherHolds)
 {
-    // The restore resumes the match; an inning ended after it does not make it another
-    // match for the database that holds it already.
+    tournamentPlay();
     startMatch({{2, 1}, {0, 0}});
+    rsConditions = std::make_unique<ado::Recordset>();
+    rsConditions->Fields().Append(QStringLiteral("Ausstrahlung"), ado::adChar, 1);
+    rsConditions->Fields().Append(QStringLiteral("Note"), ado::adChar, 255);
+    rsConditions->Open();
+    for (const QStringList& row : {QStringList{"4", "gut"}, QStringList{"2", ""}}) {
+        rsConditions->AddNew();
+        rsConditions->Fields(0).SetValue(row[0]);
+        rsConditions->Fields(1).SetValue(row[1]);
+    }
+    rsConditions->Update();
     ado::testhook::failWrite(1, SQLITE_FULL, path2);
     ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
     ado::testhook::reset();
+    rsConditions.reset();
 
     restoreMatch();
-    rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(at(19, 1, 20));
+    // What the restore knows differs: the end is now, the kinds and ratings as the form
+    // holds them today, and an inning more than database 1 has.
+    setup.gameEndTime = at(23, 0);
+    setup.kindOfGameId = 3;
+    setup.ratings1 = {{QStringLiteral("Gegenspieler"), QStringLiteral("1")}};
+    rsCurrentGame->MoveLast();
     rsCurrentGame->AddNew();
     rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(3);
     rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(4);
-    rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
     rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(19, 2));
     rsCurrentGame->Update();
     EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
 
-    EXPECT_EQ(counts(path1), (Counts{1, 2, 4, 0}));
-    EXPECT_EQ(counts(path2), (Counts{1, 2, 6, 0}));
+    EXPECT_EQ(counts(path1), once());
+    EXPECT_EQ(counts(path2), once());
+    const QString game = QStringLiteral("SELECT KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, StartTime, "
+                                        "EndTime, Statistic FROM T_Games");
+    const QString players = QStringLiteral("SELECT PlayerID, Gegenspieler, Material, Umgebung, KörpEmpfinden, "
+                                           "Ausstrahlung, Note FROM T_Players_Game ORDER BY rowid");
+    const QString plays = QStringLiteral("SELECT PlayerID, Reception, Points, DateTime FROM T_GamePlay ORDER BY rowid");
+    const QString links = QStringLiteral("SELECT TournamentID FROM T_Tournaments_Games");
+    for (const QString& query : {game, players, plays, links})
+        EXPECT_EQ(raw(path2).rows(query), raw(path1).rows(query)) << query.toStdString();
+    EXPECT_EQ(raw(path2).rows(game).value(0).value(5), QVariant(QStringLiteral("2024-03-15 20:00:00")));
+    EXPECT_EQ(raw(path2).rows(players).value(0).value(5), QVariant(4LL));
+}
+
+namespace {
+
+// The players form around the match driver: a restore runs the scoreboard (noted) and
+// stores with the test's setup.
+class RestoreHost : public shell::MatchDriverHost {
+public:
+    explicit RestoreHost(MatchSetup& setup) : m_setup(setup) {}
+    std::optional<shell::VirtualMatchInput> virtualMatch() override { return std::nullopt; }
+    void setFormBusy(bool) override {}
+    void showScoreboard() override { ++scoreboards; }
+    void showGameEnd() override {}
+    bool storeMatch() override
+    {
+        ++stores;
+        return shell::storeMatch(m_setup).outcome == StoreOutcome::Stored;
+    }
+    void setControlStates() override {}
+    int scoreboards = 0;
+    int stores = 0;
+
+private:
+    MatchSetup& m_setup;
+};
+
+} // namespace
+
+// The backup knows its two players: chosen the other way round, or other players, the
+// restore is refused with a message and stores nothing, so no second game with the
+// points exchanged ever reaches a database. A backup written before it named its players
+// is refused when a database holds it with the players exchanged.
+TEST_F(StoreMatch, ARestoreWithTheDatabasesExchangedOrOtherPlayersIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool namesPlayers; // a backup that names its two players
+        bool otherPlayer;  // slot 2 holds a third player instead
+        const char* message;
+    };
+    const Case cases[] = {
+        {"exchanged", true, false, "Das gesicherte Spiel hat Anna Müller begonnen!"},
+        {"exchanged, older backup", false, false, "Das gesicherte Spiel hat Anna Müller begonnen!"},
+        {"another player", true, true, "Das gesicherte Spiel gehört zu anderen Spielern!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDatabases();
+        gPlayers[1].FirstName = QStringLiteral("Anna");
+        gPlayers[1].LastName = QStringLiteral("Müller");
+        gPlayers[2].FirstName = QStringLiteral("Sean");
+        gPlayers[2].LastName = QStringLiteral("O'Brien");
+        startMatch({{3, 0}, {1, 4}});
+        if (c.namesPlayers)
+            SaveGameBackup(1);
+        ado::testhook::failWrite(1, SQLITE_FULL, path2);
+        ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+        ado::testhook::reset();
+        ui->clearCalls();
+
+        // Chosen the other way round: Sean's database in slot 1.
+        gConn1().Close();
+        gConn2().Close();
+        gConn1().Open(path2);
+        gConn2().Open(path1);
+        std::swap(gPlayers[1], gPlayers[2]);
+        if (c.otherPlayer)
+            gPlayers[1].OwnerID = QStringLiteral("MeierHans02021970");
+        RestoreHost host(setup);
+        shell::MatchDriver driver(host);
+        driver.restore();
+
+        EXPECT_EQ(host.scoreboards, 0);
+        EXPECT_EQ(host.stores, 0);
+        ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+        EXPECT_TRUE(ui->messages().first().startsWith(QString::fromUtf8(c.message)))
+            << ui->messages().first().toStdString();
+        EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).first().style, forms::vbExclamation);
+        EXPECT_EQ(counts(path1), once());
+        EXPECT_EQ(counts(path2), Counts{});
+        EXPECT_TRUE(backupPresent());
+        std::swap(gPlayers[1], gPlayers[2]);
+        gPlayers[2].OwnerID = Sean;
+        gPlayers[1].OwnerID = Anna;
+    }
+}
+
+// A restored match that database 1 holds has ended there: the restore stores it at once,
+// without the scoreboard, and database 2 gets that game; a match no database holds is
+// played on.
+TEST_F(StoreMatch, ARestoredMatchThatADatabaseHoldsIsNotPlayedOn)
+{
+    startMatch({{2, 1}, {0, 0}});
+    SaveGameBackup(1);
+    {
+        RestoreHost host(setup);
+        shell::MatchDriver driver(host);
+        driver.restore();
+        EXPECT_EQ(host.scoreboards, 1); // in no database yet: the match goes on
+    }
+    freshDatabases();
+    startMatch({{2, 1}, {0, 0}});
+    SaveGameBackup(1);
+    ado::testhook::failWrite(1, SQLITE_FULL, path2);
+    ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+    ado::testhook::reset();
+    ui->clearCalls();
+
+    RestoreHost host(setup);
+    shell::MatchDriver driver(host);
+    driver.restore();
+    EXPECT_EQ(host.scoreboards, 0);
+    EXPECT_EQ(host.stores, 1);
+    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_EQ(counts(path1), once());
+    EXPECT_EQ(counts(path2), once());
+    EXPECT_FALSE(backupPresent());
 }
 
 TEST_F(StoreMatch, AGameDeletedSinceTheFailedStoreIsStoredAgain)

@@ -4,10 +4,11 @@
 //
 // It reports on standard output, one line each, flushed before it goes on:
 //   "L <state>"  the match it starts from ("L -": a new match, no backup);
-//   "S <state>"  the rows just before a right press or Esc, which the backup is about to hold;
+//   "S <state>"  the rows a right press (after it) or Esc is about to save in the backup;
 //   "D"          that action has returned;
 //   "E"          the innings are played.
-// A state is the rows as "receptions:player1:player2:datetime1:datetime2" joined by "|".
+// A state is the rows as "receptions:player1:player2:datetime1:datetime2" joined by "|",
+// then "#" and the player at the table.
 // Exit code 0: played; 2: set-up failed.
 
 #include "play/frmgame.h"
@@ -60,20 +61,38 @@ int main(int argc, char** argv)
     setup::frmPlayers().mskTimeLimit->setText(QStringLiteral("40"));
 
     shell::NewCurrentGame();
-    if (QFile::exists(shell::gCurrentGameFile)) {
+    const bool restored = QFile::exists(shell::gCurrentGameFile);
+    if (restored) {
         QDateTime start;
         if (!shell::LoadCurrentGame(start))
             return 2;
         setup::frmPlayers().GameStartTime = start;
-        report(QStringLiteral("L ") + testsupport::matchState(*shell::rsCurrentGame));
     } else {
         setup::frmPlayers().GameStartTime = ui->now();
-        report(QStringLiteral("L -"));
     }
 
     play::GameForm& board = play::frmGame();
     board.ensureLoaded();
     board.show();
+    const auto state = [&] {
+        return testsupport::matchState(*shell::rsCurrentGame) + u'#' + QString::number(board.mPlayerAtTable);
+    };
+    // The turn the scoreboard resumes at is part of what the backup held.
+    report(restored ? QStringLiteral("L ") + state() : QStringLiteral("L -"));
+    // What a right press leaves: player 1's ends his turn in the last row, player 2's
+    // opens the next inning.
+    const auto afterRightPress = [&] {
+        QStringList rows = testsupport::matchState(*shell::rsCurrentGame).split(u'|');
+        const QString now = ui->now().toString(QStringLiteral("yyyyMMddHHmmss"));
+        if (board.mPlayerAtTable == 1) {
+            QStringList cells = rows.last().split(u':');
+            cells[4] = now;
+            rows.last() = cells.join(u':');
+            return rows.join(u'|') + QStringLiteral("#2");
+        }
+        rows << QString::number(rows.size() + 1) + QStringLiteral(":0:0:") + now + QStringLiteral(":-");
+        return rows.join(u'|') + QStringLiteral("#1");
+    };
     QWidget* const targets[] = {board.lblScore1,   board.lblScore2,    board.lblPlayer1,
                                 board.lblAverage2, board.lblReception, &board};
     auto press = [&](Qt::MouseButton button) {
@@ -87,12 +106,12 @@ int main(int argc, char** argv)
             press(Qt::LeftButton);
         ui->advance(random.bounded(5, 60));
         if (random.bounded(8) == 0) {
-            report(QStringLiteral("S ") + testsupport::matchState(*shell::rsCurrentGame));
+            report(QStringLiteral("S ") + state());
             QTimer::singleShot(0, [] { play::frmGameResult().cmdContinue_Click(); });
             QTest::keyClick(&board, Qt::Key_Escape);
             report(QStringLiteral("D"));
         }
-        report(QStringLiteral("S ") + testsupport::matchState(*shell::rsCurrentGame));
+        report(QStringLiteral("S ") + afterRightPress());
         press(Qt::RightButton);
         report(QStringLiteral("D"));
     }

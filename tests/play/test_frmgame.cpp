@@ -241,7 +241,7 @@ TEST_F(Scoreboard, PressesScoreWhereTheyShould)
     }
 }
 
-TEST_F(Scoreboard, RightPressesEndInningsAndBackUpTheStateBefore)
+TEST_F(Scoreboard, RightPressesEndInningsAndBackUpTheStateAfter)
 {
     play::GameForm& f = load();
     press(f.lblScore1);
@@ -252,6 +252,7 @@ TEST_F(Scoreboard, RightPressesEndInningsAndBackUpTheStateBefore)
     EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
     EXPECT_EQ(last("DateTime2").toDateTime(), ui->now());
     EXPECT_EQ(backupRows(), 1);
+    EXPECT_EQ(backupValue(1, "PlayerAtTable"), 2);
     EXPECT_TRUE(f.lblCounter1->isHidden());
     EXPECT_FALSE(f.lblCounter2->isHidden());
     press(f.lblScore1);
@@ -264,12 +265,64 @@ TEST_F(Scoreboard, RightPressesEndInningsAndBackUpTheStateBefore)
     EXPECT_EQ(last("Player1").toInt(), 0);
     EXPECT_EQ(last("Player2").toInt(), 0);
     EXPECT_EQ(last("DateTime1").toDateTime(), ui->now());
-    // The file holds the match before R2: one row, player 2's point in it.
-    EXPECT_EQ(backupRows(), 1);
+    // The file holds the match after R2: the next inning open, player 1 at the table.
+    EXPECT_EQ(backupRows(), 2);
     EXPECT_EQ(backupValue(1, "Player2"), 1);
+    EXPECT_EQ(backupValue(2, "PlayerAtTable"), 1);
     EXPECT_EQ(f.lblReception->text(), QStringLiteral("2"));
     EXPECT_EQ(f.lblAverage1->text(), QStringLiteral("1,000")); // 2 points over 2 rows
     EXPECT_EQ(f.lblAverage2->text(), QStringLiteral("1,000")); // 1 point over 1 finished inning
+}
+
+// Killed after a right press and restored, the scoreboard goes on at the very turn: the
+// inning, the player at the table, his counter and both averages are those of the
+// moment the press left, and the next press scores for the right player.
+TEST_F(Scoreboard, ARestoredMatchResumesAtTheTurnItsBackupWasSavedAt)
+{
+    struct Case {
+        const char* name;
+        int rightPresses; // after 3 points of player 1 and 1 of player 2 in each inning
+        int atTable;
+        QString reception, score1, score2, average1, average2;
+    };
+    const Case cases[] = {
+        // Player 2 ended inning 2: inning 3 is open, player 1 at the table.
+        {"after player 2", 4, 1, QStringLiteral("3"), QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("2,000"),
+         QStringLiteral("1,000")},
+        // Player 1 ended inning 2: player 2 at the table in it.
+        {"after player 1", 3, 2, QStringLiteral("2"), QStringLiteral("6"), QStringLiteral("1"), QStringLiteral("3,000"),
+         QStringLiteral("0,500")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        shell::NewCurrentGame();
+        play::GameForm& f = load();
+        for (int i = 0; i < c.rightPresses; ++i) {
+            for (int p = 0; p < (f.mPlayerAtTable == 1 ? 3 : 1); ++p)
+                press(f.lblScore1);
+            ui->advance(20);
+            press(f.lblScore1, Qt::RightButton);
+        }
+        // The kill: the window is gone, the file stays.
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::NewCurrentGame();
+        QDateTime start;
+        ASSERT_TRUE(shell::LoadCurrentGame(start));
+        play::GameForm& g = load();
+        EXPECT_EQ(g.mPlayerAtTable, c.atTable);
+        EXPECT_EQ(g.lblReception->text(), c.reception);
+        EXPECT_EQ(g.lblScore1->text(), c.score1);
+        EXPECT_EQ(g.lblScore2->text(), c.score2);
+        EXPECT_EQ(g.lblAverage1->text(), c.average1);
+        EXPECT_EQ(g.lblAverage2->text(), c.average2);
+        EXPECT_EQ(g.lblCounter1->isHidden(), c.atTable != 1);
+        EXPECT_EQ(g.lblCounter2->isHidden(), c.atTable != 2);
+        press(g.lblScore1);
+        EXPECT_EQ(last(c.atTable == 1 ? "Player1" : "Player2").toInt(), 1);
+        g.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 TEST_F(Scoreboard, ShotClockWarnsEndsOnceAndStartsOverAfterAnAction)

@@ -1,7 +1,8 @@
 // A match scored on the real scoreboard in a child process, killed with SIGKILL at random
 // moments and restored each time from the backup: every restore must hold exactly the
 // rows of the last right press or Esc (or of the one in flight when the kill came), so
-// that no inning is lost and none doubled. The seed is printed; QUMA_KILL_SEED repeats it.
+// that no inning is lost and none doubled, and the player at the table as it left him. The seed is printed;
+// QUMA_KILL_SEED repeats it.
 
 #include "support/programfolder.h"
 
@@ -71,7 +72,8 @@ protected:
         QDateTime start;
         if (!shell::LoadCurrentGame(start))
             return QStringLiteral("(not restored)");
-        return testsupport::matchState(*shell::rsCurrentGame);
+        return testsupport::matchState(*shell::rsCurrentGame) + u'#'
+               + QString::number(shell::CurrentGameTurn().playerAtTable);
     }
 
     // Inning numbers 1..n, each once.

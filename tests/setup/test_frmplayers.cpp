@@ -684,7 +684,11 @@ TEST_F(PlayersForm, AFailedStoreUnloadsTheFormAndKeepsTheBackup)
     ado::testhook::reset();
 
     ASSERT_EQ(ui->messages().size(), 3);
-    EXPECT_TRUE(ui->messages().last().endsWith(QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!")));
+    // The title, database 2's path, is not shown by every desktop: a line says what happened.
+    EXPECT_TRUE(ui->messages().last().endsWith(
+        QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!\r\nDas Spiel ist in Datenbank 1 gespeichert; "
+                       "\"Spiel > wiederherstellen\" ergänzt Datenbank 2.")))
+        << ui->messages().last().toStdString();
     EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).last().title, sean);
     EXPECT_FALSE(f.loaded());
     EXPECT_FALSE(isOpen(shell::gConn1()));
