@@ -44,10 +44,7 @@ QString withoutMnemonic(const QString& text)
     return out;
 }
 
-bool shown(const QWidget* widget, const QWidget* window)
-{
-    return widget == window || widget->isVisibleTo(window);
-}
+bool shown(const QWidget* widget, const QWidget* window) { return widget == window || widget->isVisibleTo(window); }
 
 class Walk {
 public:
@@ -124,9 +121,8 @@ public:
                 opt.fontMetrics = QFontMetrics(font.value<QFont>());
             opt.icon = model->headerData(section, header->orientation(), Qt::DecorationRole).value<QIcon>();
             if (header->isSortIndicatorShown() && header->sortIndicatorSection() == section)
-                opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder
-                                        ? QStyleOptionHeader::SortDown
-                                        : QStyleOptionHeader::SortUp;
+                opt.sortIndicator = header->sortIndicatorOrder() == Qt::AscendingOrder ? QStyleOptionHeader::SortDown
+                                                                                       : QStyleOptionHeader::SortUp;
             opt.rect = header->orientation() == Qt::Horizontal
                            ? QRect(0, 0, header->sectionSize(section), header->height())
                            : QRect(0, 0, header->width(), header->sectionSize(section));
@@ -144,7 +140,8 @@ public:
         // A grid may scroll to columns it has no room for.
         if (qobject_cast<const QListView*>(view) && view->horizontalScrollBar()->isVisibleTo(m_window))
             m_cut.push_back({where + QStringLiteral(" needs a horizontal scroll bar"), QString(),
-                             view->viewport()->width(), view->viewport()->width() + view->horizontalScrollBar()->maximum()});
+                             view->viewport()->width(),
+                             view->viewport()->width() + view->horizontalScrollBar()->maximum()});
         const QAbstractItemModel* model = view->model();
         if (!model)
             return;

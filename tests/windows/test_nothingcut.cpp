@@ -77,7 +77,8 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              label->setWordWrap(true);
              label->resize(150, fits ? 200 : label->fontMetrics().height());
          }},
-        {"button", [&](QWidget* window, bool fits) { place(new QPushButton(QStringLiteral("&") + Long, window), fits); }},
+        {"button",
+         [&](QWidget* window, bool fits) { place(new QPushButton(QStringLiteral("&") + Long, window), fits); }},
         {"check box", [&](QWidget* window, bool fits) { place(new QCheckBox(Long, window), fits); }},
         {"radio button", [&](QWidget* window, bool fits) { place(new QRadioButton(Long, window), fits); }},
         {"list header",
@@ -163,9 +164,10 @@ void fillLongData(const QString& path)
                               {db::Opponents[1], "Jörg-Günther", "Überbrück-Wöhrmann", "1964-02-29 00:00:00"},
                               {db::Opponents[2], "Marie-Luise", "Bößenrödt-Älbrechts", "1990-01-01 00:00:00"}};
     for (const Person& p : persons)
-        c.Execute(person, {p.id, stamp, QString::fromUtf8(p.first), QString::fromUtf8(p.last),
-                           QString::fromLatin1(p.birthday), QStringLiteral("hans-juergen.mueller@beispiel-verein.de"),
-                           QStringLiteral("+49 7031 1234567"), QStringLiteral("Große Ölbergstraße 128, 71034 Böblingen")});
+        c.Execute(person,
+                  {p.id, stamp, QString::fromUtf8(p.first), QString::fromUtf8(p.last), QString::fromLatin1(p.birthday),
+                   QStringLiteral("hans-juergen.mueller@beispiel-verein.de"), QStringLiteral("+49 7031 1234567"),
+                   QStringLiteral("Große Ölbergstraße 128, 71034 Böblingen")});
     c.Execute(QStringLiteral("INSERT INTO T_Locations (LocationID, LastModified, Name, ShortName, Contact, Phone, "
                              "Address) VALUES (1, ?, ?, ?, ?, ?, ?)"),
               {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ Süd"),
@@ -268,7 +270,7 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         EXPECT_FALSE(frmStatistic().datgPersons->horizontalScrollBar()->isVisible());
     };
     const WindowCase cases[] = {
-        {"start screen", [] () -> forms::Form& { return shell::frmStart(); }},
+        {"start screen", []() -> forms::Form& { return shell::frmStart(); }},
         {"data menu",
          [&]() -> forms::Form& {
              ui->queueOpenFile(file);
