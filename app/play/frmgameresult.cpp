@@ -216,7 +216,8 @@ void GameResultForm::Form_Resize()
         return;
     }
     grid->Columns(0).SetWidth(ReceptionsWidth);
-    const int half = std::max(0, (gridWidth - ReceptionsWidth) / 2);
+    // The column may have taken more to show its header whole.
+    const int half = std::max(0, (gridWidth - grid->Columns(0).Width()) / 2);
     grid->Columns(1).SetWidth(half);
     grid->Columns(2).SetWidth(half);
 }

@@ -192,8 +192,8 @@ TEST_F(InningList, TheListShowsTheMatchWithCaptionsTotalsAndChart)
     EXPECT_TRUE(grid.Columns(0).Locked());
     EXPECT_FALSE(grid.model()->flags(grid.model()->index(0, 0)) & Qt::ItemIsEditable);
     EXPECT_EQ(grid.Columns(0).Alignment(), forms::dbgCenter);
-    EXPECT_NEAR(grid.Columns(0).Width(), 800, 15); // whole pixels
-    EXPECT_EQ(grid.model()->rowCount(), 3);        // no add row
+    EXPECT_GE(grid.Columns(0).Width(), 800 - 15); // more where its header needs it
+    EXPECT_EQ(grid.model()->rowCount(), 3);       // no add row
     EXPECT_EQ(f.fraPlayer1->title(), QStringLiteral("Hans Meier"));
     EXPECT_EQ(f.fraPlayer2->title(), QStringLiteral("Eva Müller"));
     // The worked example: player 2's average over the innings he has completed.
