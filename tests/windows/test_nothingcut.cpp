@@ -311,3 +311,22 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The walk finds a window's text made not to fit, and says which one.
+TEST_F(WindowWalk, AWindowWithATextMadeNotToFitFails)
+{
+    statistics::StatisticForm& f = statistics::frmStatistic();
+    f.ensureLoaded();
+    testsupport::fireTimer(f.timGetData.get());
+    show(f);
+    ASSERT_TRUE(testsupport::allTextsFit(&f));
+    f.lblLast->setText(QStringLiteral("letzten vierzehn Kalendertage"));
+    const std::vector<testsupport::CutText> cut = testsupport::cutTexts(&f);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_TRUE(cut[0].where.endsWith(QStringLiteral("/lblLast"))) << cut[0].where.toStdString();
+    EXPECT_GT(cut[0].needed, cut[0].room);
+}
+
+} // namespace
