@@ -9,6 +9,7 @@
 #include "support/timers.h"
 
 #include "ado/connection.h"
+#include "core/currentgame.h"
 #include "core/database.h"
 #include "core/globals.h"
 #include "forms/form.h"
@@ -19,6 +20,7 @@
 #include "masterdata/grideditor.h"
 #include "play/frmcolors.h"
 #include "play/frmgameend.h"
+#include "play/frmgameresult.h"
 #include "runtime/datetext.h"
 #include "setup/frmplayers.h"
 #include "shell/formroutines.h"
@@ -229,6 +231,10 @@ protected:
             form->release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         shell::CloseDB(1);
+        shell::rsCurrentGame.reset();
+        shell::gCurrentGameFile.clear();
+        shell::gPlayers[1] = {};
+        shell::gPlayers[2] = {};
         shell::gDb1Name.clear();
         shell::gIniFile.clear();
     }
@@ -269,6 +275,25 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
     const auto opponentsSideBySide = [] {
         EXPECT_FALSE(frmStatistic().datgPersons->horizontalScrollBar()->isVisible());
     };
+    const auto match = [&] {
+        if (shell::rsCurrentGame)
+            return;
+        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        shell::gPlayers[1].FirstName = QStringLiteral("Hans-Jürgen");
+        shell::gPlayers[1].LastName = QStringLiteral("Müller-Lüdenscheidt");
+        shell::gPlayers[2].FirstName = QStringLiteral("Jörg-Günther");
+        shell::gPlayers[2].LastName = QStringLiteral("Überbrück-Wöhrmann");
+        shell::NewCurrentGame();
+        for (int r = 1; r <= 3; ++r) {
+            shell::rsCurrentGame->AddNew();
+            shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
+            shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1000 + 111 * r);
+            shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(999 * r);
+            shell::rsCurrentGame->Update();
+        }
+        shell::rsCurrentGame->MoveFirst();
+        shell::SaveGameBackup();
+    };
     const WindowCase cases[] = {
         {"start screen", []() -> forms::Form& { return shell::frmStart(); }},
         {"data menu",
@@ -293,6 +318,16 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         {"players", []() -> forms::Form& { return setup::frmPlayers(); }},
         {"new database", []() -> forms::Form& { return shell::frmNewDB(); }},
         {"colours", []() -> forms::Form& { return play::frmColors(); }},
+        {"match end",
+         [&]() -> forms::Form& {
+             match();
+             return play::frmGameEnd();
+         }},
+        {"inning list",
+         [&]() -> forms::Form& {
+             match();
+             return play::frmGameResult();
+         }},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen")
