@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Installs every Debian 12 package that building, running and testing Quma needs.
+# Installs every Debian 12 package that building and running Quma needs; with --tests also
+# what only the tests use (a headless spreadsheet program that opens the saved reports).
 # Safe to run again: when everything is there it only checks and returns.
 set -euo pipefail
+
+with_tests=false
+for arg in "$@"; do
+  case "$arg" in
+    --tests) with_tests=true ;;
+    *) echo "usage: $0 [--tests]" >&2; exit 2 ;;
+  esac
+done
 
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -14,6 +23,12 @@ packages=(
   xdg-utils
   clang-format git
 )
+
+# The report tests convert every saved workbook to PDF with it; without it they skip.
+test_packages=(
+  libreoffice-calc-nogui
+)
+if $with_tests; then packages+=("${test_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -10,8 +10,11 @@
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "sheet/handover.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <new>
 
 namespace statistics {
@@ -30,6 +33,14 @@ void logError(const runtime::VbError& e)
 
 ReportRun::ReportRun() = default;
 ReportRun::~ReportRun() = default;
+
+QString savedReportsText(const QStringList& paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("Bericht gespeichert: ") + QDir::toNativeSeparators(paths.front());
+    return QStringLiteral("Berichte gespeichert in: ")
+           + QDir::toNativeSeparators(QFileInfo(paths.front()).absolutePath());
+}
 
 template <class F> bool ReportRun::step(F&& f)
 {
@@ -52,6 +63,12 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
     }
 
     mHost = &host;
+    // A report saved where nothing opens it is logged, and the status bar says where it is.
+    QStringList unopened;
+    sheet::setUnopenedHandler([&unopened](const QString& path) {
+        shell::WriteLog(QStringLiteral("Bericht nicht geöffnet;") + path);
+        unopened << path;
+    });
     step([&] { host.setBusy(true); });
     step([&] { shell::WriteLog(QStringLiteral("Excel version;") + mExcel->Version()); });
 
@@ -121,7 +138,8 @@ void ReportRun::ShowGames(int& mode, ReportHost& host)
         if (mExcel && runtime::val(mExcel->Version()) > 9)
             mExcel.reset();
     });
-    step([&] { host.setStatus(HelpText); });
+    sheet::setUnopenedHandler({});
+    step([&] { host.setStatus(unopened.isEmpty() ? HelpText : savedReportsText(unopened)); });
     mRsGames.reset();
     if (mLoadedConn)
         mLoadedConn->Close();

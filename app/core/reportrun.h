@@ -57,6 +57,10 @@ public:
     virtual GamesSelection selection(int mode) = 0;
 };
 
+// The status text for reports saved where nothing opened them: the path of one, the
+// folder of several.
+QString savedReportsText(const QStringList& paths);
+
 class ReportRun {
 public:
     ReportRun();

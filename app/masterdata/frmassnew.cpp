@@ -12,6 +12,7 @@
 #include "runtime/vberror.h"
 
 #include <QGridLayout>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace masterdata {
@@ -106,6 +107,12 @@ void AssNewForm::FillLocationList()
         }
     });
     List1->setCurrentRow(-1);
+    // The list is as wide as its longest venue, and the window with it.
+    steps([&] {
+        QListWidget* list = List1;
+        list->setMinimumWidth(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(0) + 2 * list->frameWidth()
+                              + list->verticalScrollBar()->sizeHint().width());
+    });
     cmdOK->setEnabled(false);
 }
 

@@ -5,12 +5,15 @@
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/masterdata.h"
+#include "forms/controls.h"
 #include "forms/fieldtext.h"
 #include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
+#include "runtime/twips.h"
 #include "runtime/vberror.h"
 #include "shell/formroutines.h"
 
+#include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -80,12 +83,30 @@ void GamesForm::Form_Load()
             item->setCheckState(0, !statistic.isNull() && statistic.toBool() ? Qt::Checked : Qt::Unchecked);
         }
     });
+    steps([&] { fitColumns(); });
     steps([&] {
         list->setSortKey(GidColumn);
         list->setSortOrder(Qt::AscendingOrder);
         list->setSorted(true);
     });
     m_changed = false;
+}
+
+void GamesForm::fitColumns()
+{
+    // The widths above hold the headers and dates in some fonts only: a column whose texts
+    // need more takes it, and the window widens so that the opponent keeps the rest.
+    forms::ListView* list = ListView1;
+    const int last = list->columnCount() - 1;
+    for (int column = 0; column < last; ++column)
+        forms::widenColumnToTexts(list, column);
+    const int minimumLast = runtime::twipsToPixels(1000);
+    const int lastNeeds = std::max(minimumLast, static_cast<QAbstractItemView*>(list)->sizeHintForColumn(last));
+    const int spare = list->viewport()->width() - list->header()->sectionPosition(last) - lastNeeds;
+    if (spare < 0)
+        resize(width() - spare, height());
+    layout()->activate();
+    shell::AdjustRightColumn(list, 1000);
 }
 
 void GamesForm::Form_Activate()
@@ -95,7 +116,7 @@ void GamesForm::Form_Activate()
         [&] { empty = !rsGames || rsGames->State() != ado::adStateOpen || rsGames->RecordCount() == 0; });
     if (!empty) {
         // A hidden list learns its client width only when it shows.
-        runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { shell::AdjustRightColumn(ListView1, 1000); });
+        runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { fitColumns(); });
         return;
     }
     forms::ui().msgBox(QStringLiteral("keine Spiele vorhanden"));

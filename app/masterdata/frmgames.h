@@ -35,6 +35,8 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // Columns as wide as their texts need, the window wide enough for them.
+    void fitColumns();
     void ListView1_ColumnClick(int column);
 
     bool m_changed = false;

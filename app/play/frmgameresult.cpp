@@ -261,9 +261,9 @@ void GameResultForm::setColumnWidths(int gridWidth)
         return;
     }
     // "Aufnahmen" needs more than 800 twips in most fonts.
-    const int receptions = std::max(ReceptionsWidth, needed(0));
-    grid->Columns(0).SetWidth(receptions);
-    const int half = std::max(0, (gridWidth - receptions) / 2);
+    grid->Columns(0).SetWidth(std::max(ReceptionsWidth, needed(0)));
+    // The column may have taken more to show its header whole.
+    const int half = std::max(0, (gridWidth - grid->Columns(0).Width()) / 2);
     grid->Columns(1).SetWidth(half);
     grid->Columns(2).SetWidth(half);
 }

@@ -65,6 +65,15 @@ PlayersForm& frmPlayers() { return forms::defaultInstance<PlayersForm>(); }
 
 // ---- design ---------------------------------------------------------------------------
 
+void PlayersForm::setPlayerCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    // A name too long for its line takes a second one, still above the lists' captions.
+    const QRect r = forms::geometryTwips(label);
+    const bool oneLine = label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
+    forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), oneLine ? 285 : 480);
+}
+
 void PlayersForm::createControls()
 {
     setCaption(QStringLiteral("Spieldaten:"));
@@ -83,6 +92,7 @@ void PlayersForm::createControls()
         QLabel* l = label->create();
         l->setText(NotChosen);
         forms::setFontBold(l, true);
+        l->setWordWrap(true);
         forms::setGeometryTwips(l, left, 465, 2160, 285);
     }
     QPushButton* exchange = cmdExchangePlayers.create();
@@ -435,7 +445,7 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
         steps([&] { connected = shell::DBConnect(index, path); });
         if (connected) {
             steps([&] { shell::GetDBOwner(index == 1 ? gConn1() : gConn2()); });
-            steps([&] { label->setText(ownerCaption(index)); });
+            steps([&] { setPlayerCaption(label, ownerCaption(index)); });
             slotPath = path;
             if (index == 1)
                 steps([&] { getTourData(); });
@@ -494,9 +504,9 @@ void PlayersForm::cmdExchangePlayers_Click()
         shell::gDB2Path = old1;
         shell::gDB1Path = shell::gDb1Name;
         steps([&] { shell::GetDBOwner(gConn1()); });
-        steps([&] { lblPlayer1->setText(ownerCaption(1)); });
+        steps([&] { setPlayerCaption(lblPlayer1, ownerCaption(1)); });
         steps([&] { shell::GetDBOwner(gConn2()); });
-        steps([&] { lblPlayer2->setText(ownerCaption(2)); });
+        steps([&] { setPlayerCaption(lblPlayer2, ownerCaption(2)); });
     }
     steps([&] {
         if (fraTournament->isVisibleTo(this)) {

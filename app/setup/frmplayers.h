@@ -161,6 +161,8 @@ protected:
     void Form_Unload(int& cancel) override;
 
 private:
+    // Shows a player's name beside the player's button.
+    void setPlayerCaption(QLabel* label, const QString& text);
     // The one place a match runs: the match driver, with this form as its host; restore
     // runs the interrupted match of the backup file.
     void runMatch(bool restore);

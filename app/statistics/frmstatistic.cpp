@@ -302,11 +302,30 @@ void StatisticForm::Form_Load()
             picker->setDateRange(today.addDays(-999), today);
     });
 
-    steps([&] {
-        const QRect frame = forms::geometryTwips(fraDateInterval);
-        const int bar = forms::geometryTwips(AdodcTournament).height();
-        forms::setGeometryTwips(datgTours, frame.left(), frame.top(), frame.width(), frame.height() - bar - 5);
-    });
+    steps([&] { placeTournamentGrid(); });
+}
+
+void StatisticForm::placeTournamentGrid()
+{
+    const QRect frame = forms::geometryTwips(fraDateInterval);
+    // The bar grows upwards when the tournament's caption needs a second line.
+    const int bar = std::max(TourBarHeight, runtime::pixelsToTwips(AdodcTournament->heightForCaption(), Qt::Vertical));
+    forms::setGeometryTwips(AdodcTournament, frame.left(), frame.top() + frame.height() - bar, frame.width(), bar);
+    forms::setGeometryTwips(datgTours, frame.left(), frame.top(), frame.width(), frame.height() - bar - 5);
+}
+
+void StatisticForm::fitPersonsGrid()
+{
+    // The grid shows its columns side by side; it grows, and the form with it, when the
+    // names need more than its width.
+    const QRect grid = forms::geometryTwips(datgPersons);
+    const int needed = runtime::pixelsToTwips(forms::widthForColumns(datgPersons));
+    const int width = std::max(PersonsWidth, needed);
+    if (width == grid.width())
+        return;
+    forms::setGeometryTwips(datgPersons, grid.left(), grid.top(), width, grid.height());
+    if (!chkAllPersons->isChecked())
+        chkAllPersons_Click();
 }
 
 void StatisticForm::Form_Unload(int& cancel)
@@ -569,6 +588,7 @@ void StatisticForm::GetData()
         });
         steps([&] { datgPersons->Columns(0).SetVisible(false); });
     }
+    steps([&] { fitPersonsGrid(); });
     steps([&] {
         if (txtDays->isEnabled() && txtDays->isVisibleTo(this))
             txtDays->setFocus();
@@ -588,6 +608,7 @@ void StatisticForm::AdodcTournament_MoveComplete()
         mTournamentID = rs->Fields(QStringLiteral("TournamentID")).Value().toString();
         AdodcTournament->SetCaption(tournamentCaption(tournamentRow(*rs)));
     });
+    steps([&] { placeTournamentGrid(); });
     steps([&] { datgTours->viewport()->update(); });
     steps([&] {
         const BoundQuery q = tournamentPersonsQuery(shell::gPlayers[1].OwnerID, mTournamentID);
@@ -596,6 +617,7 @@ void StatisticForm::AdodcTournament_MoveComplete()
         AdodcPersons->Refresh();
     });
     steps([&] { datgPersons->Columns(0).SetVisible(false); });
+    steps([&] { fitPersonsGrid(); });
 }
 
 void StatisticForm::AdodcPersons_MoveComplete() { SelectPerson(); }

@@ -134,6 +134,9 @@ private:
     void GetData();
     void SelectPerson();
     void restoreListChoice(QListWidget* list, const char* key);
+    // The tournament bar as high as its caption needs, the tournament grid above it.
+    void placeTournamentGrid();
+    void fitPersonsGrid();
     Kinds kinds();
     bool tournamentMode();
     void setReportButtons(bool enabled);

@@ -3,8 +3,12 @@
 #include "runtime/twips.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
+#include <QTreeView>
 #include <QWidget>
 
 namespace forms {
@@ -84,6 +88,42 @@ QRect geometryTwips(const QWidget* widget)
     const QRect g = widget->geometry();
     return QRect(tw(g.x(), Qt::Horizontal), tw(g.y(), Qt::Vertical), tw(g.width(), Qt::Horizontal),
                  tw(g.height(), Qt::Vertical));
+}
+
+namespace {
+
+QHeaderView* columnHeaderOf(const QAbstractItemView* view)
+{
+    if (auto* table = qobject_cast<const QTableView*>(view))
+        return table->horizontalHeader();
+    if (auto* tree = qobject_cast<const QTreeView*>(view))
+        return tree->header();
+    return nullptr;
+}
+
+} // namespace
+
+void widenColumnToTexts(QAbstractItemView* view, int column)
+{
+    QHeaderView* header = columnHeaderOf(view);
+    if (!header || column < 0 || column >= header->count() || header->isSectionHidden(column))
+        return;
+    int needed = view->sizeHintForColumn(column);
+    if (!header->isHidden())
+        needed = std::max(needed, header->sectionSizeHint(column));
+    if (needed > header->sectionSize(column))
+        header->resizeSection(column, needed);
+}
+
+int widthForColumns(const QAbstractItemView* view)
+{
+    const QHeaderView* header = columnHeaderOf(view);
+    int width = 2 * view->frameWidth() + (header ? header->length() : 0);
+    if (auto* table = qobject_cast<const QTableView*>(view); table && !table->verticalHeader()->isHidden())
+        width += table->verticalHeader()->width();
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && view->verticalScrollBar()->isVisible())
+        width += view->verticalScrollBar()->sizeHint().width();
+    return width;
 }
 
 } // namespace forms

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <QString>
 
+class QAbstractItemView;
 class QObject;
 class QWidget;
 
@@ -33,5 +34,11 @@ bool setControlVisible(QObject* control, bool visible);
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
 void resizeTwips(QWidget* widget, int width, int height);
 QRect geometryTwips(const QWidget* widget);
+
+// Widens a column of a list or grid to show its header and the texts of its rows whole;
+// never narrows it, so a width the layout gives stays where the texts fit.
+void widenColumnToTexts(QAbstractItemView* view, int column);
+// The width a list or grid needs to show all its shown columns side by side.
+int widthForColumns(const QAbstractItemView* view);
 
 } // namespace forms

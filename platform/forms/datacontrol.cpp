@@ -36,6 +36,7 @@ DataControl::DataControl(QWidget* parent) : QWidget(parent)
     m_caption = new QLabel(this);
     m_caption->setObjectName(QStringLiteral("caption"));
     m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setWordWrap(true);
     m_next = navigationButton(this, "next", Qt::RightArrow, QString());
     m_last = navigationButton(this, "last", Qt::NoArrow, QStringLiteral("▶|"));
     auto* layout = new QHBoxLayout(this);
@@ -93,6 +94,12 @@ DataControl::~DataControl()
 QString DataControl::Caption() const { return m_caption->text(); }
 
 void DataControl::SetCaption(const QString& caption) { m_caption->setText(caption); }
+
+int DataControl::heightForCaption() const
+{
+    layout()->activate();
+    return m_caption->heightForWidth(m_caption->width()) + height() - m_caption->height();
+}
 
 void DataControl::Refresh()
 {

@@ -64,9 +64,11 @@ public:
     int Mode() const { return m_mode; }
     void SetMode(int mode) { m_mode = mode; }
 
-    // The text between the buttons.
+    // The text between the buttons; it breaks into lines where it is wider than its room.
     QString Caption() const;
     void SetCaption(const QString& caption);
+    // The height in pixels that shows the caption whole at the control's present width.
+    int heightForCaption() const;
 
     // Opens the recordset anew (see above).
     void Refresh();

@@ -1,5 +1,6 @@
 #include "forms/datagrid.h"
 
+#include "forms/controls.h"
 #include "forms/datacontrol.h"
 #include "forms/fieldtext.h"
 #include "forms/uiservices.h"
@@ -78,6 +79,7 @@ void GridColumn::SetWidth(int twips) const
 {
     m_grid->m_columnViews[m_index].widthTwips = twips;
     m_grid->setColumnWidth(m_index, runtime::twipsToPixels(twips));
+    widenColumnToTexts(m_grid, m_index);
 }
 
 QString GridColumn::Caption() const { return m_grid->m_model->columnCaption(m_index); }
@@ -195,6 +197,10 @@ void DataGrid::applyColumns()
         if (view.widthTwips)
             setColumnWidth(index, runtime::twipsToPixels(*view.widthTwips));
     }
+    // A width given in twips stays where the texts fit in our fonts; where they do not,
+    // the column takes the room they need.
+    for (int index = 0; index < ColumnCount(); ++index)
+        widenColumnToTexts(this, index);
 }
 
 void DataGrid::showRecordsetRow()

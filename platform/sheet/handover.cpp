@@ -32,10 +32,24 @@ FileOpener& opener()
     return current;
 }
 
+UnopenedHandler& unopened()
+{
+    static UnopenedHandler current;
+    return current;
+}
+
 } // namespace
 
 void setFileOpener(FileOpener f) { opener() = std::move(f); }
 
-bool openFile(const QString& path) { return opener() ? opener()(path) : openWithDesktop(path); }
+bool openFile(const QString& path)
+{
+    const bool opened = opener() ? opener()(path) : openWithDesktop(path);
+    if (!opened && unopened())
+        unopened()(path);
+    return opened;
+}
+
+void setUnopenedHandler(UnopenedHandler handler) { unopened() = std::move(handler); }
 
 } // namespace sheet

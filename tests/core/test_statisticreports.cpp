@@ -17,6 +17,7 @@
 #include "sheet/handover.h"
 #include "sheet/templatefile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -665,6 +666,54 @@ TEST_F(ReportBooks, AReportsFolderThatCannotBeMadeIsShownAndLogged)
     shell::gLogStream.reset();
     const QString log = QString::fromUtf8(testsupport::readFile(path(QStringLiteral("quma.log"))));
     EXPECT_TRUE(log.contains(QStringLiteral(";errShowGames;1004;") + text)) << log.toStdString();
+}
+
+// Reports saved where nothing opens them are logged, and the status bar says where they are:
+// one report by its path, several by their folder.
+TEST_F(ReportBooks, ReportsNothingOpensAreLoggedAndTheStatusBarSaysWhere)
+{
+    struct Case {
+        const char* what;
+        int mode;
+        bool opens;
+    };
+    const Case cases[] = {{"one report, nothing opens it", 0, false},
+                          {"a report per game, nothing opens them", 1, false},
+                          {"one report, opened", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        shell::gLogStream.reset();
+        QFile::remove(path(QStringLiteral("quma.log")));
+        shell::WriteLog(QString());
+        sheet::setFileOpener([&c](const QString&) { return c.opens; });
+        const QString folder = testsupport::freshDir(QString::fromUtf8(c.what));
+        // Released by the run, as the program does: the run hands the workbooks over.
+        run.factory = [folder] {
+            auto reports = std::make_unique<SheetReports>();
+            reports->mExcel->setReportsFolder(folder);
+            return std::unique_ptr<ReportApplication>(std::move(reports));
+        };
+        host.statuses.clear();
+        int mode = c.mode;
+        run.ShowGames(mode, host);
+        shell::gLogStream.reset();
+
+        QStringList files;
+        for (const QString& name : QDir(folder).entryList({QStringLiteral("*.xlsx")}, QDir::Files))
+            files << QDir(folder).filePath(name);
+        ASSERT_EQ(files.size() > 1, c.mode == 1) << files.join(u' ').toStdString();
+        ASSERT_FALSE(host.statuses.isEmpty());
+        const QString log = QString::fromUtf8(testsupport::readFile(path(QStringLiteral("quma.log"))));
+        if (c.opens) {
+            EXPECT_EQ(host.statuses.last(), QStringLiteral("Für Hilfe F1 drücken!"));
+            EXPECT_FALSE(log.contains(QStringLiteral("Bericht nicht geöffnet"))) << log.toStdString();
+            continue;
+        }
+        EXPECT_EQ(host.statuses.last(), files.size() == 1 ? QStringLiteral("Bericht gespeichert: ") + files[0]
+                                                          : QStringLiteral("Berichte gespeichert in: ") + folder);
+        for (const QString& file : files)
+            EXPECT_TRUE(log.contains(QStringLiteral(";Bericht nicht geöffnet;") + file + u'\n')) << log.toStdString();
+    }
 }
 
 // A real spreadsheet program opens both reports without repairing them (converted to PDF).

@@ -129,8 +129,11 @@ TEST_P(EachEditor, LoadsWithItsCaptionColumnsWidthsAndRowCaption)
     for (int i = 0; i < c.columns; ++i) {
         EXPECT_EQ(grid->Columns(i).Visible(), !c.hidden.contains(i)) << c.name << " column " << i;
         EXPECT_EQ(grid->Columns(i).Locked(), c.locked.contains(i)) << c.name << " column " << i;
-        // Hidden columns too; within a pixel of the share.
-        EXPECT_NEAR(grid->Columns(i).Width(), width / c.divisor, 15) << c.name << " column " << i;
+        // Hidden columns keep the share; a shown one takes more where its texts need it.
+        if (c.hidden.contains(i))
+            EXPECT_NEAR(grid->Columns(i).Width(), width / c.divisor, 15) << c.name << " column " << i;
+        else
+            EXPECT_GE(grid->Columns(i).Width(), width / c.divisor - 15) << c.name << " column " << i;
     }
     EXPECT_EQ(editor.Adodc1->Caption(), QString::fromUtf8(c.firstRowCaption));
 }

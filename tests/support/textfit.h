@@ -1,0 +1,30 @@
+#pragma once
+// Whether a window shows every text whole: a visible label, button, check box, radio
+// button, list or grid header, or grid cell whose text is wider than its room, measured
+// with the widget's own font metrics and style, is cut (elided or clipped). So are the items
+// of a plain list that needs a horizontal scroll bar. A grid may scroll to its columns.
+//
+//     EXPECT_TRUE(testsupport::allTextsFit(&form));
+
+#include <QString>
+#include <gtest/gtest.h>
+#include <vector>
+
+class QWidget;
+
+namespace testsupport {
+
+struct CutText {
+    QString where; // the widget's path from the window, and the item when there is one
+    QString text;
+    int room = 0;   // pixels the widget gives the text
+    int needed = 0; // pixels the text takes
+};
+
+// Every cut text of the visible widgets of window, the window itself included.
+std::vector<CutText> cutTexts(const QWidget* window);
+
+// Success when nothing is cut; otherwise the list of what is.
+::testing::AssertionResult allTextsFit(const QWidget* window);
+
+} // namespace testsupport

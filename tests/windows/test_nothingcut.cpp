@@ -1,0 +1,367 @@
+// Every window of the program, opened on realistic long data (German names with umlauts,
+// a tournament name as long as the editor takes, four-digit scores), shows its texts whole.
+// The test runs once per screen size (see CMakeLists.txt). The first tests show that the
+// check finds a text made not to fit.
+
+#include "support/programfolder.h"
+#include "support/programstate.h"
+#include "support/textfit.h"
+#include "support/timers.h"
+
+#include "ado/connection.h"
+#include "core/currentgame.h"
+#include "core/database.h"
+#include "core/globals.h"
+#include "forms/form.h"
+#include "masterdata/frmassnew.h"
+#include "masterdata/frmdbdata.h"
+#include "masterdata/frmgames.h"
+#include "masterdata/frmtournaments.h"
+#include "masterdata/grideditor.h"
+#include "play/frmcolors.h"
+#include "play/frmgameend.h"
+#include "play/frmgameresult.h"
+#include "runtime/datetext.h"
+#include "setup/frmplayers.h"
+#include "shell/formroutines.h"
+#include "shell/frmnewdb.h"
+#include "situations/frmsituation.h"
+#include "start/frmstart.h"
+#include "statistics/frmstatistic.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTreeWidget>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// ---- the check itself -----------------------------------------------------------------
+
+const QString Long = QStringLiteral("Müller-Lüdenscheidt Württemberg Ölbergstraße");
+
+struct FitCase {
+    const char* what;
+    // Builds a widget into the window; fits says whether its text should fit.
+    std::function<void(QWidget* window, bool fits)> build;
+};
+
+TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
+{
+    const auto place = [](QWidget* w, bool fits) {
+        w->adjustSize();
+        if (!fits)
+            w->resize(w->width() / 2, w->height());
+    };
+    const FitCase cases[] = {
+        {"label", [&](QWidget* window, bool fits) { place(new QLabel(Long, window), fits); }},
+        {"label of two lines",
+         [&](QWidget* window, bool fits) {
+             auto* label = new QLabel(Long + QLatin1Char('\n') + Long, window);
+             label->adjustSize();
+             if (!fits)
+                 label->resize(label->width(), label->height() / 2);
+         }},
+        {"word-wrapped label",
+         [&](QWidget* window, bool fits) {
+             auto* label = new QLabel(Long, window);
+             label->setWordWrap(true);
+             label->resize(150, fits ? 200 : label->fontMetrics().height());
+         }},
+        {"button",
+         [&](QWidget* window, bool fits) { place(new QPushButton(QStringLiteral("&") + Long, window), fits); }},
+        {"check box", [&](QWidget* window, bool fits) { place(new QCheckBox(Long, window), fits); }},
+        {"radio button", [&](QWidget* window, bool fits) { place(new QRadioButton(Long, window), fits); }},
+        {"list header",
+         [&](QWidget* window, bool fits) {
+             auto* list = new QTreeWidget(window);
+             list->setHeaderLabels({QStringLiteral("Startzeit"), QStringLiteral("Gegenspieler")});
+             list->resize(600, 200);
+             list->setColumnWidth(0, fits ? list->header()->sectionSizeHint(0) : 30);
+         }},
+        {"grid cell",
+         [&](QWidget* window, bool fits) {
+             auto* model = new QStandardItemModel(1, 1, window);
+             model->setItem(0, 0, new QStandardItem(Long));
+             auto* grid = new QTableView(window);
+             grid->setModel(model);
+             grid->setWordWrap(false);
+             grid->resize(600, 200);
+             grid->setColumnWidth(0, fits ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(0) : 60);
+         }},
+        {"list narrower than its items",
+         [&](QWidget* window, bool fits) {
+             auto* list = new QListWidget(window);
+             list->addItem(Long);
+             list->resize(fits ? 600 : 100, 200);
+         }},
+    };
+    for (const FitCase& c : cases) {
+        for (bool fits : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (fits ? " that fits" : " made not to fit"));
+            QWidget window;
+            window.setObjectName(QStringLiteral("window"));
+            window.resize(800, 600);
+            c.build(&window, fits);
+            window.show();
+            if (fits)
+                EXPECT_TRUE(testsupport::allTextsFit(&window));
+            else
+                EXPECT_FALSE(testsupport::allTextsFit(&window));
+        }
+    }
+}
+
+TEST(TextFitTest, LooksOnlyAtWhatIsShown)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* hidden = new QLabel(Long, &window);
+    hidden->resize(20, 20);
+    hidden->hide();
+    window.show();
+    EXPECT_TRUE(testsupport::allTextsFit(&window));
+}
+
+// ---- every window ---------------------------------------------------------------------
+
+namespace db {
+const QString Owner = QStringLiteral("Müller-LüdenscheidtHans-Jürgen05031970");
+const QString Opponents[] = {QStringLiteral("Schäfer-GroßkopfKarl-Heinz17111958"),
+                             QStringLiteral("Überbrück-WöhrmannJörg-Günther29021964"),
+                             QStringLiteral("Bößenrödt-ÄlbrechtsMarie-Luise01011990")};
+// As long as the tournament editor takes a name.
+const QString TourName = QStringLiteral("Württemberg-Cup");
+const QString TourID = QStringLiteral("12.12.2026 09:00:0099");
+} // namespace db
+
+const QDate Today(2026, 12, 13);
+
+void fillLongData(const QString& path)
+{
+    ado::Connection c;
+    c.Open(path);
+    c.Execute(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {db::Owner});
+    c.Execute(QStringLiteral("DELETE FROM T_Persons"));
+    const QString person = QStringLiteral("INSERT INTO T_Persons (PersonalID, LastModified, FirstName, LastName, "
+                                          "Birthday, Email, PhoneHome, Address) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+    const QString stamp = QStringLiteral("2026-12-01 18:45:12");
+    struct Person {
+        QString id;
+        const char *first, *last, *birthday;
+    };
+    const Person persons[] = {{db::Owner, "Hans-Jürgen", "Müller-Lüdenscheidt", "1970-03-05 00:00:00"},
+                              {db::Opponents[0], "Karl-Heinz", "Schäfer-Großkopf", "1958-11-17 00:00:00"},
+                              {db::Opponents[1], "Jörg-Günther", "Überbrück-Wöhrmann", "1964-02-29 00:00:00"},
+                              {db::Opponents[2], "Marie-Luise", "Bößenrödt-Älbrechts", "1990-01-01 00:00:00"}};
+    for (const Person& p : persons)
+        c.Execute(person,
+                  {p.id, stamp, QString::fromUtf8(p.first), QString::fromUtf8(p.last), QString::fromLatin1(p.birthday),
+                   QStringLiteral("hans-juergen.mueller@beispiel-verein.de"), QStringLiteral("+49 7031 1234567"),
+                   QStringLiteral("Große Ölbergstraße 128, 71034 Böblingen")});
+    c.Execute(QStringLiteral("INSERT INTO T_Locations (LocationID, LastModified, Name, ShortName, Contact, Phone, "
+                             "Address) VALUES (1, ?, ?, ?, ?, ?, ?)"),
+              {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ Süd"),
+               QStringLiteral("Jörg-Günther Überbrück"), QStringLiteral("+49 7031 7654321"),
+               QStringLiteral("Hölderlinstraße 1, 72074 Tübingen")});
+    c.Execute(QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
+                             "VALUES (?, ?, 1, ?)"),
+              {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG Überl."), stamp});
+    c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, EndTime, "
+                             "ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, 1, 1000, 100)"),
+              {db::TourID, stamp, db::TourName, QStringLiteral("2026-12-12 00:00:00"),
+               QStringLiteral("2026-12-13 00:00:00")});
+    for (int game = 1; game <= 6; ++game) {
+        const QString opponent = db::Opponents[game % 3];
+        const QString start = QStringLiteral("2026-12-%1 19:30:00").arg(7 + game, 2, 10, QLatin1Char('0'));
+        const int play = game >= 5 ? 2 : 1;
+        c.Execute(QStringLiteral("INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, "
+                                 "StartTime, EndTime, Statistic) VALUES (?, ?, ?, ?, ?, ?, ?, 1)"),
+                  {game, play, 1 + game % 2, 1 + game % 2, game % 2 ? db::Owner : opponent, start,
+                   QString(start).replace(11, 2, QStringLiteral("23"))});
+        for (const QString& player : {db::Owner, opponent}) {
+            c.Execute(QStringLiteral("INSERT INTO T_Players_Game (GameID, PlayerID, Note) VALUES (?, ?, ?)"),
+                      {game, player, QStringLiteral("Stoßqualität überragend, Konzentration lässt nach")});
+            for (int inning = 1; inning <= 3; ++inning)
+                c.Execute(QStringLiteral("INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
+                                         "VALUES (?, ?, ?, ?, ?)"),
+                          {game, player, inning, 1000 + 111 * inning, start});
+        }
+        if (play == 2)
+            c.Execute(QStringLiteral("INSERT INTO T_Tournaments_Games (TournamentID, GameID) VALUES (?, ?)"),
+                      {db::TourID, game});
+    }
+    c.Close();
+}
+
+class WindowWalk : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override
+    {
+        installMaster();
+        testsupport::setStartedProgramState();
+        file = playerDatabase(QStringLiteral("Müller-Lüdenscheidt_Hans-Jürgen_05031970_.quma"));
+        fillLongData(file);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_SITUATION_DB), path(QStringLiteral("quma_ss.mdb"))));
+        QFile::setPermissions(path(QStringLiteral("quma_ss.mdb")), QFile::ReadOwner | QFile::WriteOwner);
+        ui->setNow(runtime::naiveDateTime(Today, QTime(20, 15)));
+        ASSERT_TRUE(shell::DBConnect(1, file)) << ui->messages().join(QLatin1Char('\n')).toStdString();
+    }
+    void TearDown() override
+    {
+        for (forms::Form* form : forms::loadedForms())
+            form->hide();
+        for (masterdata::GridEditor* editor :
+             {&masterdata::frmAssociations(), &masterdata::frmPersons(), &masterdata::frmLocations()})
+            editor->mDirty = false;
+        for (forms::Form* form : forms::loadedForms())
+            form->Unload();
+        for (forms::Form* form : forms::loadedForms())
+            form->release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shell::CloseDB(1);
+        shell::rsCurrentGame.reset();
+        shell::gCurrentGameFile.clear();
+        shell::gPlayers[1] = {};
+        shell::gPlayers[2] = {};
+        shell::gDb1Name.clear();
+        shell::gIniFile.clear();
+    }
+
+    // Shows the form without waiting for it, as the user sees it after its activation.
+    static void show(forms::Form& form)
+    {
+        form.Show(forms::vbModeless);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+
+    QString file;
+};
+
+struct WindowCase {
+    const char* name;
+    // Opens the window in the state to look at.
+    std::function<forms::Form&()> open;
+    // What else must show.
+    std::function<void()> alsoShows = [] {};
+};
+
+TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
+{
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    using statistics::frmStatistic;
+    const auto statistic = [&](bool allPersons, bool tournament) -> forms::Form& {
+        statistics::StatisticForm& f = frmStatistic();
+        f.ensureLoaded();
+        f.chkAllPersons->setChecked(allPersons);
+        if (tournament)
+            f.optTour->setChecked(true);
+        testsupport::fireTimer(f.timGetData.get());
+        show(f);
+        return f;
+    };
+    const auto opponentsSideBySide = [] {
+        EXPECT_FALSE(frmStatistic().datgPersons->horizontalScrollBar()->isVisible());
+    };
+    const auto match = [&] {
+        if (shell::rsCurrentGame)
+            return;
+        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        shell::gPlayers[1].FirstName = QStringLiteral("Hans-Jürgen");
+        shell::gPlayers[1].LastName = QStringLiteral("Müller-Lüdenscheidt");
+        shell::gPlayers[2].FirstName = QStringLiteral("Jörg-Günther");
+        shell::gPlayers[2].LastName = QStringLiteral("Überbrück-Wöhrmann");
+        shell::NewCurrentGame();
+        for (int r = 1; r <= 3; ++r) {
+            shell::rsCurrentGame->AddNew();
+            shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
+            shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1000 + 111 * r);
+            shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(999 * r);
+            shell::rsCurrentGame->Update();
+        }
+        shell::rsCurrentGame->MoveFirst();
+        shell::SaveGameBackup();
+    };
+    const WindowCase cases[] = {
+        {"start screen", []() -> forms::Form& { return shell::frmStart(); }},
+        {"data menu",
+         [&]() -> forms::Form& {
+             ui->queueOpenFile(file);
+             return masterdata::frmDBdata();
+         }},
+        {"stored games", []() -> forms::Form& { return masterdata::frmGames(); }},
+        {"tournaments", []() -> forms::Form& { return masterdata::frmTournaments(); }},
+        {"clubs", []() -> forms::Form& { return masterdata::frmAssociations(); }},
+        {"persons", []() -> forms::Form& { return masterdata::frmPersons(); }},
+        {"venues", []() -> forms::Form& { return masterdata::frmLocations(); }},
+        {"new club", []() -> forms::Form& { return masterdata::frmAssNew(); }},
+        {"statistics, all opponents", [&]() -> forms::Form& { return statistic(true, false); }},
+        {"statistics, one opponent", [&]() -> forms::Form& { return statistic(false, false); }, opponentsSideBySide},
+        {"statistics, tournament", [&]() -> forms::Form& { return statistic(false, true); },
+         [&] {
+             opponentsSideBySide();
+             EXPECT_TRUE(frmStatistic().AdodcTournament->Caption().startsWith(db::TourName + QStringLiteral(" / ")));
+         }},
+        {"situations", []() -> forms::Form& { return situations::frmSituation(); }},
+        {"players", []() -> forms::Form& { return setup::frmPlayers(); }},
+        {"new database", []() -> forms::Form& { return shell::frmNewDB(); }},
+        {"colours", []() -> forms::Form& { return play::frmColors(); }},
+        {"match end",
+         [&]() -> forms::Form& {
+             match();
+             return play::frmGameEnd();
+         }},
+        {"inning list",
+         [&]() -> forms::Form& {
+             match();
+             return play::frmGameResult();
+         }},
+    };
+    for (const WindowCase& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen")
+                         .arg(QString::fromUtf8(c.name))
+                         .arg(screen.width())
+                         .arg(screen.height())
+                         .toStdString());
+        forms::Form& form = c.open();
+        if (!form.isVisible())
+            show(form);
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(testsupport::allTextsFit(&form));
+        c.alsoShows();
+        form.hide();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The walk finds a window's text made not to fit, and says which one.
+TEST_F(WindowWalk, AWindowWithATextMadeNotToFitFails)
+{
+    statistics::StatisticForm& f = statistics::frmStatistic();
+    f.ensureLoaded();
+    testsupport::fireTimer(f.timGetData.get());
+    show(f);
+    ASSERT_TRUE(testsupport::allTextsFit(&f));
+    f.lblLast->setText(QStringLiteral("letzten vierzehn Kalendertage"));
+    const std::vector<testsupport::CutText> cut = testsupport::cutTexts(&f);
+    ASSERT_EQ(cut.size(), 1u);
+    EXPECT_TRUE(cut[0].where.endsWith(QStringLiteral("/lblLast"))) << cut[0].where.toStdString();
+    EXPECT_GT(cut[0].needed, cut[0].room);
+}
+
+} // namespace
