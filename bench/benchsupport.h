@@ -52,22 +52,35 @@ public:
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 const std::string& name = r.run_name.function_name;
-                auto& [sum, count] = m_times[name];
-                sum += m_byCpuTime && m_byCpuTime(name) ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
-                ++count;
+                Sums& sums = m_times[name];
+                sums.time += m_byCpuTime && m_byCpuTime(name) ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                sums.real += r.GetAdjustedRealTime();
+                sums.cpu += r.GetAdjustedCPUTime();
+                ++sums.count;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double time(const std::string& name) const
-    {
-        const auto it = m_times.find(name);
-        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
-    }
+    double time(const std::string& name) const { return mean(name, &Sums::time); }
+    // Both measures of every benchmark, whichever one time() counts.
+    double realTime(const std::string& name) const { return mean(name, &Sums::real); }
+    double cpuTime(const std::string& name) const { return mean(name, &Sums::cpu); }
 
 private:
+    struct Sums {
+        double time = 0;
+        double real = 0;
+        double cpu = 0;
+        int count = 0;
+    };
+    double mean(const std::string& name, double Sums::*which) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() || it->second.count == 0 ? 0.0 : it->second.*which / it->second.count;
+    }
+
     std::function<bool(const std::string&)> m_byCpuTime;
-    std::map<std::string, std::pair<double, int>> m_times;
+    std::map<std::string, Sums> m_times;
 };
 
 // Prints ours / plain, with the target when there is one (0: none).
