@@ -60,8 +60,7 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // The same bytes replaced durably with nothing around it.
-bool durableReplace(const QByteArray& folder, const QByteArray& temp, const QByteArray& target,
-                    const QByteArray& bytes)
+bool durableReplace(const QByteArray& folder, const QByteArray& temp, const QByteArray& target, const QByteArray& bytes)
 {
     const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -133,8 +132,8 @@ int main(int argc, char** argv)
                 "the same bytes (temporary file, fsync, rename, folder fsync), mean of %d runs each:\n",
                 kInnings, qlonglong(bytes.size()), kRepetitions);
     std::printf("  real time: save %.1f us, floor %.1f us\n", oursReal, floorReal);
-    std::printf("  CPU time:  save %.1f us, floor %.1f us (the save's own work: %.1f us)\n", oursCpu,
-                floorCpu, oursCpu - floorCpu);
+    std::printf("  CPU time:  save %.1f us, floor %.1f us (the save's own work: %.1f us)\n", oursCpu, floorCpu,
+                oursCpu - floorCpu);
     benchsupport::printRatio("SaveGameBackup / floor, real time:", oursReal, floorReal, kRealTarget);
     benchsupport::printRatio("SaveGameBackup / floor, CPU time:", oursCpu, floorCpu, kCpuTarget);
     return 0;

@@ -1,0 +1,83 @@
+#pragma once
+// The bytes of a saved recordset (see persist.h), written value by value, so that a caller
+// whose values are not QVariants (the recordset's own cells) writes them without making any.
+
+#include "ado/types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringView>
+#include <QVariant>
+#include <QtEndian>
+
+namespace ado::detail {
+
+class ImageWriter {
+public:
+    // Starts the file: the header, the fields and the row count. `rowCount` rows of one
+    // value per field follow.
+    ImageWriter(const QList<FieldDef>& fields, qsizetype rowCount);
+
+    void putNull() { putKind(KindNull); }
+    void putInt32(qint32 v)
+    {
+        putKind(KindInt32);
+        put(v);
+    }
+    void putInt64(qint64 v)
+    {
+        putKind(KindInt64);
+        put(v);
+    }
+    void putDouble(double v);
+    void putBool(bool v)
+    {
+        putKind(KindBool);
+        put<quint8>(v ? 1 : 0);
+    }
+    // A naive date-time as milliseconds since 1970 (the milliseconds are dropped).
+    void putDateTime(qint64 msecs);
+    void putText(QStringView text);
+    // Any value saveImage takes; throws as it does.
+    void putValue(const QVariant& v);
+
+    // The finished file: the body length filled in and the checksum appended.
+    QByteArray finish();
+
+    enum Kind : quint8 {
+        KindNull = 0,
+        KindText = 1,
+        KindInt32 = 2,
+        KindInt64 = 3,
+        KindDouble = 4,
+        KindBool = 5,
+        KindDateTime = 6,
+        KindDate = 7
+    };
+
+private:
+    void putKind(Kind k) { put<quint8>(k); }
+    template <typename T> void put(T v)
+    {
+        qToLittleEndian(v, room(sizeof(T)));
+    }
+    void putCount(qsizetype n);
+    void putDateFields(qint32 year, int month, int day);
+    char* room(qsizetype n)
+    {
+        if (m_out.size() - m_used < n)
+            grow(n);
+        char* p = m_out.data() + m_used;
+        m_used += n;
+        return p;
+    }
+    void grow(qsizetype n);
+
+    QByteArray m_out; // holds m_used bytes written, the rest is room
+    qsizetype m_used = 0;
+};
+
+// Replaces the file at path with a finished image; throws 75 when it cannot.
+void writeImageFile(const QByteArray& bytes, const QString& path);
+
+} // namespace ado::detail
