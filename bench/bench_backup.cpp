@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -81,7 +82,14 @@ bool durableReplace(const QByteArray& folder, const QByteArray& temp, const QByt
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (!benchsupport::initialize(&argc, argv))
+    // The repetitions of the two alternate in random order, so that a change of load on a
+    // shared machine falls on both alike; options given on the command line come after.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int argCount = int(args.size());
+    args.push_back(nullptr);
+    if (!benchsupport::initialize(&argCount, args.data()))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-backup"));
     if (!folder)

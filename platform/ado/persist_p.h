@@ -57,10 +57,7 @@ public:
 
 private:
     void putKind(Kind k) { put<quint8>(k); }
-    template <typename T> void put(T v)
-    {
-        qToLittleEndian(v, room(sizeof(T)));
-    }
+    template <typename T> void put(T v) { qToLittleEndian(v, room(sizeof(T))); }
     void putCount(qsizetype n);
     void putDateFields(qint32 year, int month, int day);
     char* room(qsizetype n)

@@ -75,11 +75,14 @@ pid_t writerOf(const char* rest)
     return p != rest && *p == '-' ? pid_t(pid) : 0;
 }
 
-void removeStaleTemporaries(const QString& dir, const QByteArray& prefix)
+// Takes over dirFd, an open descriptor of the folder.
+void removeStaleTemporaries(int dirFd, const QByteArray& prefix)
 {
-    DIR* d = ::opendir(QFile::encodeName(dir).constData());
-    if (!d)
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
         return;
+    }
     const pid_t self = ::getpid();
     while (const dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0)
@@ -98,17 +101,25 @@ void removeStaleTemporaries(const QString& dir, const QByteArray& prefix)
 
 bool writeFileAtomically(const QString& path, const QByteArray& content, QString* error, NewFile newFile)
 {
-    // A symbolic link stays a link: the file it points to is the one replaced.
-    const QFileInfo info = resolved(path);
+    // A symbolic link stays a link: the file it points to is the one replaced. One lstat
+    // serves for a plain file, which is what the running-match backup replaces after every
+    // inning (bench_backup).
+    QFileInfo info(path);
+    QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    int found = ::lstat(target.constData(), &st);
+    if (found == 0 && S_ISLNK(st.st_mode)) {
+        info = resolved(path);
+        target = QFile::encodeName(info.absoluteFilePath());
+        found = ::stat(target.constData(), &st);
+    }
     const QString dir = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
     // Keep the permissions of the file being replaced; new files get the usual ones
     // (0666 less the umask, which open() applies), or exactly 0600 when private.
     mode_t mode = newFile == NewFile::Private ? 0600 : 0666;
     bool exists = false;
-    struct stat st {};
-    if (::stat(target.constData(), &st) == 0) {
+    if (found == 0) {
         // A device or pipe in its place is never replaced by a plain file.
         if (!S_ISREG(st.st_mode))
             return notRegular(error, path);
@@ -158,12 +169,12 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
         errno = saved;
         return fail(error, QStringLiteral("cannot replace ") + path);
     }
+    // The folder is opened once, for its fsync and for the look for stale temporary files.
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
-        ::close(dfd);
+        removeStaleTemporaries(dfd, QFile::encodeName(prefix));
     }
-    removeStaleTemporaries(dir, QFile::encodeName(prefix));
     return true;
 }
 

@@ -78,8 +78,7 @@ __attribute__((target("sha,sse4.1,ssse3"))) void compress(quint32 state[8], cons
 
 void shaNi(QByteArrayView data, char* out)
 {
-    quint32 state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                        0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
+    quint32 state[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
     const qsizetype whole = data.size() / 64;
     compress(state, data.data(), whole);
     // The rest, the 0x80 byte, zeros and the length in bits fill one or two last blocks.
