@@ -18,9 +18,6 @@
 #include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
@@ -46,50 +43,12 @@ void newMatch()
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// The same bytes replaced durably with nothing around it.
-bool durableReplace(const QByteArray& folder, const QByteArray& temp, const QByteArray& target, const QByteArray& bytes)
-{
-    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0)
-        return false;
-    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0)
-        return false;
-    const bool synced = ::fsync(dfd) == 0;
-    ::close(dfd);
-    return synced;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    // The repetitions of the two alternate in random order, so that a change of load on a
-    // shared machine falls on both alike; options given on the command line come after.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int argCount = int(args.size());
-    args.push_back(nullptr);
-    if (!benchsupport::initialize(&argCount, args.data()))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-backup"));
     if (!folder)
@@ -118,7 +77,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("durableReplace",
                                  [&](benchmark::State& state) {
                                      for (auto _ : state) {
-                                         if (!durableReplace(dir, temp, target, bytes)) {
+                                         if (!benchsupport::durableReplace(dir, temp, target, bytes)) {
                                              state.SkipWithError("cannot replace the file");
                                              return;
                                          }
