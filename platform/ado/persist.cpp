@@ -229,12 +229,6 @@ void ImageWriter::putCount(qsizetype n)
     put<quint32>(quint32(n));
 }
 
-void ImageWriter::putDouble(double v)
-{
-    putKind(KindDouble);
-    put<quint64>(std::bit_cast<quint64>(v));
-}
-
 void ImageWriter::putText(QStringView text)
 {
     putKind(KindText);
@@ -254,30 +248,37 @@ void ImageWriter::putDateFields(qint32 year, int month, int day)
 void ImageWriter::putDateTime(qint64 msecs)
 {
     // The calendar fields straight from the count of days (proleptic Gregorian, as QDate),
-    // without a QDateTime for every value: the backup writes two per inning after every
-    // inning (bench_backup). Years before 1 (QDate has no year 0) take the long way.
+    // without a QDateTime for every value, and the date worked out once for the date-times
+    // of one day: the backup writes two per inning after every inning (bench_backup).
     const qint64 secs = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
     const qint64 days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     const int secOfDay = int(secs - days * 86400);
-    const qint64 z = days + 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int day = int(doy - (153 * mp + 2) / 5 + 1);
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
-    const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    if (year < 1 || year > 9999) {
-        putValue(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
-        return;
+    if (days != m_lastDays) {
+        const qint64 z = days + 719468;
+        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+        const qint64 doe = z - era * 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const int day = int(doy - (153 * mp + 2) / 5 + 1);
+        const int month = int(mp < 10 ? mp + 3 : mp - 9);
+        const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+        // Years before 1 (QDate has no year 0) and after 9999 take the long way.
+        if (year < 1 || year > 9999) {
+            putValue(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+            return;
+        }
+        m_lastDays = days;
+        qToLittleEndian(qint32(year), m_lastDate);
+        m_lastDate[4] = char(month);
+        m_lastDate[5] = char(day);
     }
-    putKind(KindDateTime);
-    putDateFields(qint32(year), month, day);
-    char* p = room(3);
-    p[0] = char(secOfDay / 3600);
-    p[1] = char(secOfDay / 60 % 60);
-    p[2] = char(secOfDay % 60);
+    char* p = room(10);
+    p[0] = char(KindDateTime);
+    std::memcpy(p + 1, m_lastDate, sizeof m_lastDate);
+    p[7] = char(secOfDay / 3600);
+    p[8] = char(secOfDay / 60 % 60);
+    p[9] = char(secOfDay % 60);
 }
 
 void ImageWriter::putValue(const QVariant& v)

@@ -9,6 +9,8 @@
 #include <QStringView>
 #include <QVariant>
 #include <QtEndian>
+#include <bit>
+#include <limits>
 
 namespace ado::detail {
 
@@ -19,22 +21,10 @@ public:
     ImageWriter(const QList<FieldDef>& fields, qsizetype rowCount);
 
     void putNull() { putKind(KindNull); }
-    void putInt32(qint32 v)
-    {
-        putKind(KindInt32);
-        put(v);
-    }
-    void putInt64(qint64 v)
-    {
-        putKind(KindInt64);
-        put(v);
-    }
-    void putDouble(double v);
-    void putBool(bool v)
-    {
-        putKind(KindBool);
-        put<quint8>(v ? 1 : 0);
-    }
+    void putInt32(qint32 v) { putKindAnd(KindInt32, v); }
+    void putInt64(qint64 v) { putKindAnd(KindInt64, v); }
+    void putDouble(double v) { putKindAnd(KindDouble, std::bit_cast<quint64>(v)); }
+    void putBool(bool v) { putKindAnd(KindBool, quint8(v ? 1 : 0)); }
     // A naive date-time as milliseconds since 1970 (the milliseconds are dropped).
     void putDateTime(qint64 msecs);
     void putText(QStringView text);
@@ -57,6 +47,13 @@ public:
 
 private:
     void putKind(Kind k) { put<quint8>(k); }
+    // The kind byte and the value with one check for room.
+    template <typename T> void putKindAnd(Kind k, T v)
+    {
+        char* p = room(1 + sizeof(T));
+        *p = char(k);
+        qToLittleEndian(v, p + 1);
+    }
     template <typename T> void put(T v) { qToLittleEndian(v, room(sizeof(T))); }
     void putCount(qsizetype n);
     void putDateFields(qint32 year, int month, int day);
@@ -72,6 +69,9 @@ private:
 
     QByteArray m_out; // holds m_used bytes written, the rest is room
     qsizetype m_used = 0;
+    // The calendar date of the last date-time written: a match's date-times share it.
+    qint64 m_lastDays = std::numeric_limits<qint64>::min();
+    char m_lastDate[6] = {};
 };
 
 // Replaces the file at path with a finished image; throws 75 when it cannot.
