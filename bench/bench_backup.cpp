@@ -24,7 +24,7 @@ namespace {
 constexpr double kRealTarget = 1.3;
 constexpr double kCpuTarget = 1.5;
 constexpr int kInnings = 60;
-constexpr int kRepetitions = 7;
+constexpr int kRepetitions = 12;
 
 // A match as the scoreboard leaves it after 60 innings: the last one running.
 void newMatch()

@@ -75,15 +75,14 @@ pid_t writerOf(const char* rest)
     return p != rest && *p == '-' ? pid_t(pid) : 0;
 }
 
-// Takes over dirFd, an open descriptor of the folder.
-void removeStaleTemporaries(int dirFd, const QByteArray& prefix)
+// Takes over dirFd, an open descriptor of the folder; self is this process.
+void removeStaleTemporaries(int dirFd, const QByteArray& prefix, pid_t self)
 {
     DIR* d = ::fdopendir(dirFd);
     if (!d) {
         ::close(dirFd);
         return;
     }
-    const pid_t self = ::getpid();
     while (const dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
@@ -134,7 +133,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
 
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     const QString prefix = temporaryPrefix(info);
-    const QString pid = QString::number(::getpid());
+    const pid_t self = ::getpid();
+    const QString pid = QString::number(self);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -173,7 +173,7 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
-        removeStaleTemporaries(dfd, QFile::encodeName(prefix));
+        removeStaleTemporaries(dfd, QFile::encodeName(prefix), self);
     }
     return true;
 }
