@@ -47,7 +47,7 @@ public:
 
 private:
     void putKind(Kind k) { put<quint8>(k); }
-    // The kind byte and the value with one check for room.
+    // The kind byte and the value with one check for room (bench_backup).
     template <typename T> void putKindAnd(Kind k, T v)
     {
         char* p = room(1 + sizeof(T));

@@ -169,7 +169,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, QString
         errno = saved;
         return fail(error, QStringLiteral("cannot replace ") + path);
     }
-    // The folder is opened once, for its fsync and for the look for stale temporary files.
+    // The folder is opened once, for its fsync and for the look for stale temporary files
+    // (bench_backup).
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
