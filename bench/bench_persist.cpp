@@ -1,6 +1,7 @@
-// Saving the running-match backup (60 rows) against writing the same bytes with plain
-// write + fsync, and with write + fsync + rename. The files go to a temporary folder
-// below the current directory (or $QUMA_BENCH_DIR), so that fsync reaches a real disk.
+// Saving a 60-row recordset against a durable replace of the same bytes (temporary file,
+// fsync, rename, folder fsync). The files go to a temporary folder below the current
+// directory (or $QUMA_BENCH_DIR), so that fsync reaches a real disk. The running match's
+// own backup save is measured by bench_backup.
 
 #include "ado/persist.h"
 #include "benchsupport.h"
@@ -12,12 +13,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
-constexpr double kTarget = 2.5;
+constexpr double kTarget = 1.3;
 
 ado::RecordsetImage runningMatch()
 {
@@ -37,34 +36,11 @@ ado::RecordsetImage runningMatch()
     return image;
 }
 
-void writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n <= 0)
-            std::abort();
-        p += n;
-        left -= n;
-    }
-}
-
-void plainWrite(const QByteArray& path, const QByteArray& bytes)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        std::abort();
-    writeAll(fd, bytes);
-    ::fsync(fd);
-    ::close(fd);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (!benchsupport::initialize(&argc, argv))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-persist"));
     if (!folder)
@@ -77,8 +53,9 @@ int main(int argc, char** argv)
     if (!saved.open(QIODevice::ReadOnly))
         return 1;
     const QByteArray bytes = saved.readAll();
+    const QByteArray dirPath = QFile::encodeName(dir.path());
     const QByteArray plainPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat")));
-    const QByteArray tempPath = QFile::encodeName(dir.filePath(QStringLiteral("plain.dat.tmp")));
+    const QByteArray tempPath = QFile::encodeName(dir.filePath(QStringLiteral(".plain.dat.tmp")));
 
     benchmark::RegisterBenchmark("saveImage",
                                  [&](benchmark::State& state) {
@@ -88,19 +65,13 @@ int main(int argc, char** argv)
                                  })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plainWriteFsync",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state)
-                                         plainWrite(plainPath, bytes);
-                                     state.SetBytesProcessed(state.iterations() * bytes.size());
-                                 })
-        ->UseRealTime()
-        ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plainWriteFsyncRename",
+    benchmark::RegisterBenchmark("durableReplace",
                                  [&](benchmark::State& state) {
                                      for (auto _ : state) {
-                                         plainWrite(tempPath, bytes);
-                                         ::rename(tempPath.constData(), plainPath.constData());
+                                         if (!benchsupport::durableReplace(dirPath, tempPath, plainPath, bytes)) {
+                                             state.SkipWithError("cannot replace the file");
+                                             return;
+                                         }
                                      }
                                      state.SetBytesProcessed(state.iterations() * bytes.size());
                                  })
@@ -111,11 +82,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    const double ours = reporter.time("saveImage");
-    const double plain = reporter.time("plainWriteFsync");
-    const double renamed = reporter.time("plainWriteFsyncRename");
     std::printf("\nSaving a 60-row recordset (%lld bytes):\n", qlonglong(bytes.size()));
-    benchsupport::printRatio("saveImage / write+fsync:", ours, plain, kTarget);
-    benchsupport::printRatio("saveImage / write+fsync+rename:", ours, renamed, 0);
+    benchsupport::printRatio("saveImage / durable replace:", reporter.time("saveImage"),
+                             reporter.time("durableReplace"), kTarget);
     return 0;
 }

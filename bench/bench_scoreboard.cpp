@@ -1,10 +1,8 @@
 // A scoring press on the scoreboard: DisplayAction 1 (the score calculation and every
 // label redrawn) and the paint it causes, at 10 and at 1000 innings; each against a baseline
 // that sets the same texts on a plain window of the same labels, fonts and sizes and paints
-// what changed. Offscreen, in one run, by CPU time.
-//
-// And a right press's backup save (SaveGameBackup of a 100-inning match) against a plain
-// write + fsync of the same bytes, by real time.
+// what changed. Offscreen, in one run, by CPU time. (The right press's backup save has a
+// benchmark of its own, bench_backup.)
 
 #include "benchsupport.h"
 
@@ -25,15 +23,11 @@
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
 constexpr double kGrowthTarget = 1.5;
 constexpr double kBaselineTarget = 2.0;
-constexpr double kBackupTarget = 2.5;
-constexpr int kBackupInnings = 100;
 
 // Paints what changed, as the event loop does after a press.
 void paint() { QApplication::processEvents(); }
@@ -120,36 +114,6 @@ void baseline(int innings, benchmark::State& state)
     }
 }
 
-void backupSave(benchmark::State& state)
-{
-    newMatch(kBackupInnings);
-    for (auto _ : state)
-        shell::SaveGameBackup();
-}
-
-// The bytes the backup holds, written as plainly as can be.
-void plainWriteFsync(benchmark::State& state)
-{
-    newMatch(kBackupInnings);
-    shell::SaveGameBackup();
-    QFile saved(shell::gCurrentGameFile);
-    if (!saved.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("no backup");
-        return;
-    }
-    const QByteArray bytes = saved.readAll();
-    const QByteArray path = QFile::encodeName(shell::gCurrentGameFile + QStringLiteral(".plain"));
-    for (auto _ : state) {
-        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) {
-            state.SkipWithError("cannot write");
-            return;
-        }
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -192,12 +156,7 @@ int main(int argc, char** argv)
         baseline(1000, s);
     })->Unit(benchmark::kMicrosecond);
 
-    benchmark::RegisterBenchmark("backupSave", backupSave)->UseRealTime()->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("plainWriteFsync", plainWriteFsync)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-    // Presses by CPU time; the saves wait for the disk, so they count real time.
-    benchsupport::RatioReporter reporter(
-        [](const std::string& name) { return name.rfind("press", 0) == 0 || name.rfind("baseline", 0) == 0; });
+    benchsupport::RatioReporter reporter([](const std::string&) { return true; });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -210,8 +169,5 @@ int main(int argc, char** argv)
                              kBaselineTarget);
     benchsupport::printRatio("press at 1000 innings / baseline:", reporter.time("press1000"),
                              reporter.time("baseline1000"), kBaselineTarget);
-    std::printf("\nA right press's backup save, %d innings, real time:\n", kBackupInnings);
-    benchsupport::printRatio("SaveGameBackup / write+fsync:", reporter.time("backupSave"),
-                             reporter.time("plainWriteFsync"), kBackupTarget);
     return 0;
 }

@@ -9,21 +9,32 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace benchsupport {
 
 // Sets the process up as the program does and reads the benchmark options; false when
-// some are unknown.
-inline bool initialize(int* argc, char** argv)
+// some are unknown. `interleaved`: the repetitions of all benchmarks alternate in random
+// order, so that a change of load on a shared machine falls on each alike (an option on
+// the command line still decides).
+inline bool initialize(int* argc, char** argv, bool interleaved = false)
 {
     runtime::pinLocalTimeZone();
-    benchmark::Initialize(argc, argv);
-    return !benchmark::ReportUnrecognizedArguments(*argc, argv);
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> args(argv, argv + *argc);
+    if (interleaved)
+        args.insert(args.begin() + 1, interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    return !benchmark::ReportUnrecognizedArguments(count, args.data());
 }
 
 // A new temporary folder "<name>-XXXXXX" below $QUMA_BENCH_DIR, else below the current
@@ -52,23 +63,69 @@ public:
         for (const Run& r : runs) {
             if (r.run_type == Run::RT_Iteration && !r.error_occurred) {
                 const std::string& name = r.run_name.function_name;
-                auto& [sum, count] = m_times[name];
-                sum += m_byCpuTime && m_byCpuTime(name) ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
-                ++count;
+                Sums& sums = m_times[name];
+                sums.time += m_byCpuTime && m_byCpuTime(name) ? r.GetAdjustedCPUTime() : r.GetAdjustedRealTime();
+                sums.real += r.GetAdjustedRealTime();
+                sums.cpu += r.GetAdjustedCPUTime();
+                ++sums.count;
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    double time(const std::string& name) const
-    {
-        const auto it = m_times.find(name);
-        return it == m_times.end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
-    }
+    double time(const std::string& name) const { return mean(name, &Sums::time); }
+    // Both measures of every benchmark, whichever one time() counts.
+    double realTime(const std::string& name) const { return mean(name, &Sums::real); }
+    double cpuTime(const std::string& name) const { return mean(name, &Sums::cpu); }
 
 private:
+    struct Sums {
+        double time = 0;
+        double real = 0;
+        double cpu = 0;
+        int count = 0;
+    };
+    double mean(const std::string& name, double Sums::*which) const
+    {
+        const auto it = m_times.find(name);
+        return it == m_times.end() || it->second.count == 0 ? 0.0 : it->second.*which / it->second.count;
+    }
+
     std::function<bool(const std::string&)> m_byCpuTime;
-    std::map<std::string, std::pair<double, int>> m_times;
+    std::map<std::string, Sums> m_times;
 };
+
+inline bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
+    }
+    return true;
+}
+
+// The honest floor of every durable save: the bytes written to a temporary file, fsynced,
+// renamed over the target, and the folder fsynced, with nothing around it.
+inline bool durableReplace(const QByteArray& folder, const QByteArray& temp, const QByteArray& target,
+                           const QByteArray& bytes)
+{
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    const bool written = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (::close(fd) != 0 || !written || ::rename(temp.constData(), target.constData()) != 0)
+        return false;
+    const int dfd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0)
+        return false;
+    const bool synced = ::fsync(dfd) == 0;
+    ::close(dfd);
+    return synced;
+}
 
 // Prints ours / plain, with the target when there is one (0: none).
 inline void printRatio(const char* what, double ours, double plain, double target)

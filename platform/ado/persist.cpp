@@ -1,14 +1,17 @@
 #include "ado/persist.h"
 
+#include "ado/persist_p.h"
+
 #include "runtime/atomicfile.h"
 #include "runtime/datetext.h"
+#include "runtime/sha256.h"
 #include "runtime/vberror.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QtEndian>
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <limits>
@@ -27,48 +30,13 @@ constexpr qint64 kMaxFileSize = qint64(256) << 20;
 // The smallest encoding of one field: name length, type, size, attributes.
 constexpr qsizetype kMinFieldSize = 4 + 3 * 4;
 
-enum Kind : quint8 {
-    KindNull = 0,
-    KindText = 1,
-    KindInt32 = 2,
-    KindInt64 = 3,
-    KindDouble = 4,
-    KindBool = 5,
-    KindDateTime = 6,
-    KindDate = 7
-};
+using detail::ImageWriter;
 
 [[noreturn]] void badFile()
 {
     runtime::raise(ErrBadImageFile,
                    QStringLiteral("Die Sicherungsdatei ist beschädigt oder hat ein unbekanntes Format."));
 }
-
-class Writer {
-public:
-    template <typename T> void put(T v)
-    {
-        char b[sizeof(T)];
-        qToLittleEndian(v, b);
-        m_out.append(b, sizeof(T));
-    }
-    void putText(const QString& s)
-    {
-        const QByteArray utf8 = s.toUtf8();
-        putCount(utf8.size());
-        m_out.append(utf8);
-    }
-    void putCount(qsizetype n)
-    {
-        if (n > qsizetype(std::numeric_limits<quint32>::max()))
-            runtime::raise(runtime::ErrOverflow);
-        put<quint32>(quint32(n));
-    }
-    QByteArray& bytes() { return m_out; }
-
-private:
-    QByteArray m_out;
-};
 
 // Every read is checked against what is left, so a damaged length can neither read
 // past the end nor make the loader allocate more than the file could hold.
@@ -112,63 +80,6 @@ private:
     qsizetype m_left;
 };
 
-void putValue(Writer& w, const QVariant& v)
-{
-    if (!v.isValid()) {
-        w.put<quint8>(KindNull);
-        return;
-    }
-    switch (v.typeId()) {
-    case QMetaType::QString:
-        w.put<quint8>(KindText);
-        w.putText(v.toString());
-        return;
-    case QMetaType::Int:
-        w.put<quint8>(KindInt32);
-        w.put<qint32>(v.toInt());
-        return;
-    case QMetaType::LongLong:
-        w.put<quint8>(KindInt64);
-        w.put<qint64>(v.toLongLong());
-        return;
-    case QMetaType::Double:
-        w.put<quint8>(KindDouble);
-        w.put<quint64>(std::bit_cast<quint64>(v.toDouble()));
-        return;
-    case QMetaType::Bool:
-        w.put<quint8>(KindBool);
-        w.put<quint8>(v.toBool() ? 1 : 0);
-        return;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        if (!dt.isValid())
-            break;
-        const QDate d = dt.date();
-        const QTime t = dt.time();
-        w.put<quint8>(KindDateTime);
-        w.put<qint32>(qint32(d.year()));
-        w.put<quint8>(quint8(d.month()));
-        w.put<quint8>(quint8(d.day()));
-        w.put<quint8>(quint8(t.hour()));
-        w.put<quint8>(quint8(t.minute()));
-        w.put<quint8>(quint8(t.second()));
-        return;
-    }
-    case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        if (!d.isValid())
-            break;
-        w.put<quint8>(KindDate);
-        w.put<qint32>(qint32(d.year()));
-        w.put<quint8>(quint8(d.month()));
-        w.put<quint8>(quint8(d.day()));
-        return;
-    }
-    default: break;
-    }
-    runtime::raise(runtime::ErrTypeMismatch);
-}
-
 QDate getDate(Reader& r)
 {
     const qint32 year = r.get<qint32>();
@@ -183,18 +94,18 @@ QDate getDate(Reader& r)
 QVariant getValue(Reader& r)
 {
     switch (r.get<quint8>()) {
-    case KindNull: return QVariant();
-    case KindText: return r.getText();
-    case KindInt32: return int(r.get<qint32>());
-    case KindInt64: return qlonglong(r.get<qint64>());
-    case KindDouble: return std::bit_cast<double>(r.get<quint64>());
-    case KindBool: {
+    case ImageWriter::KindNull: return QVariant();
+    case ImageWriter::KindText: return r.getText();
+    case ImageWriter::KindInt32: return int(r.get<qint32>());
+    case ImageWriter::KindInt64: return qlonglong(r.get<qint64>());
+    case ImageWriter::KindDouble: return std::bit_cast<double>(r.get<quint64>());
+    case ImageWriter::KindBool: {
         const quint8 b = r.get<quint8>();
         if (b > 1)
             badFile();
         return b == 1;
     }
-    case KindDateTime: {
+    case ImageWriter::KindDateTime: {
         const QDate d = getDate(r);
         const int hour = r.get<quint8>();
         const int minute = r.get<quint8>();
@@ -204,7 +115,7 @@ QVariant getValue(Reader& r)
             badFile();
         return runtime::naiveDateTime(d, t);
     }
-    case KindDate: return getDate(r);
+    case ImageWriter::KindDate: return getDate(r);
     default: badFile();
     }
 }
@@ -217,34 +128,14 @@ void saveImage(const RecordsetImage& image, const QString& path)
     // Rows without fields could not be counted back safely, and no recordset has them.
     if (fieldCount == 0 && !image.rows.isEmpty())
         runtime::raise(runtime::ErrInvalidCall);
-
-    Writer w;
-    w.bytes().append(kMagic, sizeof kMagic);
-    w.put<quint32>(kVersion);
-    w.put<quint64>(0); // body length, filled in below
-
-    w.putCount(fieldCount);
-    for (const FieldDef& f : image.fields) {
-        w.putText(f.name);
-        w.put<qint32>(qint32(f.type));
-        w.put<qint32>(qint32(f.definedSize));
-        w.put<qint32>(qint32(f.attributes));
-    }
-    w.putCount(image.rows.size());
+    ImageWriter w(image.fields, image.rows.size());
     for (const QVariantList& row : image.rows) {
         if (row.size() != fieldCount)
             runtime::raise(runtime::ErrInvalidCall);
         for (const QVariant& v : row)
-            putValue(w, v);
+            w.putValue(v);
     }
-
-    QByteArray& out = w.bytes();
-    qToLittleEndian<quint64>(quint64(out.size() - kHeaderSize), out.data() + 12);
-    out.append(QCryptographicHash::hash(out, QCryptographicHash::Sha256));
-
-    // Saved rows are match records and names: a new file is its owner's alone.
-    if (!runtime::writeFileAtomically(path, out, nullptr, runtime::NewFile::Private))
-        runtime::raise(runtime::ErrPathFileAccess);
+    detail::writeImageFile(w.finish(), path);
 }
 
 RecordsetImage loadImage(const QString& path)
@@ -273,7 +164,9 @@ RecordsetImage loadImage(const QString& path)
     if (data.size() != size || !file.atEnd())
         badFile();
     const QByteArrayView content(data.constData(), size - kHashSize);
-    if (QCryptographicHash::hash(content, QCryptographicHash::Sha256) != data.sliced(size - kHashSize))
+    char hash[kHashSize];
+    runtime::sha256(content, hash);
+    if (std::memcmp(hash, data.constData() + size - kHashSize, kHashSize) != 0)
         badFile();
 
     Reader r(content.sliced(kHeaderSize));
@@ -304,5 +197,145 @@ RecordsetImage loadImage(const QString& path)
         badFile();
     return image;
 }
+
+namespace detail {
+
+ImageWriter::ImageWriter(const QList<FieldDef>& fields, qsizetype rowCount)
+{
+    // Room for the fields and rows of the running match without growing: the rows of five
+    // numbers and date-times take under 50 bytes each.
+    m_out.resize(kHeaderSize + 64 * (fields.size() + 1) + 64 * rowCount + kHashSize);
+    std::memcpy(room(sizeof kMagic), kMagic, sizeof kMagic);
+    put<quint32>(kVersion);
+    put<quint64>(0); // body length, filled in by finish()
+    putCount(fields.size());
+    for (const FieldDef& f : fields) {
+        const QByteArray name = f.name.toUtf8();
+        putCount(name.size());
+        std::memcpy(room(name.size()), name.constData(), size_t(name.size()));
+        put<qint32>(qint32(f.type));
+        put<qint32>(qint32(f.definedSize));
+        put<qint32>(qint32(f.attributes));
+    }
+    putCount(rowCount);
+}
+
+void ImageWriter::grow(qsizetype n) { m_out.resize(std::max(2 * m_out.size(), m_used + n + kHashSize)); }
+
+void ImageWriter::putCount(qsizetype n)
+{
+    if (n > qsizetype(std::numeric_limits<quint32>::max()))
+        runtime::raise(runtime::ErrOverflow);
+    put<quint32>(quint32(n));
+}
+
+void ImageWriter::putText(QStringView text)
+{
+    putKind(KindText);
+    const QByteArray utf8 = text.toUtf8();
+    putCount(utf8.size());
+    std::memcpy(room(utf8.size()), utf8.constData(), size_t(utf8.size()));
+}
+
+void ImageWriter::putDateFields(qint32 year, int month, int day)
+{
+    char* p = room(6);
+    qToLittleEndian(year, p);
+    p[4] = char(month);
+    p[5] = char(day);
+}
+
+void ImageWriter::putDateTime(qint64 msecs)
+{
+    // The calendar fields straight from the count of days (proleptic Gregorian, as QDate),
+    // without a QDateTime for every value, and the date worked out once for the date-times
+    // of one day: the backup writes two per inning after every inning (bench_backup).
+    const qint64 secs = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+    const qint64 days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
+    const int secOfDay = int(secs - days * 86400);
+    if (days != m_lastDays) {
+        const qint64 z = days + 719468;
+        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+        const qint64 doe = z - era * 146097;
+        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+        const qint64 mp = (5 * doy + 2) / 153;
+        const int day = int(doy - (153 * mp + 2) / 5 + 1);
+        const int month = int(mp < 10 ? mp + 3 : mp - 9);
+        const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+        // Years before 1 (QDate has no year 0) and after 9999 take the long way.
+        if (year < 1 || year > 9999) {
+            putValue(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+            return;
+        }
+        m_lastDays = days;
+        qToLittleEndian(qint32(year), m_lastDate);
+        m_lastDate[4] = char(month);
+        m_lastDate[5] = char(day);
+    }
+    char* p = room(10);
+    p[0] = char(KindDateTime);
+    std::memcpy(p + 1, m_lastDate, sizeof m_lastDate);
+    p[7] = char(secOfDay / 3600);
+    p[8] = char(secOfDay / 60 % 60);
+    p[9] = char(secOfDay % 60);
+}
+
+void ImageWriter::putValue(const QVariant& v)
+{
+    if (!v.isValid()) {
+        putNull();
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::QString: putText(*static_cast<const QString*>(v.constData())); return;
+    case QMetaType::Int: putInt32(v.toInt()); return;
+    case QMetaType::LongLong: putInt64(v.toLongLong()); return;
+    case QMetaType::Double: putDouble(v.toDouble()); return;
+    case QMetaType::Bool: putBool(v.toBool()); return;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            break;
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        putKind(KindDateTime);
+        putDateFields(qint32(d.year()), d.month(), d.day());
+        char* p = room(3);
+        p[0] = char(t.hour());
+        p[1] = char(t.minute());
+        p[2] = char(t.second());
+        return;
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            break;
+        putKind(KindDate);
+        putDateFields(qint32(d.year()), d.month(), d.day());
+        return;
+    }
+    default: break;
+    }
+    runtime::raise(runtime::ErrTypeMismatch);
+}
+
+QByteArray ImageWriter::finish()
+{
+    qToLittleEndian<quint64>(quint64(m_used - kHeaderSize), m_out.data() + 12);
+    char* hash = room(kHashSize);
+    runtime::sha256(QByteArrayView(m_out.constData(), m_used - kHashSize), hash);
+    m_out.truncate(m_used);
+    return std::move(m_out);
+}
+
+void writeImageFile(const QByteArray& bytes, const QString& path)
+{
+    // Saved rows are match records and names: a new file is its owner's alone.
+    if (!runtime::writeFileAtomically(path, bytes, nullptr, runtime::NewFile::Private))
+        runtime::raise(runtime::ErrPathFileAccess);
+}
+
+} // namespace detail
 
 } // namespace ado

@@ -5,6 +5,7 @@
 #include "ado/criteria_p.h"
 #include "ado/error.h"
 #include "ado/persist.h"
+#include "ado/persist_p.h"
 #include "ado/query_p.h"
 #include "ado/recordset_p.h"
 #include "ado/sqltext.h"
@@ -16,6 +17,8 @@
 
 namespace ado {
 
+using detail::Cell;
+using detail::CellPool;
 using detail::RowData;
 using detail::RowStatus;
 using detail::Store;
@@ -1069,21 +1072,36 @@ void Recordset::Save(const QString& path)
     ensureLoaded();
     if (m_editMode != adEditNone)
         Update();
-    RecordsetImage image;
+    QList<FieldDef> fields;
     for (int column : std::as_const(m_store->visible))
-        image.fields.append(m_store->columns.at(column).def);
+        fields.append(m_store->columns.at(column).def);
     const int n = viewSize();
+    qsizetype rowCount = 0;
+    for (int i = 0; i < n; ++i)
+        rowCount += !rowAt(i)->hidden();
+    // Straight from the cells, without a QVariant per value: the running match is saved
+    // after every inning (bench_backup).
+    detail::ImageWriter w(fields, rowCount);
+    const CellPool& pool = m_store->pool;
     for (int i = 0; i < n; ++i) {
         const RowData* row = rowAt(i);
         if (row->hidden())
             continue;
-        QVariantList values;
-        values.reserve(m_store->visible.size());
-        for (int column : std::as_const(m_store->visible))
-            values.append(row->values.at(column));
-        image.rows.append(values);
+        for (int column : std::as_const(m_store->visible)) {
+            const Cell& cell = row->values.cell(column);
+            switch (cell.kind) {
+            case Cell::Empty: w.putNull(); break;
+            case Cell::Int: w.putInt32(qint32(cell.number)); break;
+            case Cell::LongLong: w.putInt64(cell.number); break;
+            case Cell::Double: w.putDouble(cell.real); break;
+            case Cell::Bool: w.putBool(cell.number != 0); break;
+            case Cell::DateTime: w.putDateTime(cell.number); break;
+            case Cell::Text: w.putText(pool.textOf(cell)); break;
+            case Cell::Other: w.putValue(pool.otherOf(cell)); break;
+            }
+        }
     }
-    saveImage(image, path);
+    detail::writeImageFile(w.finish(), path);
 }
 
 } // namespace ado

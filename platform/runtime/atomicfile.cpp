@@ -63,12 +63,14 @@ pid_t writerOf(const char* rest)
     return p != rest && *p == '-' ? pid_t(pid) : 0;
 }
 
-void removeStaleTemporaries(const QString& dir, const QByteArray& prefix)
+// Takes over dirFd, an open descriptor of the folder; self is this process.
+void removeStaleTemporaries(int dirFd, const QByteArray& prefix, pid_t self)
 {
-    DIR* d = ::opendir(QFile::encodeName(dir).constData());
-    if (!d)
+    DIR* d = ::fdopendir(dirFd);
+    if (!d) {
+        ::close(dirFd);
         return;
-    const pid_t self = ::getpid();
+    }
     while (const dirent* e = ::readdir(d)) {
         if (std::strncmp(e->d_name, prefix.constData(), size_t(prefix.size())) != 0)
             continue;
@@ -87,16 +89,24 @@ void removeStaleTemporaries(const QString& dir, const QByteArray& prefix)
 bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link, const std::function<bool(int)>& fill)
 {
     // Following a link, the file it points to is the one replaced; else the name itself.
-    const QFileInfo info = link == Link::Follow ? resolved(path) : QFileInfo(path);
+    // One lstat serves for a plain file, which is what the running-match backup replaces
+    // after every inning (bench_backup).
+    QFileInfo info(path);
+    QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    int found = ::lstat(target.constData(), &st);
+    if (link == Link::Follow && found == 0 && S_ISLNK(st.st_mode)) {
+        info = resolved(path);
+        target = QFile::encodeName(info.absoluteFilePath());
+        found = ::stat(target.constData(), &st);
+    }
     const QString dir = info.absolutePath();
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
 
     // Following, keep the permissions of the file being replaced; new files get the usual
     // ones (0666 less the umask, which open() applies), or exactly 0600 when private.
     mode_t mode = newFile == NewFile::Private ? 0600 : 0666;
     bool keepMode = false;
-    struct stat st {};
-    if (link == Link::Follow && ::stat(target.constData(), &st) == 0) {
+    if (link == Link::Follow && found == 0) {
         // A device or pipe in its place is never replaced by a plain file.
         if (!S_ISREG(st.st_mode))
             return notRegular(error, path);
@@ -107,14 +117,14 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
             errno = EACCES;
             return fail(error, QStringLiteral("cannot write ") + path);
         }
-    } else if (link == Link::Replace && ::lstat(target.constData(), &st) == 0 && !S_ISREG(st.st_mode)
-               && !S_ISLNK(st.st_mode)) {
+    } else if (link == Link::Replace && found == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         return notRegular(error, path);
     }
 
     static thread_local std::mt19937_64 rng{std::random_device{}()};
     const QString prefix = temporaryPrefix(info);
-    const QString pid = QString::number(::getpid());
+    const pid_t self = ::getpid();
+    const QString pid = QString::number(self);
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
@@ -151,12 +161,13 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
         errno = saved;
         return fail(error, QStringLiteral("cannot replace ") + path);
     }
+    // The folder is opened once, for its fsync and for the look for stale temporary files
+    // (bench_backup).
     const int dfd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
-        ::close(dfd);
+        removeStaleTemporaries(dfd, QFile::encodeName(prefix), self);
     }
-    removeStaleTemporaries(dir, QFile::encodeName(prefix));
     return true;
 }
 } // namespace

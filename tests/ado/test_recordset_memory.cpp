@@ -10,6 +10,7 @@
 #include "runtime/datetext.h"
 #include "support/testenv.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <bit>
 #include <cmath>
@@ -155,6 +156,72 @@ TEST(RecordsetMemory, ADatabaseRecordsetSavesItsRowsShown)
     back.Update();
     EXPECT_EQ(adotest::rows(path, QStringLiteral("SELECT count(*) FROM T_Games WHERE Statistic")),
               QStringList{QStringLiteral("2")});
+}
+
+// The bytes a saved recordset holds are its file format: older files must load and a file
+// saved now must be what the loaders of older versions read. Pinned by their SHA-256 for a
+// running match and for a recordset holding every kind of value the store keeps.
+TEST(RecordsetMemory, SavedFilesKeepTheirExactBytes)
+{
+    const QString dir = testsupport::freshDir(QStringLiteral("memory"));
+    const auto digest = [](const QString& file) {
+        return QCryptographicHash::hash(testsupport::readFile(file), QCryptographicHash::Sha256).toHex().toStdString();
+    };
+
+    Recordset match;
+    appendGameFields(match);
+    match.Open();
+    const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(19, 30, 0));
+    for (int i = 0; i < 60; ++i) {
+        const QDateTime t = start.addSecs(i * 83);
+        addInning(match, i + 1, (i * 7) % 11, (i * 5) % 13, t, i == 59 ? QDateTime() : t.addSecs(37));
+    }
+    match.Save(dir + QStringLiteral("/match.dat"));
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/match.dat")).size(), 2993);
+    EXPECT_EQ(digest(dir + QStringLiteral("/match.dat")),
+              std::string("c64593946f9baadaf28fbace7d833b637a713f03ebebb8d710dfc4a322071524"));
+
+    // Each value kind, also date-times before 1970 and with milliseconds (dropped), a
+    // date-time that is not naive and a date, which the store keeps as they are.
+    Recordset rs;
+    rs.Fields().Append(QStringLiteral("Wert"), adVariant);
+    rs.Fields().Append(QStringLiteral("Name"), adVarWChar, 50, adFldIsNullable | adFldMayBeNull);
+    rs.Open();
+    const auto naiveAt = [](int y, int mo, int d, int h, int mi, int s, int ms) {
+        return runtime::naiveDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
+    };
+    const QVariantList values = {
+        QVariant(),
+        0,
+        -7,
+        qlonglong(1) << 40,
+        -0.0,
+        0.1,
+        true,
+        false,
+        naiveAt(2004, 3, 7, 19, 30, 0, 0),
+        naiveAt(2004, 3, 7, 19, 30, 59, 999),
+        naiveAt(1969, 12, 31, 23, 59, 59, 500),
+        naiveAt(1970, 1, 1, 0, 0, 0, 1),
+        naiveAt(1899, 12, 30, 0, 0, 0, 0),
+        naiveAt(1600, 2, 29, 12, 0, 0, 0),
+        naiveAt(1, 1, 1, 0, 0, 0, 0),
+        naiveAt(9999, 12, 31, 23, 59, 59, 999),
+        QDateTime(QDate(2024, 3, 31), QTime(3, 30, 0)),
+        QDate(2024, 2, 29),
+        QStringLiteral("Ärger über Stoßqualität 🎱"),
+        QString(),
+    };
+    for (const QVariant& v : values) {
+        rs.AddNew();
+        rs.Fields(QStringLiteral("Wert")).SetValue(v);
+        rs.Fields(QStringLiteral("Name")).SetValue(v.typeId() == QMetaType::QString ? v : QVariant());
+        rs.Update();
+    }
+    rs.Save(dir + QStringLiteral("/kinds.dat"));
+    EXPECT_EQ(QFileInfo(dir + QStringLiteral("/kinds.dat")).size(), 341);
+    EXPECT_EQ(digest(dir + QStringLiteral("/kinds.dat")),
+              std::string("e443973dea0c18f9a0abbbd0765cbd59cee9bd6617a79346f47260830c3be22f"));
 }
 
 } // namespace
