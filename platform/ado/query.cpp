@@ -171,24 +171,39 @@ TableShapes* tableShapes(Connection& connection)
     return shapes;
 }
 
-} // namespace
-
-std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool updatable)
-{
-    sqlite3* db = ConnectionAccess::db(connection);
+// The shapes a table opened by name may reuse and its key among them; no shapes when
+// nothing is reused (a statement, parameters, or schema versions that cannot be read).
+struct ShapeSlot {
     TableShapes* shapes = nullptr;
-    QString shapeKey;
+    QString key;
+};
+
+ShapeSlot shapeSlot(Connection& connection, const Query& query, bool updatable)
+{
+    ShapeSlot slot;
     if (!query.table.isEmpty() && query.parameters.isEmpty()) {
-        shapes = tableShapes(connection);
-        shapeKey = query.table + (updatable ? QLatin1StringView("\n1") : QLatin1StringView("\n0"));
-        if (shapes) {
-            const auto known = shapes->stores.constFind(shapeKey);
-            if (known != shapes->stores.constEnd())
-                return std::make_shared<Store>(**known);
-        }
+        slot.shapes = tableShapes(connection);
+        slot.key = query.table + (updatable ? QLatin1StringView("\n1") : QLatin1StringView("\n0"));
     }
+    return slot;
+}
+
+// A copy of the shape the table was last opened with; null when there is none to reuse.
+std::shared_ptr<Store> knownShape(const ShapeSlot& slot)
+{
+    if (!slot.shapes)
+        return nullptr;
+    const auto known = slot.shapes->stores.constFind(slot.key);
+    if (known == slot.shapes->stores.constEnd())
+        return nullptr;
+    return std::make_shared<Store>(**known);
+}
+
+// The statement that opens the query. rowidTables gets the tables of the leading hidden
+// row id columns, in order (an empty name for the table opened by name).
+QString selectSql(sqlite3* db, const Query& query, QStringList& rowidTables)
+{
     QString sql;
-    QStringList rowidTables; // the tables of the leading hidden row id columns, in order
     if (!query.table.isEmpty()) {
         const QString table = quoteIdentifier(query.table);
         if (hasRowid(db, query.table)) {
@@ -197,52 +212,59 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         } else {
             sql = QStringLiteral("SELECT * FROM ") + table; // a view or a table without row ids
         }
-    } else {
-        sql = rewriteDateLiterals(query.sql);
-        // Tables whose row id is not among the selected columns get it selected as well,
-        // where the statement allows it; the others are found by their primary key.
-        const int at = selectListStart(sql);
-        if (at >= 0) {
-            Statement probe(db, sql);
-            const int count = sqlite3_column_count(probe.get());
-            QStringList tables;
-            QSet<QString> aliased;
-            QHash<QString, TableInfo> infos;
-            for (int i = 0; i < count; ++i) {
-                const QString table = columnText(sqlite3_column_table_name(probe.get(), i));
-                if (table.isEmpty())
-                    continue;
-                if (!infos.contains(table))
-                    infos.insert(table, tableInfo(db, table));
-                if (!tables.contains(table))
-                    tables.append(table);
-                const QString origin = columnText(sqlite3_column_origin_name(probe.get(), i));
-                if (!infos[table].rowidAlias.isEmpty()
-                    && origin.compare(infos[table].rowidAlias, Qt::CaseInsensitive) == 0)
-                    aliased.insert(table);
-            }
-            for (const QString& table : std::as_const(tables)) {
-                if (aliased.contains(table) || !infos[table].hasRowid)
-                    continue;
-                QStringList candidate = rowidTables;
-                candidate.append(table);
-                int columns = 0;
-                if (prepares(db, withRowids(sql, at, candidate), &columns) && columns == count + candidate.size())
-                    rowidTables = candidate;
-            }
-            if (!rowidTables.isEmpty())
-                sql = withRowids(sql, at, rowidTables);
-        }
+        return sql;
     }
+    sql = rewriteDateLiterals(query.sql);
+    // Tables whose row id is not among the selected columns get it selected as well,
+    // where the statement allows it; the others are found by their primary key.
+    const int at = selectListStart(sql);
+    if (at >= 0) {
+        Statement probe(db, sql);
+        const int count = sqlite3_column_count(probe.get());
+        QStringList tables;
+        QSet<QString> aliased;
+        QHash<QString, TableInfo> infos;
+        for (int i = 0; i < count; ++i) {
+            const QString table = columnText(sqlite3_column_table_name(probe.get(), i));
+            if (table.isEmpty())
+                continue;
+            if (!infos.contains(table))
+                infos.insert(table, tableInfo(db, table));
+            if (!tables.contains(table))
+                tables.append(table);
+            const QString origin = columnText(sqlite3_column_origin_name(probe.get(), i));
+            if (!infos[table].rowidAlias.isEmpty() && origin.compare(infos[table].rowidAlias, Qt::CaseInsensitive) == 0)
+                aliased.insert(table);
+        }
+        for (const QString& table : std::as_const(tables)) {
+            if (aliased.contains(table) || !infos[table].hasRowid)
+                continue;
+            QStringList candidate = rowidTables;
+            candidate.append(table);
+            int columns = 0;
+            if (prepares(db, withRowids(sql, at, candidate), &columns) && columns == count + candidate.size())
+                rowidTables = candidate;
+        }
+        if (!rowidTables.isEmpty())
+            sql = withRowids(sql, at, rowidTables);
+    }
+    return sql;
+}
 
-    Statement stmt(db, sql);
-    if (sqlite3_bind_parameter_count(stmt.get()) != query.parameters.size())
+void bindParameters(sqlite3_stmt* stmt, const QVariantList& parameters)
+{
+    if (sqlite3_bind_parameter_count(stmt) != parameters.size())
         raiseError(ErrInvalidArgument, QStringLiteral("Die Anzahl der Parameter passt nicht zur SQL-Anweisung."));
-    for (int i = 0; i < query.parameters.size(); ++i)
-        bind(stmt.get(), i + 1, query.parameters.at(i));
+    for (int i = 0; i < parameters.size(); ++i)
+        bind(stmt, i + 1, parameters.at(i));
+}
 
-    auto store = std::make_shared<Store>();
-    const int count = sqlite3_column_count(stmt.get());
+// The fields of the statement's columns and the tables they come from; returns what was
+// learnt of each table.
+QHash<QString, TableInfo> describeColumns(sqlite3* db, sqlite3_stmt* stmt, const Query& query,
+                                          const QStringList& rowidTables, Store& store)
+{
+    const int count = sqlite3_column_count(stmt);
     const int hiddenLead = int(rowidTables.size());
     QHash<QString, int> tableIndex;
     QHash<QString, TableInfo> infos;
@@ -255,14 +277,14 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         const TableInfo info = tableInfo(db, table);
         base.hasRowid = info.hasRowid;
         infos.insert(table, info);
-        store->baseTables.append(base);
-        tableIndex.insert(table, int(store->baseTables.size() - 1));
-        return int(store->baseTables.size() - 1);
+        store.baseTables.append(base);
+        tableIndex.insert(table, int(store.baseTables.size() - 1));
+        return int(store.baseTables.size() - 1);
     };
 
     for (int i = 0; i < count; ++i) {
         Column column;
-        QString table = columnText(sqlite3_column_table_name(stmt.get(), i));
+        QString table = columnText(sqlite3_column_table_name(stmt, i));
         if (i < hiddenLead) {
             if (!rowidTables.at(i).isEmpty())
                 table = rowidTables.at(i);
@@ -274,20 +296,20 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
             column.def.definedSize = 8;
             column.baseTable = baseTableFor(table);
             column.baseColumn = QStringLiteral("rowid");
-            store->baseTables[column.baseTable].rowidColumn = i;
-            store->addField(column);
+            store.baseTables[column.baseTable].rowidColumn = i;
+            store.addField(column);
             continue;
         }
-        column.def.name = columnText(sqlite3_column_name(stmt.get(), i));
-        const QString declared = columnText(sqlite3_column_decltype(stmt.get(), i));
+        column.def.name = columnText(sqlite3_column_name(stmt, i));
+        const QString declared = columnText(sqlite3_column_decltype(stmt, i));
         int size = 0;
         column.def.type = typeFromDeclaration(declared, &size);
         column.def.definedSize = size > 0 ? size : fixedSize(column.def.type);
         if (!table.isEmpty()) {
             column.baseTable = baseTableFor(table);
-            column.baseColumn = columnText(sqlite3_column_origin_name(stmt.get(), i));
+            column.baseColumn = columnText(sqlite3_column_origin_name(stmt, i));
             const TableInfo& info = infos[table];
-            BaseTable& base = store->baseTables[column.baseTable];
+            BaseTable& base = store.baseTables[column.baseTable];
             if (!info.rowidAlias.isEmpty() && column.baseColumn.compare(info.rowidAlias, Qt::CaseInsensitive) == 0) {
                 base.rowidAliases.append(i);
                 if (base.rowidColumn < 0)
@@ -299,19 +321,24 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         } else {
             column.def.attributes |= adFldMayBeNull;
         }
-        store->addField(column);
+        store.addField(column);
     }
+    return infos;
+}
 
-    // Tables without a row id column are found by their primary key, if it is all there.
-    for (int b = 0; b < store->baseTables.size(); ++b) {
-        BaseTable& base = store->baseTables[b];
+// Tables without a row id column are found by their primary key, if it is all there.
+void findKeyColumns(Store& store, const QHash<QString, TableInfo>& infos, int hiddenLead)
+{
+    const int count = int(store.columns.size());
+    for (int b = 0; b < store.baseTables.size(); ++b) {
+        BaseTable& base = store.baseTables[b];
         if (base.rowidColumn >= 0)
             continue;
-        const QStringList& key = infos[base.name].primaryKey;
+        const QStringList key = infos.value(base.name).primaryKey;
         QList<int> columns;
         for (const QString& name : key) {
             for (int c = hiddenLead; c < count; ++c) {
-                const Column& column = store->columns.at(c);
+                const Column& column = store.columns.at(c);
                 if (column.baseTable == b && column.baseColumn.compare(name, Qt::CaseInsensitive) == 0) {
                     columns.append(c);
                     break;
@@ -321,9 +348,12 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
         if (!key.isEmpty() && columns.size() == key.size())
             base.keyColumns = columns;
     }
+}
 
-    // Attributes that depend on the whole statement.
-    for (Column& column : store->columns) {
+// Attributes that depend on the whole statement.
+void markAttributes(Store& store, bool updatable)
+{
+    for (Column& column : store.columns) {
         if (column.hidden)
             continue;
         if (column.def.type != adVariant && !isTextType(column.def.type))
@@ -332,32 +362,45 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
             column.def.attributes |= adFldLong;
         if (column.primaryKey)
             column.def.attributes |= adFldKeyColumn;
-        if (updatable && column.baseTable >= 0 && store->baseTables.at(column.baseTable).updatable())
+        if (updatable && column.baseTable >= 0 && store.baseTables.at(column.baseTable).updatable())
             column.def.attributes |= adFldUpdatable;
     }
+}
 
-    if (!query.table.isEmpty() && hiddenLead == 1) {
-        store->loaded = false;
-        store->loadSql = sql;
-        const QLatin1StringView schema(sqlite3_column_database_name(stmt.get(), 0));
-        if (shapes && shapes->rollbacks == ConnectionAccess::rollbacks(connection)
-            && (schema == QLatin1StringView("main") || schema == QLatin1StringView("temp")))
-            shapes->stores.insert(shapeKey, std::make_shared<const Shape>(*store));
-        return store;
-    }
-    RowReader reader(*store);
+// A table opened by name leaves its rows to fetchRows; its shape is kept for the next open
+// while the schema it was read with holds.
+void deferRows(Connection& connection, const ShapeSlot& slot, sqlite3_stmt* stmt, const QString& sql, Store& store)
+{
+    store.loaded = false;
+    store.loadSql = sql;
+    const QLatin1StringView schema(sqlite3_column_database_name(stmt, 0));
+    if (slot.shapes && slot.shapes->rollbacks == ConnectionAccess::rollbacks(connection)
+        && (schema == QLatin1StringView("main") || schema == QLatin1StringView("temp")))
+        slot.shapes->stores.insert(slot.key, std::make_shared<const Shape>(store));
+}
+
+// Appends the statement's rows within the connection's query limits; returns how many.
+int readRows(Connection& connection, sqlite3_stmt* stmt, Store& store)
+{
+    RowReader reader(store);
     QueryLimitGuard limits(connection);
-    while (limits.step(stmt.get()) == SQLITE_ROW) {
+    int count = 0;
+    while (limits.step(stmt) == SQLITE_ROW) {
         limits.countRow();
-        reader.read(stmt.get(), store->appendRow().values.cells(), store->pool);
+        reader.read(stmt, store.appendRow().values.cells(), store.pool);
+        ++count;
     }
+    return count;
+}
 
-    // Expressions have no declared type: the first value tells it.
-    for (int c = 0; c < count; ++c) {
-        Column& column = store->columns[c];
+// Expressions have no declared type: the first value tells it.
+void typeExpressions(Store& store)
+{
+    for (int c = 0; c < store.columns.size(); ++c) {
+        Column& column = store.columns[c];
         if (column.def.type != adVariant || column.baseTable >= 0)
             continue;
-        for (const RowData& row : store->rows) {
+        for (const RowData& row : store.rows) {
             if (!isNull(row.values.at(c))) {
                 column.def.type = typeOfValue(row.values.at(c));
                 column.def.definedSize = fixedSize(column.def.type);
@@ -365,6 +408,31 @@ std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool
             }
         }
     }
+}
+
+} // namespace
+
+std::shared_ptr<Store> runQuery(Connection& connection, const Query& query, bool updatable)
+{
+    sqlite3* db = ConnectionAccess::db(connection);
+    const ShapeSlot slot = shapeSlot(connection, query, updatable);
+    if (auto known = knownShape(slot))
+        return known;
+    QStringList rowidTables;
+    const QString sql = selectSql(db, query, rowidTables);
+    Statement stmt(db, sql);
+    bindParameters(stmt.get(), query.parameters);
+
+    auto store = std::make_shared<Store>();
+    const QHash<QString, TableInfo> infos = describeColumns(db, stmt.get(), query, rowidTables, *store);
+    findKeyColumns(*store, infos, int(rowidTables.size()));
+    markAttributes(*store, updatable);
+    if (!query.table.isEmpty() && rowidTables.size() == 1) {
+        deferRows(connection, slot, stmt.get(), sql, *store);
+        return store;
+    }
+    readRows(connection, stmt.get(), *store);
+    typeExpressions(*store);
     return store;
 }
 
@@ -376,18 +444,13 @@ int fetchRows(Connection& connection, Store& store)
     Statement stmt(db, store.loadSql);
     if (sqlite3_column_count(stmt.get()) != store.columns.size())
         raiseError(ErrNotAllowed, QStringLiteral("Die Tabelle wurde seit dem Öffnen verändert."));
-    RowReader reader(store);
-    QueryLimitGuard limits(connection);
-    int count = 0;
     if (store.rows.empty()) {
-        while (limits.step(stmt.get()) == SQLITE_ROW) {
-            limits.countRow();
-            reader.read(stmt.get(), store.appendRow().values.cells(), store.pool);
-            ++count;
-        }
+        const int count = readRows(connection, stmt.get(), store);
         store.loaded = true;
         return count;
     }
+    RowReader reader(store);
+    QueryLimitGuard limits(connection);
     // Column 0 is the row id: rows added and written since Open are there already.
     QSet<qint64> written;
     for (const RowData& row : store.rows)
