@@ -1,5 +1,9 @@
 #include "core/situationrecords.h"
 
+#include "core/situationgeometry.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
 #include "runtime/atomicfile.h"
 #include "runtime/datetext.h"
 #include "runtime/numeric.h"
@@ -27,9 +31,34 @@ QString comparablePath(const QString& path)
 QString folderOf(const QString& databasePath) { return QFileInfo(databasePath).absolutePath(); }
 
 QString baseOf(const QString& databasePath) { return QFileInfo(databasePath).completeBaseName(); }
+
+const char* const FieldX[BallCount] = {"White_X", "Yellow_X", "Red_X"};
+const char* const FieldY[BallCount] = {"White_Y", "Yellow_Y", "Red_Y"};
 } // namespace
 
 QString firstNote() { return QStringLiteral("Anfangsstellung"); }
+
+QString xField(int ball) { return QString::fromLatin1(FieldX[ball]); }
+
+QString yField(int ball) { return QString::fromLatin1(FieldY[ball]); }
+
+void setStartPosition(ado::Recordset& records, int tableKind, const QDateTime& now, PictureName picture)
+{
+    const Position start;
+    for (int i = 0; i < BallCount; ++i) {
+        records.Fields(xField(i)).SetValue(start.x[i]);
+        records.Fields(yField(i)).SetValue(start.y[i]);
+    }
+    records.Fields(QStringLiteral("LastModified")).SetValue(now);
+    records.Fields(QStringLiteral("Date")).SetValue(now);
+    records.Fields(QStringLiteral("TableId")).SetValue(tableKind);
+    const int count = records.RecordCount();
+    records.Fields(QStringLiteral("Picture"))
+        .SetValue(picture == PictureName::Counted ? QString::number(count) + QStringLiteral(".bmp") : QString());
+    records.Fields(QStringLiteral("video")).SetValue(QString());
+    records.Fields(QStringLiteral("doc")).SetValue(QString());
+    records.Fields(QStringLiteral("Note")).SetValue(count == 1 ? firstNote() : QString());
+}
 
 int tableKindFromSetting(const QString& text)
 {

@@ -15,10 +15,29 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace ado {
+class Recordset;
+}
+
 namespace situations {
 
 // The start position's note, and the note of the first record of a table kind.
 QString firstNote();
+
+// The fields of a ball's coordinates: "White_X", "White_Y", "Yellow_X" ... (balls
+// numbered as the geometry numbers them).
+QString xField(int ball);
+QString yField(int ball);
+
+// What a new position's Picture holds: the count of the rows with ".bmp" (the third
+// position of a kind gets "3.bmp"), or nothing.
+enum class PictureName { Counted, None };
+
+// Fills the new row at the cursor of records (after AddNew; nothing is stored) with the
+// start position: the balls where a new position has them, LastModified and Date now,
+// TableId tableKind, Picture as picture says, no attachments, and the note firstNote()
+// when it is the only row of records, else none.
+void setStartPosition(ado::Recordset& records, int tableKind, const QDateTime& now, PictureName picture);
 
 // The table kind the setting "SituationStore"/"Table" names: the text's numeric value
 // rounded down, made non-negative, above 1 taken as 1.

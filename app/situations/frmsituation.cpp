@@ -14,8 +14,6 @@
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QBuffer>
 #include <QButtonGroup>
@@ -26,17 +24,9 @@
 #include <QHBoxLayout>
 #include <QImageReader>
 #include <QProcess>
-#include <QSet>
 #include <QVBoxLayout>
 
 namespace situations {
-
-namespace {
-const char* const FieldX[BallCount] = {"White_X", "Yellow_X", "Red_X"};
-const char* const FieldY[BallCount] = {"White_Y", "Yellow_Y", "Red_Y"};
-
-QString field(const char* name) { return QString::fromLatin1(name); }
-} // namespace
 
 SituationForm::SituationForm() : Form(QStringLiteral("frmSituation")) {}
 
@@ -123,7 +113,7 @@ void SituationForm::createControls()
         for (int axis = 0; axis < 2; ++axis) {
             forms::BoundLabel* label = labels[i * 2 + axis];
             label->SetDataSource(adodc);
-            label->SetDataField(field(axis == 0 ? FieldX[i] : FieldY[i]));
+            label->SetDataField(axis == 0 ? xField(i) : yField(i));
             coordinates->addWidget(label, i, 1 + axis);
         }
     }
@@ -279,10 +269,9 @@ void SituationForm::Form_Load()
             w->setVisible(true);
         // A new opening saves for both players unless a button says otherwise.
         SaveFor = 0;
-        m_addedKey = 0;
-        m_rs2RowPending = false;
+        m_saveForCopy.begin(Rs2, DBPath2);
         m_saveForAddPending = false;
-        if (Rs2 && Rs2->State() == ado::adStateOpen) {
+        if (m_saveForCopy.active()) {
             fraSave->setVisible(true);
             fraTable->setVisible(false);
             // The caller selects the match's table after this load: the position is added
@@ -359,160 +348,42 @@ void SituationForm::cmdClose_Click(int index)
 
 // ---- save-for mode ----
 
-qint64 SituationForm::highestKey()
-{
-    qint64 highest = 0;
-    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
-        ado::Recordset& r = rs();
-        int key = -1;
-        for (int i = 0; i < r.Fields().Count() && key < 0; ++i)
-            if (r.Fields(i).Name().compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0)
-                key = i;
-        for (int position = 1; key >= 0 && position <= r.RecordCount(); ++position)
-            highest = std::max(highest, r.ValueAt(position, key).toLongLong());
-    });
-    return highest;
-}
-
 void SituationForm::addForSaving()
 {
-    // Numbers are never reused, so the added position has the highest one; a position
-    // changed at a later time may come first and must not be taken for it.
-    const qint64 before = highestKey();
+    const qint64 before = highestSituation(rs());
     cmdAdd_Click();
-    const qint64 after = highestKey();
-    if (after <= before)
-        return;
-    m_addedKey = after;
-    if (!toAddedRecord())
-        return;
-    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
-    // Player 2's row waits in Rs2 until closing decides; closing fills it from this record.
-    steps([&] {
-        ado::Recordset& r2 = *Rs2;
-        r2.AddNew();
-        m_rs2RowPending = true;
-        const Position start;
-        for (int i = 0; i < BallCount; ++i) {
-            r2.Fields(field(FieldX[i])).SetValue(start.x[i]);
-            r2.Fields(field(FieldY[i])).SetValue(start.y[i]);
-        }
-        const QDateTime now = forms::ui().now();
-        r2.Fields(QStringLiteral("LastModified")).SetValue(now);
-        r2.Fields(QStringLiteral("Date")).SetValue(now);
-        r2.Fields(QStringLiteral("TableId")).SetValue(mTableKind);
-        r2.Fields(QStringLiteral("Picture")).SetValue(QString());
-        r2.Fields(QStringLiteral("video")).SetValue(QString());
-        r2.Fields(QStringLiteral("doc")).SetValue(QString());
-        r2.Fields(QStringLiteral("Note")).SetValue(r2.RecordCount() == 1 ? firstNote() : QString());
-    });
-}
-
-bool SituationForm::toAddedRecord()
-{
-    if (m_addedKey == 0)
-        return false;
-    bool found = false;
-    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
-        const auto isAdded = [this] {
-            return hasCurrentRow() && rs().Fields(QStringLiteral("Situation")).Value().toLongLong() == m_addedKey;
-        };
-        if (!isAdded()) {
-            rs().MoveFirst();
-            rs().Find(QStringLiteral("Situation = %1").arg(m_addedKey));
-        }
-        found = isAdded();
-    });
-    return found;
-}
-
-QString SituationForm::player2Database() const
-{
-    QString path;
-    if (Rs2 && Rs2->ActiveConnection())
-        path = ado::dataSourceOf(Rs2->ActiveConnection()->ConnectionString());
-    return path.isEmpty() ? DBPath2 : path;
-}
-
-bool SituationForm::storeForPlayer2()
-{
-    try {
-        if (!Rs2 || Rs2->State() != ado::adStateOpen)
-            ado::raiseError(ado::ErrObjectClosed);
-        ado::Recordset& r1 = rs();
-        ado::Recordset& r2 = *Rs2;
-        // Never over one of player 2's rows: only the new row waiting at the cursor is filled.
-        if (!m_rs2RowPending || r2.IsBOF() || r2.IsEOF() || !r2.Fields(QStringLiteral("Situation")).Value().isNull()) {
-            r2.AddNew();
-            m_rs2RowPending = true;
-        }
-        QSet<QString> names;
-        for (int i = 0; i < r2.Fields().Count(); ++i)
-            names.insert(r2.Fields(i).Name().toLower());
-        for (int i = 0; i < r1.Fields().Count(); ++i) {
-            const ado::Field f = r1.Fields(i);
-            const QString name = f.Name();
-            // Player 2's database numbers the row itself.
-            if (name.compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0 || !names.contains(name.toLower()))
-                continue;
-            r2.Fields(name).SetValue(f.Value());
-        }
-        // The files follow once the row has its number.
-        const QString video = r1.Fields(QStringLiteral("video")).Value().toString();
-        const QString doc = r1.Fields(QStringLiteral("doc")).Value().toString();
-        r2.Fields(QStringLiteral("video")).SetValue(QString());
-        r2.Fields(QStringLiteral("doc")).SetValue(QString());
-        r2.UpdateBatch(ado::adAffectCurrent);
-        m_rs2RowPending = false;
-        const AttachmentNames copied = copySituationFiles(m_databaseFile, m_addedKey, video, doc, player2Database(),
-                                                          r2.Fields(QStringLiteral("Situation")).Value().toLongLong());
-        if (!copied.video.isEmpty() || !copied.doc.isEmpty()) {
-            r2.Fields(QStringLiteral("video")).SetValue(copied.video);
-            r2.Fields(QStringLiteral("doc")).SetValue(copied.doc);
-            r2.UpdateBatch(ado::adAffectCurrent);
-        }
-        return true;
-    } catch (const runtime::VbError& e) {
-        forms::ui().msgBox(e.description);
-        return false;
-    }
-}
-
-void SituationForm::dropPlayer2Row()
-{
-    if (!m_rs2RowPending)
-        return;
-    m_rs2RowPending = false;
-    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([this] {
-        if (Rs2 && Rs2->State() == ado::adStateOpen)
-            Rs2->CancelBatch(ado::adAffectCurrent);
-    });
+    m_saveForCopy.positionAdded(rs(), before, mTableKind, forms::ui().now());
 }
 
 void SituationForm::closeSaveFor(int answer)
 {
-    if (!toAddedRecord()) {
-        dropPlayer2Row();
+    if (!m_saveForCopy.toAdded(rs())) {
+        m_saveForCopy.dropPlayer2Row();
         return;
     }
     if (answer != forms::vbYes) {
         cmdDelete_Click();
-        dropPlayer2Row();
+        m_saveForCopy.dropPlayer2Row();
         return;
     }
-    const bool forPlayer2 = SaveFor == 0 || SaveFor == 2;
-    const bool player2Stored = forPlayer2 && storeForPlayer2();
-    dropPlayer2Row();
-    if (SaveFor == 2 && player2Stored) {
+    bool player2Stored = false;
+    if (savesForPlayer2(SaveFor)) {
+        try {
+            m_saveForCopy.storeForPlayer2(rs(), m_databaseFile);
+            player2Stored = true;
+        } catch (const runtime::VbError& e) {
+            forms::ui().msgBox(e.description);
+        }
+    }
+    m_saveForCopy.dropPlayer2Row();
+    if (!savesForPlayer1(SaveFor, player2Stored)) {
         // Player 2 has it now; player 1's database keeps nothing of it.
-        if (toAddedRecord())
+        if (m_saveForCopy.toAdded(rs()))
             cmdDelete_Click();
         return;
     }
-    // Player 1's database keeps it, also when player 2's could not: a position the user
-    // placed is never lost.
     try {
-        if (toAddedRecord())
+        if (m_saveForCopy.toAdded(rs()))
             rs().UpdateBatch(ado::adAffectCurrent);
     } catch (const runtime::VbError& e) {
         forms::ui().msgBox(e.description);
@@ -586,7 +457,7 @@ void SituationForm::ShowPosition()
             for (bool horizontal : {true, false}) {
                 QSlider* s = sliderOf(ball, horizontal);
                 const QSignalBlocker blocker(s);
-                s->setValue(rs().Fields(field(horizontal ? FieldX[ball] : FieldY[ball])).Value().toInt());
+                s->setValue(rs().Fields(horizontal ? xField(ball) : yField(ball)).Value().toInt());
             }
         }
         for (int ball : order) {
@@ -651,20 +522,7 @@ void SituationForm::cmdAdd_Click()
                 r.Requery(); // the edits go; with Yes they are stored with the new row
         }
         r.AddNew();
-        const Position start;
-        for (int i = 0; i < BallCount; ++i) {
-            r.Fields(field(FieldX[i])).SetValue(start.x[i]);
-            r.Fields(field(FieldY[i])).SetValue(start.y[i]);
-        }
-        const QDateTime now = forms::ui().now();
-        r.Fields(QStringLiteral("LastModified")).SetValue(now);
-        r.Fields(QStringLiteral("Date")).SetValue(now);
-        r.Fields(QStringLiteral("TableId")).SetValue(mTableKind);
-        const int count = r.RecordCount();
-        r.Fields(QStringLiteral("Picture")).SetValue(QString::number(count) + QStringLiteral(".bmp"));
-        r.Fields(QStringLiteral("video")).SetValue(QString());
-        r.Fields(QStringLiteral("doc")).SetValue(QString());
-        r.Fields(QStringLiteral("Note")).SetValue(count == 1 ? firstNote() : QString());
+        setStartPosition(r, mTableKind, forms::ui().now(), PictureName::Counted);
         r.UpdateBatch(ado::adAffectAllChapters);
         r.Requery();
         mDirty = false;
@@ -780,7 +638,7 @@ void SituationForm::slider(int ball, bool horizontal)
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
         if (!hasCurrentRow())
             return;
-        const ado::Field f = rs().Fields(field(horizontal ? FieldX[ball] : FieldY[ball]));
+        const ado::Field f = rs().Fields(horizontal ? xField(ball) : yField(ball));
         if (f.Value().isNull() || f.Value().toInt() != value)
             f.SetValue(value);
     });

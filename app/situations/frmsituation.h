@@ -18,6 +18,7 @@
 // deletes it. Nothing but the position added in this opening is stored, copied or
 // deleted.
 
+#include "core/situationcopy.h"
 #include "situations/tableview.h"
 
 #include "ado/recordset.h"
@@ -134,7 +135,7 @@ public:
     // The database whose positions are shown, while loaded.
     QString databaseFile() const { return m_databaseFile; }
     // The position added in save-for mode in this opening; 0 for none.
-    qint64 addedSituation() const { return m_addedKey; }
+    qint64 addedSituation() const { return m_saveForCopy.added(); }
 
 protected:
     void createControls() override;
@@ -160,12 +161,7 @@ private:
     bool leaveEditedRecord();
     // Save-for mode: the position of this opening, in both databases as SaveFor says.
     void addForSaving();
-    bool toAddedRecord();
-    qint64 highestKey();
     void closeSaveFor(int answer);
-    bool storeForPlayer2();
-    void dropPlayer2Row();
-    QString player2Database() const;
     void setBusy(bool busy);
 
     int mTableKind = 0;
@@ -179,8 +175,7 @@ private:
     QString m_databaseFile;
     bool m_busy = false;
     bool m_saveForAddPending = false;
-    qint64 m_addedKey = 0;
-    bool m_rs2RowPending = false;
+    SaveForCopy m_saveForCopy;
 };
 
 // The default instance.

@@ -65,45 +65,6 @@ bool atRow(ado::Recordset* rs) { return rs->State() == ado::adStateOpen && !rs->
 
 } // namespace
 
-// ---- UpDown ---------------------------------------------------------------------------
-
-UpDown::UpDown(QWidget* parent) : QWidget(parent), m_up(new QToolButton(this)), m_down(new QToolButton(this))
-{
-    m_up->setArrowType(Qt::UpArrow);
-    m_down->setArrowType(Qt::DownArrow);
-    m_up->setObjectName(QStringLiteral("up"));
-    m_down->setObjectName(QStringLiteral("down"));
-    for (QToolButton* button : {m_up, m_down})
-        button->setAutoRepeat(true);
-    connect(m_up, &QToolButton::clicked, this, [this] { SetValue(m_value + 1); });
-    connect(m_down, &QToolButton::clicked, this, [this] { SetValue(m_value - 1); });
-}
-
-void UpDown::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    const int half = height() / 2;
-    m_up->setGeometry(0, 0, width(), half);
-    m_down->setGeometry(0, half, width(), height() - half);
-}
-
-bool UpDown::SetValue(int value)
-{
-    if (value < m_min || value > m_max)
-        return false;
-    if (value != m_value) {
-        m_value = value;
-        emit Change();
-    }
-    return true;
-}
-
-void UpDown::SetRange(int min, int max)
-{
-    m_min = min;
-    m_max = max;
-}
-
 // ---- the form -------------------------------------------------------------------------
 
 StatisticForm::StatisticForm() : Form(QStringLiteral("frmStatistic")) { mRun.factory = sheetReportFactory(); }
@@ -151,7 +112,7 @@ void StatisticForm::createControls()
     label(lblLast.create(interval), QStringLiteral("letzten"), 120, 345, 780);
     QLineEdit* days = txtDays.create(interval);
     forms::setGeometryTwips(days, 960, 300, 660, 315);
-    UpDown* upDown = UpDownDays.create(interval);
+    forms::UpDown* upDown = UpDownDays.create(interval);
     forms::setGeometryTwips(upDown, 1620, 300, 255, 315);
     upDown->SetRange(0, 999);
     label(lblDays.create(interval), QStringLiteral("Tage"), 1980, 345, 780);
@@ -223,7 +184,7 @@ void StatisticForm::createControls()
     connect(from, &QDateEdit::dateChanged, this, &StatisticForm::dtpFrom_Change);
     connect(until, &QDateEdit::dateChanged, this, &StatisticForm::dtpUntil_Change);
     connect(days, &QLineEdit::textChanged, this, &StatisticForm::txtDays_Change);
-    connect(upDown, &UpDown::Change, this, &StatisticForm::UpDownDays_Change);
+    connect(upDown, &forms::UpDown::Change, this, &StatisticForm::UpDownDays_Change);
     connect(timer, &QTimer::timeout, this, &StatisticForm::timGetData_Timer);
     connect(tourSource, &forms::DataControl::MoveComplete, this, &StatisticForm::AdodcTournament_MoveComplete);
     connect(personSource, &forms::DataControl::MoveComplete, this, &StatisticForm::AdodcPersons_MoveComplete);

@@ -12,6 +12,7 @@
 #include "forms/datagrid.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
+#include "forms/updown.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -22,36 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QToolButton>
 
 namespace statistics {
-
-// The up-down control beside the day count: two arrow buttons over a whole number within
-// a range. Change fires whenever the value changes, by a click or by code.
-class UpDown : public QWidget {
-    Q_OBJECT
-public:
-    explicit UpDown(QWidget* parent = nullptr);
-    int Value() const { return m_value; }
-    // A value outside the range is refused (false) and changes nothing.
-    bool SetValue(int value);
-    int Min() const { return m_min; }
-    int Max() const { return m_max; }
-    void SetRange(int min, int max);
-
-signals:
-    void Change();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
-private:
-    QToolButton* m_up;
-    QToolButton* m_down;
-    int m_value = 0;
-    int m_min = 0;
-    int m_max = 999;
-};
 
 class StatisticForm : public forms::Form {
     Q_OBJECT
@@ -69,7 +42,7 @@ public:
     forms::Control<QGroupBox> fraDateInterval{this, "fraDateInterval"};
     forms::Control<QLabel> lblLast{this, "lblLast"};
     forms::Control<QLineEdit> txtDays{this, "txtDays"};
-    forms::Control<UpDown> UpDownDays{this, "UpDownDays"};
+    forms::Control<forms::UpDown> UpDownDays{this, "UpDownDays"};
     forms::Control<QLabel> lblDays{this, "lblDays"};
     forms::Control<QLabel> lblFrom{this, "lblFrom"};
     forms::Control<QDateEdit> dtpFrom{this, "dtpFrom"};

@@ -1,6 +1,8 @@
 // Saving a position from a running match: the situation window on player 1's database
-// with a recordset on player 2's, opened as the inning list opens it. Both databases are
-// temporary copies in folders of their own; message boxes and dialogs are scripted.
+// with a recordset on player 2's, opened as the inning list opens it; what the user sees
+// and what each button leaves in the two databases. The copy for player 2 itself is
+// tested in core. Both databases are temporary copies in folders of their own; message
+// boxes and dialogs are scripted.
 
 #include "situations/frmsituation.h"
 #include "support/modal.h"
@@ -194,14 +196,6 @@ TEST_F(SaveFor, EachButtonKeepsThePlacedPositionWhereItSays)
         EXPECT_EQ(exists(folder1, "mueller_hans_3_2.doc"), mine);
         EXPECT_EQ(exists(folder2, "schmidt_eva_1.bmp"), theirs);
         EXPECT_EQ(exists(folder2, "schmidt_eva_1_2.doc"), theirs);
-        if (theirs) {
-            QFile copy(folder2 + QStringLiteral("/schmidt_eva_1_2.doc"));
-            ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-            EXPECT_EQ(copy.readAll(), QByteArray("Skizze"));
-            for (const char* name : {"schmidt_eva_1.bmp", "schmidt_eva_1_2.doc"})
-                EXPECT_EQ(QFileInfo(folder2 + '/' + name).permissions() & 0x0777, QFile::ReadUser | QFile::WriteUser)
-                    << name;
-        }
         ui->clearCalls();
         releaseForm();
     }
