@@ -46,8 +46,7 @@ void MatchDriver::run()
     try {
         phase = startAndPlay();
     } catch (const runtime::VbError& e) {
-        forms::ui().msgBox(runtime::errorText(e) + QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!"),
-                           forms::vbCritical, gDB2Path);
+        forms::ui().msgBox(notStoredMessage(e), forms::vbCritical, gDB2Path);
         WriteLog(QStringLiteral("errGameStart;") + QString::number(e.number) + QLatin1Char(';') + e.description);
         phase = Phase::CleanUp;
     }

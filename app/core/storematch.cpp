@@ -20,7 +20,6 @@ namespace {
 
 bool g_failBackupDelete = false;
 
-const QString NotStored = QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!");
 const QString StoredInDB1 =
     QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; \"Spiel > wiederherstellen\" ergänzt Datenbank 2.");
 
@@ -276,6 +275,11 @@ RestoreCheck checkRestoredMatch()
 
 bool backupPresent() { return !gCurrentGameFile.isEmpty() && QFile::exists(gCurrentGameFile); }
 
+QString notStoredMessage(const runtime::VbError& error)
+{
+    return runtime::errorText(error) + QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!");
+}
+
 StoreResult storeMatch(const MatchSetup& setup)
 {
     // Only a restored match can be in a database already: its last store may have ended
@@ -310,7 +314,7 @@ StoreResult storeMatch(const MatchSetup& setup)
                 } catch (const runtime::VbError&) {
                 }
             }
-            QString text = runtime::errorText(e) + NotStored;
+            QString text = notStoredMessage(e);
             // Not every desktop shows the box's title, database 2's path.
             if (slot == 2)
                 text += StoredInDB1;

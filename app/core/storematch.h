@@ -28,6 +28,10 @@
 #include <QList>
 #include <QString>
 
+namespace runtime {
+struct VbError;
+}
+
 namespace shell {
 
 // One row of a pre-game rating list: the T_Players_Game column it rates (the row's
@@ -60,6 +64,10 @@ struct StoreResult {
     StoreOutcome outcome = StoreOutcome::Stored;
     bool backupPresent = false; // the restore entry is enabled while the backup exists
 };
+
+// The message of an error that kept the match from being stored:
+// "<n>: <description>\r\n\r\nSpiel wurde NICHT gespeichert!".
+QString notStoredMessage(const runtime::VbError& error);
 
 // Stores the open rsCurrentGame for gPlayers(1) (the beginner) and gPlayers(2). On
 // success rsConditions and rsCurrentGame are closed and the backup is deleted; on a

@@ -50,11 +50,10 @@ QString ownerCaption(int slot)
     return setup::ownerCaption(shell::gPlayers[slot].FirstName, shell::gPlayers[slot].LastName);
 }
 
-QLabel* caption(QLabel* label, const QString& text, int left, int top, int width = 0)
+// The players form's captions are 1400 twips wide unless said otherwise.
+QLabel* caption(QLabel* label, const QString& text, int left, int top, int width = 1400)
 {
-    label->setText(text);
-    forms::setGeometryTwips(label, left, top, width ? width : 1400, 285);
-    return label;
+    return forms::placeLabel(label, text, left, top, width);
 }
 
 } // namespace

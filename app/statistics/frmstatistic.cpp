@@ -33,13 +33,6 @@ constexpr int ClientHeight = 5520;
 
 const QString HelpText = QStringLiteral("Für Hilfe F1 drücken!");
 
-QLabel* label(QLabel* l, const QString& text, int left, int top, int width)
-{
-    l->setText(text);
-    forms::setGeometryTwips(l, left, top, width, 285);
-    return l;
-}
-
 // Three balls on the cloth.
 QPixmap tablePicture(QSize size)
 {
@@ -100,7 +93,7 @@ void StatisticForm::createControls()
         {lstKindOfgamePlay, "Spiel ist", 4020, &StatisticForm::lstKindOfgamePlay_Click},
     };
     for (const KindList& k : lists) {
-        label(new QLabel(frame), QString::fromUtf8(k.label), k.left, 660, 1860);
+        forms::placeLabel(new QLabel(frame), QString::fromUtf8(k.label), k.left, 660, 1860);
         QListWidget* list = k.list.create(frame);
         forms::setGeometryTwips(list, k.left, 945, 1860, 1800);
         // Setting the position by code raises the click, as a user's choice does.
@@ -109,17 +102,17 @@ void StatisticForm::createControls()
 
     QGroupBox* interval = fraDateInterval.create();
     forms::setGeometryTwips(interval, Margin, IntervalTop, FrameWidth, IntervalHeight);
-    label(lblLast.create(interval), QStringLiteral("letzten"), 120, 345, 780);
+    forms::placeLabel(lblLast.create(interval), QStringLiteral("letzten"), 120, 345, 780);
     QLineEdit* days = txtDays.create(interval);
     forms::setGeometryTwips(days, 960, 300, 660, 315);
     forms::UpDown* upDown = UpDownDays.create(interval);
     forms::setGeometryTwips(upDown, 1620, 300, 255, 315);
     upDown->SetRange(0, 999);
-    label(lblDays.create(interval), QStringLiteral("Tage"), 1980, 345, 780);
-    label(lblFrom.create(interval), QStringLiteral("Von"), 120, 825, 420);
+    forms::placeLabel(lblDays.create(interval), QStringLiteral("Tage"), 1980, 345, 780);
+    forms::placeLabel(lblFrom.create(interval), QStringLiteral("Von"), 120, 825, 420);
     QDateEdit* from = dtpFrom.create(interval);
     forms::setGeometryTwips(from, 600, 780, 1800, 315);
-    label(lblUntil.create(interval), QStringLiteral("bis"), 2640, 825, 420);
+    forms::placeLabel(lblUntil.create(interval), QStringLiteral("bis"), 2640, 825, 420);
     QDateEdit* until = dtpUntil.create(interval);
     forms::setGeometryTwips(until, 3120, 780, 1800, 315);
     for (QDateEdit* picker : {from, until}) {

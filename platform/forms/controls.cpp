@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QHeaderView>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
@@ -76,6 +77,13 @@ void setGeometryTwips(QWidget* widget, int left, int top, int width, int height)
 {
     widget->setGeometry(px(left, Qt::Horizontal), px(top, Qt::Vertical), px(width, Qt::Horizontal),
                         px(height, Qt::Vertical));
+}
+
+QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int width)
+{
+    label->setText(text);
+    setGeometryTwips(label, left, top, width, 285);
+    return label;
 }
 
 void resizeTwips(QWidget* widget, int width, int height)

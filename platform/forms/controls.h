@@ -9,6 +9,7 @@
 #include <QString>
 
 class QAbstractItemView;
+class QLabel;
 class QObject;
 class QWidget;
 
@@ -34,6 +35,8 @@ bool setControlVisible(QObject* control, bool visible);
 void setGeometryTwips(QWidget* widget, int left, int top, int width, int height);
 void resizeTwips(QWidget* widget, int width, int height);
 QRect geometryTwips(const QWidget* widget);
+// A label of one line (285 twips high) with its text, placed in twips.
+QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int width);
 
 // Widens a column of a list or grid to show its header and the texts of its rows whole;
 // never narrows it, so a width the layout gives stays where the texts fit.

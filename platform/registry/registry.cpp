@@ -56,6 +56,11 @@ QString hiveName(uint32_t hive)
     }
 }
 
+QString hivePath(const QString& dir, uint32_t hive)
+{
+    return dir + QLatin1Char('/') + hiveName(hive) + QStringLiteral(".reg");
+}
+
 // A hive that cannot be read reads as empty.
 std::unique_ptr<hive::Document> load(const QString& file)
 {
@@ -77,7 +82,7 @@ template <class F> Status modify(const QString& dir, uint32_t hiveId, F&& change
         return ERROR_INVALID_HANDLE;
     if (!ensureFolder(dir))
         return ERROR_ACCESS_DENIED;
-    const QString file = dir + QLatin1Char('/') + hiveName(hiveId) + QStringLiteral(".reg");
+    const QString file = hivePath(dir, hiveId);
     const runtime::FileLock lock(file);
     QByteArray bytes;
     if (runtime::readWholeFile(file, &bytes) == runtime::ReadResult::Unreadable)
@@ -90,6 +95,18 @@ template <class F> Status modify(const QString& dir, uint32_t hiveId, F&& change
     if (!runtime::writeFileAtomically(file, doc.bytes(hiveName(hiveId))))
         return ERROR_ACCESS_DENIED;
     return ERROR_SUCCESS;
+}
+
+// Loads the hive and lets use() read the key; a key or hive that is not there ends here.
+template <class F> Status inKey(const QString& dir, uint32_t hiveId, const QString& path, F&& use)
+{
+    if (!isHive(hiveId))
+        return ERROR_INVALID_HANDLE;
+    const auto doc = load(hivePath(dir, hiveId));
+    const hive::Key* k = doc->find(path);
+    if (!k)
+        return ERROR_FILE_NOT_FOUND;
+    return use(*k);
 }
 
 bool hasLineBreak(const QString& s) { return s.contains(u'\n') || s.contains(u'\r'); }
@@ -133,7 +150,7 @@ QString Registry::hiveFile(uint32_t hive) const
 {
     if (!isHive(hive))
         return QString();
-    return m_dir + QLatin1Char('/') + hiveName(hive) + QStringLiteral(".reg");
+    return hivePath(m_dir, hive);
 }
 
 bool Registry::keyExists(uint32_t hiveId, const QString& path) const
@@ -169,18 +186,14 @@ Status Registry::deleteKey(uint32_t hiveId, const QString& path)
 
 Status Registry::queryValue(uint32_t hiveId, const QString& path, const QString& name, Value* out) const
 {
-    if (!isHive(hiveId))
-        return ERROR_INVALID_HANDLE;
-    const auto doc = load(hiveFile(hiveId));
-    const hive::Key* k = doc->find(path);
-    if (!k)
-        return ERROR_FILE_NOT_FOUND;
-    const Value* v = k->value(name);
-    if (!v)
-        return ERROR_FILE_NOT_FOUND;
-    if (out)
-        *out = *v;
-    return ERROR_SUCCESS;
+    return inKey(m_dir, hiveId, path, [&](const hive::Key& k) {
+        const Value* v = k.value(name);
+        if (!v)
+            return ERROR_FILE_NOT_FOUND;
+        if (out)
+            *out = *v;
+        return ERROR_SUCCESS;
+    });
 }
 
 Status Registry::setValue(uint32_t hiveId, const QString& path, const QString& name, ValueType type,
@@ -214,66 +227,50 @@ Status Registry::deleteValue(uint32_t hiveId, const QString& path, const QString
 
 Status Registry::enumKey(uint32_t hiveId, const QString& path, int index, QString* name) const
 {
-    if (!isHive(hiveId))
-        return ERROR_INVALID_HANDLE;
-    const auto doc = load(hiveFile(hiveId));
-    const hive::Key* k = doc->find(path);
-    if (!k)
-        return ERROR_FILE_NOT_FOUND;
-    if (index < 0 || size_t(index) >= k->children.size())
-        return ERROR_NO_MORE_ITEMS;
-    auto it = k->children.begin();
-    std::advance(it, index);
-    if (name)
-        *name = it->second->name;
-    return ERROR_SUCCESS;
+    return inKey(m_dir, hiveId, path, [&](const hive::Key& k) {
+        if (index < 0 || size_t(index) >= k.children.size())
+            return ERROR_NO_MORE_ITEMS;
+        auto it = k.children.begin();
+        std::advance(it, index);
+        if (name)
+            *name = it->second->name;
+        return ERROR_SUCCESS;
+    });
 }
 
 Status Registry::enumValue(uint32_t hiveId, const QString& path, int index, QString* name, Value* out) const
 {
-    if (!isHive(hiveId))
-        return ERROR_INVALID_HANDLE;
-    const auto doc = load(hiveFile(hiveId));
-    const hive::Key* k = doc->find(path);
-    if (!k)
-        return ERROR_FILE_NOT_FOUND;
-    if (index < 0 || size_t(index) >= k->values.size())
-        return ERROR_NO_MORE_ITEMS;
-    if (name)
-        *name = k->values[size_t(index)].first;
-    if (out)
-        *out = k->values[size_t(index)].second;
-    return ERROR_SUCCESS;
+    return inKey(m_dir, hiveId, path, [&](const hive::Key& k) {
+        if (index < 0 || size_t(index) >= k.values.size())
+            return ERROR_NO_MORE_ITEMS;
+        if (name)
+            *name = k.values[size_t(index)].first;
+        if (out)
+            *out = k.values[size_t(index)].second;
+        return ERROR_SUCCESS;
+    });
 }
 
 Status Registry::subKeys(uint32_t hiveId, const QString& path, QStringList* names) const
 {
-    if (!isHive(hiveId))
-        return ERROR_INVALID_HANDLE;
-    const auto doc = load(hiveFile(hiveId));
-    const hive::Key* k = doc->find(path);
-    if (!k)
-        return ERROR_FILE_NOT_FOUND;
-    names->clear();
-    names->reserve(qsizetype(k->children.size()));
-    for (const auto& [folded, child] : k->children)
-        names->append(child->name);
-    return ERROR_SUCCESS;
+    return inKey(m_dir, hiveId, path, [&](const hive::Key& k) {
+        names->clear();
+        names->reserve(qsizetype(k.children.size()));
+        for (const auto& [folded, child] : k.children)
+            names->append(child->name);
+        return ERROR_SUCCESS;
+    });
 }
 
 Status Registry::values(uint32_t hiveId, const QString& path, QList<QPair<QString, Value>>* out) const
 {
-    if (!isHive(hiveId))
-        return ERROR_INVALID_HANDLE;
-    const auto doc = load(hiveFile(hiveId));
-    const hive::Key* k = doc->find(path);
-    if (!k)
-        return ERROR_FILE_NOT_FOUND;
-    out->clear();
-    out->reserve(qsizetype(k->values.size()));
-    for (const auto& [name, v] : k->values)
-        out->append({name, v});
-    return ERROR_SUCCESS;
+    return inKey(m_dir, hiveId, path, [&](const hive::Key& k) {
+        out->clear();
+        out->reserve(qsizetype(k.values.size()));
+        for (const auto& [name, v] : k.values)
+            out->append({name, v});
+        return ERROR_SUCCESS;
+    });
 }
 
 QString Registry::stringValue(uint32_t hiveId, const QString& path, const QString& name) const
