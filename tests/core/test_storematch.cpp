@@ -4,6 +4,7 @@
 // the match, and storing the restored backup again completes only what is missing.
 
 #include "core/storematch.h"
+#include "support/players.h"
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 
@@ -29,12 +30,12 @@
 using namespace shell;
 using testsupport::Row;
 using testsupport::SqliteDb;
+using testsupport::players::Anna;
+using testsupport::players::Sean;
+using testsupport::players::TourId;
 
 namespace {
 
-const QString Anna = QStringLiteral("MüllerAnna01011990");
-const QString Sean = QStringLiteral("O'BrienSean17031985");
-const QString TourId = QStringLiteral("07.03.2024 10:00:0042");
 const QString NotStored = QStringLiteral("Spiel wurde NICHT gespeichert!");
 
 struct Inning {

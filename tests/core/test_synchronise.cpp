@@ -2,6 +2,7 @@
 // travel to the other database, the newer row winning.
 
 #include "core/synchronise.h"
+#include "support/players.h"
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 
@@ -13,12 +14,11 @@
 using setup::SyncResult;
 using testsupport::Row;
 using testsupport::SqliteDb;
+using testsupport::players::Anna;
+using testsupport::players::Sean;
+using testsupport::players::TourId;
 
 namespace {
-
-const QString Anna = QStringLiteral("MüllerAnna01011990");
-const QString Sean = QStringLiteral("O'BrienSean17031985");
-const QString TourId = QStringLiteral("07.03.2004 10:00:0042");
 
 struct Person {
     QString id;

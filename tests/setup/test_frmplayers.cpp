@@ -6,6 +6,7 @@
 #include "play/frmgameresult.h"
 #include "setup/frmplayers.h"
 #include "support/modal.h"
+#include "support/players.h"
 #include "support/programfolder.h"
 #include "support/programstate.h"
 #include "support/sqlitedb.h"
@@ -32,12 +33,12 @@
 
 using setup::frmPlayers;
 using testsupport::SqliteDb;
+using testsupport::players::Anna;
+using testsupport::players::Sean;
+using testsupport::players::TourId;
 
 namespace {
 
-const QString Anna = QStringLiteral("MüllerAnna01011990");
-const QString Sean = QStringLiteral("O'BrienSean17031985");
-const QString TourId = QStringLiteral("07.03.2004 10:00:0042");
 const QString SameFile = QStringLiteral("Kann nicht gleiche Datenbanken verwenden!");
 
 SqliteDb rawDb(const QString& path) { return SqliteDb(path, SQLITE_OPEN_READWRITE, false, testsupport::Engine::Plain); }

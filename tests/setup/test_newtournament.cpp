@@ -5,6 +5,7 @@
 #include "masterdata/frmtournaments.h"
 #include "setup/frmplayers.h"
 #include "support/modal.h"
+#include "support/players.h"
 #include "support/programfolder.h"
 #include "support/programstate.h"
 #include "support/sqlitedb.h"
@@ -22,11 +23,11 @@
 using masterdata::frmTournaments;
 using setup::frmPlayers;
 using testsupport::SqliteDb;
+using testsupport::players::Anna;
+using testsupport::players::Bert;
 
 namespace {
 
-const QString Anna = QStringLiteral("MüllerAnna01011990");
-const QString Bert = QStringLiteral("BauerBert02021980");
 const QString Added = QStringLiteral("15.03.2024 14:30:007");
 
 class NewTournamentButton : public testsupport::ProgramFolderTest {
