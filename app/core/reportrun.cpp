@@ -6,10 +6,10 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 

@@ -6,10 +6,10 @@
 #include "core/globals.h"
 #include "core/masterdata.h"
 #include "forms/fieldtext.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QTimer>
 #include <QVBoxLayout>

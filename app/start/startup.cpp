@@ -6,17 +6,17 @@
 #include "ado/recordset.h"
 #include "core/appinfo.h"
 #include "core/database.h"
-#include "core/desktoptools.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "core/tools.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "shell/desktoptools.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

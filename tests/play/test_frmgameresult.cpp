@@ -19,7 +19,7 @@
 #include "core/programfolder.h"
 #include "core/scores.h"
 #include "core/settings.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QChartView>
 #include <QCoreApplication>
