@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/shippedmodules.h"
 #include "core/tools.h"
 #include "core/writelog.h"
 #include "runtime/datetext.h"
@@ -157,6 +158,7 @@ bool Main(const QStringList& arguments)
     try {
         if (anotherInstanceRuns())
             return false;
+        registerShippedModules();
 
         try {
             // Nothing reads it, so a failed write goes unreported.
