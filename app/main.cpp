@@ -4,6 +4,7 @@
 #include "core/tools.h"
 #include "core/writelog.h"
 #include "forms/firstwindowprobe.h"
+#include "forms/qtuiservices.h"
 #include "runtime/localzone.h"
 #include "start/startup.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     runtime::pinLocalTimeZone();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("QUMA"));
+    forms::useQtUiByDefault();
     forms::FirstWindowProbe::installIfRequested();
 
     // The program speaks German whatever the system's language.

@@ -13,6 +13,7 @@
 #include "core/reportrun.h"
 #include "core/statisticqueries.h"
 #include "core/statisticreports.h"
+#include "forms/qtuiservices.h"
 #include "sheet/handover.h"
 
 #include <QFile>
@@ -252,6 +253,7 @@ int main(int argc, char** argv)
 {
     if (!benchsupport::initialize(&argc, argv))
         return 1;
+    forms::useQtUiByDefault();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-reports"));
     if (!folder)

@@ -14,7 +14,7 @@
 #include "core/currentgame.h"
 #include "core/globals.h"
 #include "core/scores.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QApplication>
 #include <QFile>

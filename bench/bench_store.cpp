@@ -13,6 +13,7 @@
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/storematch.h"
+#include "forms/qtuiservices.h"
 #include "plainsqlite.h"
 #include "runtime/datetext.h"
 
@@ -182,6 +183,7 @@ int main(int argc, char** argv)
 {
     if (!benchsupport::initialize(&argc, argv))
         return 1;
+    forms::useQtUiByDefault();
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-store"));
     if (!folder)
         return 1;

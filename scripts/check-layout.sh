@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Fails when the layers lean the wrong way: app/core must hold no window and include
-# none of the window folders, and platform/ must not include the program.
+# none of the window folders, and platform/ must not include the program. The build
+# proves the rest: app/core, platform/ui and the core tests link no Qt Widgets.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 windows='start|shell|setup|play|masterdata|statistics|situations'
 status=0
 
-if grep -rnE "#include [\"<]($windows)/|#include [\"<]forms/form\.h[\">]|#include <(QtWidgets/)?(QDialog|QMainWindow)>" app/core; then
-  echo "app/core must not include a window folder, the form base or dialog headers (lines above)." >&2
+if grep -rnE "#include [\"<]($windows|forms)/|#include <(QtWidgets/)?(QDialog|QMainWindow|QWidget)>" app/core platform/ui tests/core; then
+  echo "app/core, platform/ui and tests/core must not include a window folder, platform/forms or widget headers (lines above)." >&2
   status=1
 fi
 if grep -rnE "class [A-Za-z_]+ *(final *)?: *(public|protected|private) +(QWidget|QDialog|forms::Form)\b" app/core; then

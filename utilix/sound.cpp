@@ -2,6 +2,8 @@
 
 #include "soundoutput.h"
 
+#include "runtime/module.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -9,7 +11,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QTimer>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <limits>
@@ -22,16 +23,9 @@ namespace {
 // null when it is missing or cannot be loaded.
 Output* loadOutput()
 {
-    Dl_info self{};
-    if (!dladdr(reinterpret_cast<void*>(&loadOutput), &self) || !self.dli_fname)
-        return nullptr;
-    const QString module = QFileInfo(QFile::decodeName(self.dli_fname)).absolutePath() + QLatin1Char('/')
-                           + QLatin1String(OutputModuleName);
-    // Never unloaded: the output's code must outlive every object it made.
-    void* handle = dlopen(QFile::encodeName(module).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle)
-        return nullptr;
-    const auto create = reinterpret_cast<CreateOutputFunction>(dlsym(handle, CreateOutputSymbol));
+    runtime::Module module =
+        runtime::Module::besideCaller(reinterpret_cast<const void*>(&loadOutput), QLatin1String(OutputModuleName));
+    const auto create = module.resolve<CreateOutputFunction>(CreateOutputSymbol);
     return create ? create() : nullptr;
 }
 

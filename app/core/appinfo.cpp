@@ -1,6 +1,6 @@
 #include "core/appinfo.h"
 
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

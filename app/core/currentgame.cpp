@@ -5,9 +5,9 @@
 #include "ado/connection.h"
 #include "ado/persist.h"
 #include "ado/recordset.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 namespace shell {
 

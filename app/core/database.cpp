@@ -5,9 +5,9 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -5,11 +5,11 @@
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/reportsheet.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QHash>
 #include <cmath>

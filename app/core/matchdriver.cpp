@@ -10,10 +10,10 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <algorithm>
 

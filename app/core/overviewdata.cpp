@@ -61,6 +61,7 @@ std::vector<PlayTotals> readPlayTotals(ado::Connection& connection, const QList<
 // Summing the innings is most of an overview's time, and the games are independent: all
 // slices but the first are begun on connections of their own at once, the first is read on
 // the caller's connection by finish(). A destroyed reader waits for its slices.
+// bench/bench_reports measures it.
 class PlayTotalsReader {
 public:
     PlayTotalsReader(ado::Connection& connection, const QList<int>& gameIds, int slices)

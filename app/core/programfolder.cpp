@@ -9,8 +9,9 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+// The installed resources, relative to the program's folder.
 #ifndef QUMA_INSTALL_DATADIR
-#define QUMA_INSTALL_DATADIR "/usr/local/share/quma"
+#define QUMA_INSTALL_DATADIR "../../share/quma"
 #endif
 
 namespace shell {
@@ -69,7 +70,9 @@ ProgramFolders current()
                              qEnvironmentVariable("HOME")};
     const QMutexLocker lock(&mutex);
     if (inputs != resolvedFor) {
-        folders = resolveProgramFolders(QCoreApplication::applicationDirPath(), QStringLiteral(QUMA_INSTALL_DATADIR));
+        const QString appDir = QCoreApplication::applicationDirPath();
+        folders =
+            resolveProgramFolders(appDir, QDir::cleanPath(QDir(appDir).filePath(QStringLiteral(QUMA_INSTALL_DATADIR))));
         resolvedFor = inputs;
     }
     return folders;

@@ -6,11 +6,11 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
 #include "sheet/handover.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -4,8 +4,8 @@
 #include "ado/recordset.h"
 #include "core/database.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
+#include "ui/uiservices.h"
 
 #include <QFileInfo>
 

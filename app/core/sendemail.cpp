@@ -1,8 +1,8 @@
 #include "core/sendemail.h"
 
-#include "forms/uiservices.h"
 #include "mail/mailcomposer.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QFileInfo>
 #include <QStringList>

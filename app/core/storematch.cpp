@@ -7,9 +7,9 @@
 #include "core/globals.h"
 #include "core/synchronise.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QFile>
 #include <memory>

@@ -1,11 +1,11 @@
 #include "core/writelog.h"
 
 #include "core/programfolder.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/privatefile.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QFileInfo>
 #include <cerrno>

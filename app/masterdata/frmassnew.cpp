@@ -6,10 +6,10 @@
 #include "ado/recordset.h"
 #include "core/database.h"
 #include "core/masterdata.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QGridLayout>
 #include <QScrollBar>

@@ -8,8 +8,8 @@
 #include "core/database.h"
 #include "core/globals.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
+#include "ui/uiservices.h"
 
 #include <QGridLayout>
 #include <QTimer>

@@ -7,11 +7,11 @@
 #include "core/masterdata.h"
 #include "forms/controls.h"
 #include "forms/fieldtext.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QHeaderView>
 #include <QTimer>

@@ -9,11 +9,11 @@
 #include "core/masterdata.h"
 #include "core/programfolder.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QEventLoop>
 #include <QGridLayout>

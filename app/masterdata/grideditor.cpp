@@ -7,9 +7,9 @@
 #include "core/globals.h"
 #include "core/masterdata.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -3,11 +3,11 @@
 #include "core/settings.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "runtime/colors.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/twips.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QMouseEvent>
 

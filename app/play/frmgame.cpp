@@ -10,11 +10,11 @@
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "forms/mousecodes.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

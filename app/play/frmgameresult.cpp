@@ -12,10 +12,10 @@
 #include "core/globals.h"
 #include "core/inninglist.h"
 #include "core/settings.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
+#include "ui/uiservices.h"
 
 #include <QEvent>
 #include <QFormLayout>

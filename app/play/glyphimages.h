@@ -3,7 +3,8 @@
 // and more: it fills every glyph of the scoreboard's big fonts from its outline at each
 // paint. Here a glyph is drawn once per font, colour and eighth of a pixel of position into an
 // image, and a text becomes a few image blits at the positions Qt's own layout gives it,
-// so a changed number costs about as little as an unchanged one.
+// so a changed number costs about as little as an unchanged one. bench/bench_scoreboard
+// measures it against plain labels.
 
 #include <QColor>
 #include <QHash>

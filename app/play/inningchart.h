@@ -13,6 +13,10 @@
 
 class QWidget;
 
+namespace runtime {
+class Module;
+}
+
 namespace play::inningchart {
 
 // One player's innings and their mean, drawn as a dashed line without a legend entry.
@@ -63,7 +67,7 @@ inline constexpr char ModuleName[] = "libquma_inningchart.so";
 // The view from the module, loaded on first use; null when the module is missing or
 // cannot be loaded (the list then goes without its chart).
 View* createView(QWidget* parent);
-// The factory of the first of the files that loads and exports it, else null.
-CreateViewFunction loadFactory(const QStringList& paths);
+// The factory the module exports; null when it did not load or exports none.
+CreateViewFunction loadFactory(runtime::Module module);
 
 } // namespace play::inningchart

@@ -17,12 +17,12 @@ class ChartView final : public View {
 public:
     explicit ChartView(QWidget* parent) : m_view(new QChartView(parent))
     {
-        auto* chart = new QChart;
+        // The view's own chart: a chart set in its place would leave this one to nobody.
+        QChart* chart = m_view->chart();
         chart->setBackgroundRoundness(0);
         chart->setPlotAreaBackgroundBrush(Qt::white);
         chart->setPlotAreaBackgroundVisible(true);
         chart->legend()->setAlignment(Qt::AlignBottom);
-        m_view->setChart(chart);
         m_view->setRenderHint(QPainter::Antialiasing);
     }
 

@@ -13,7 +13,6 @@
 #include "core/virtualmatch.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "masterdata/frmtournaments.h"
 #include "play/frmcolors.h"
 #include "play/frmgame.h"
@@ -23,6 +22,7 @@
 #include "runtime/twips.h"
 #include "shell/formroutines.h"
 #include "statistics/showstatistic.h"
+#include "ui/uiservices.h"
 
 #include <QFileInfo>
 #include <QMenu>

@@ -3,9 +3,9 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "core/playerchoice.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 namespace setup {
 

@@ -10,13 +10,13 @@
 #include "core/tools.h"
 #include "dirpick/dirpick.h"
 #include "forms/appearance.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/privatefile.h"
 #include "runtime/vberror.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,9 +10,9 @@
 #include "shell/formroutines.h"
 
 #include "ado/connectionstring.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QApplication>
 #include <QBuffer>

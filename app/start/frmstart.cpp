@@ -10,7 +10,6 @@
 #include "core/writelog.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "masterdata/frmdbdata.h"
 #include "runtime/colors.h"
 #include "runtime/errorpolicy.h"
@@ -22,6 +21,7 @@
 #include "shell/frmnewdb.h"
 #include "situations/frmsituation.h"
 #include "statistics/showstatistic.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -6,18 +6,19 @@
 #include "ado/recordset.h"
 #include "core/appinfo.h"
 #include "core/database.h"
-#include "core/desktoptools.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
+#include "core/shippedmodules.h"
 #include "core/tools.h"
 #include "core/writelog.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/privatefile.h"
 #include "runtime/vberror.h"
+#include "shell/desktoptools.h"
+#include "ui/uiservices.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -167,6 +168,7 @@ bool Main(const QStringList& arguments)
     try {
         if (anotherInstanceRuns())
             return false;
+        registerShippedModules();
 
         // Without the utility class no setting can be read or written: the start ends
         // through the handler, and the log keeps why.

@@ -7,11 +7,11 @@
 #include "core/globals.h"
 #include "core/settings.h"
 #include "forms/controls.h"
-#include "forms/uiservices.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "shell/formroutines.h"
+#include "ui/uiservices.h"
 
 #include <QPainter>
 #include <QPixmap>

@@ -3,9 +3,9 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "forms/uiservices.h"
 #include "shell/formroutines.h"
 #include "statistics/frmstatistic.h"
+#include "ui/uiservices.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -16,7 +16,8 @@ namespace {
 // Qt's seeded string hash (QHash and QSet of texts) runs AVX-512 code that leaves the upper
 // halves of the vector registers in use, and the C library's string functions on such a
 // CPU never clear them. Until something does, every SSE instruction of SQLite waits on
-// them: a query runs at about half its speed.
+// them: a query runs at about half its speed (bench/bench_recordset, the recordset against
+// plain SQLite, shows it).
 void clearUpperVectorHalves()
 {
 #if defined(__x86_64__) && defined(__GNUC__)

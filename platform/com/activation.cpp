@@ -1,10 +1,10 @@
 #include "com/activation.h"
 
 #include "registry/registry.h"
+#include "runtime/module.h"
 
 #include <QFileInfo>
 #include <QHash>
-#include <dlfcn.h>
 
 namespace com {
 
@@ -22,17 +22,14 @@ std::optional<Guid> clsidFromProgId(const QString& progId)
 }
 
 namespace {
-// Loaded modules by path. Never closed: widgets, timers and meta-objects created by a
-// module may outlive every object it handed out.
-void* loadModule(const QString& path)
+// Loaded modules by path, loaded once.
+runtime::Module& loadModule(const QString& path)
 {
-    static QHash<QString, void*> loaded;
-    if (void* h = loaded.value(path))
-        return h;
-    void* h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (h)
-        loaded.insert(path, h);
-    return h;
+    static QHash<QString, runtime::Module> loaded;
+    auto found = loaded.find(path);
+    if (found == loaded.end() || !found->isLoaded())
+        found = loaded.insert(path, runtime::Module::fromPath(path));
+    return *found;
 }
 } // namespace
 
@@ -47,10 +44,10 @@ HRESULT createInstance(const Guid& clsid, const Guid& iid, void** out)
         return REGDB_E_CLASSNOTREG;
     if (!QFileInfo(path).isFile())
         return CO_E_ERRORINDLL;
-    void* module = loadModule(path);
-    if (!module)
+    runtime::Module& module = loadModule(path);
+    if (!module.isLoaded())
         return CO_E_ERRORINDLL;
-    auto getClassObject = reinterpret_cast<DllGetClassObjectFn>(dlsym(module, "DllGetClassObject"));
+    const auto getClassObject = module.resolve<DllGetClassObjectFn>("DllGetClassObject");
     if (!getClassObject)
         return CO_E_ERRORINDLL;
     ComPtr<IClassFactoryLite> factory;

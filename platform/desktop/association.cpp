@@ -2,10 +2,10 @@
 #include <gio/gio.h>
 
 #include "desktop/association.h"
+#include "runtime/module.h"
 
 #include <QMimeDatabase>
 #include <QStandardPaths>
-#include <dlfcn.h>
 
 namespace desktop {
 
@@ -24,24 +24,20 @@ struct Gio {
     bool loaded() const { return defaultForType && commandLine && executable && parseArgv && freeStrings && unref; }
 };
 
-template <class F> void resolve(void* library, F& function, const char* name)
-{
-    function = reinterpret_cast<F>(dlsym(library, name));
-}
-
 // Null when GIO cannot be loaded: then no association is known.
 const Gio* gio()
 {
     static const Gio functions = [] {
         Gio f;
-        // Never unloaded: GIO keeps threads and caches of its own.
-        if (void* library = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
-            resolve(library, f.defaultForType, "g_app_info_get_default_for_type");
-            resolve(library, f.commandLine, "g_app_info_get_commandline");
-            resolve(library, f.executable, "g_app_info_get_executable");
-            resolve(library, f.parseArgv, "g_shell_parse_argv");
-            resolve(library, f.freeStrings, "g_strfreev");
-            resolve(library, f.unref, "g_object_unref");
+        // GIO keeps threads and caches of its own: never unloaded, as no module is.
+        runtime::Module library = runtime::Module::system(QStringLiteral("libgio-2.0.so.0"));
+        if (library.isLoaded()) {
+            library.resolve(f.defaultForType, "g_app_info_get_default_for_type");
+            library.resolve(f.commandLine, "g_app_info_get_commandline");
+            library.resolve(f.executable, "g_app_info_get_executable");
+            library.resolve(f.parseArgv, "g_shell_parse_argv");
+            library.resolve(f.freeStrings, "g_strfreev");
+            library.resolve(f.unref, "g_object_unref");
         }
         return f;
     }();

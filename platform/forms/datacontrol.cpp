@@ -1,6 +1,6 @@
 #include "forms/datacontrol.h"
 
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
 #include "ado/connectionstring.h"
 #include "ado/error.h"

@@ -3,7 +3,7 @@
 #include "forms/controls.h"
 #include "forms/datacontrol.h"
 #include "forms/fieldtext.h"
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
 #include "runtime/twips.h"
 #include "runtime/vberror.h"

@@ -1,7 +1,8 @@
 #pragma once
-// For the start-up benchmark: with QUMA_QUIT_ON_FIRST_WINDOW set, the process prints the
-// moment its first window is exposed and then ends. Header only, so that a bare Qt
-// program measured against ours uses the same probe without linking anything of ours.
+// For the start-up benchmark (bench/startup.sh): with QUMA_QUIT_ON_FIRST_WINDOW set, the
+// process prints the moment its first window is exposed and then ends. Header only, so
+// that a bare Qt program measured against ours uses the same probe without linking
+// anything of ours.
 //
 // Printed on standard output: "first-window <microseconds since the epoch> <width>x<height>".
 

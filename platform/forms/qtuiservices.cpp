@@ -277,4 +277,14 @@ QList<RecordingUiServices::Message> RecordingUiServices::readRecord(const QStrin
     return messages;
 }
 
+std::unique_ptr<UiServices> createDefaultUi()
+{
+    const QString record = qEnvironmentVariable("QUMA_UI_SCRIPT");
+    if (!record.isEmpty())
+        return std::make_unique<RecordingUiServices>(record);
+    return std::make_unique<QtUiServices>();
+}
+
+void useQtUiByDefault() { setDefaultUi(&createDefaultUi); }
+
 } // namespace forms

@@ -2,7 +2,7 @@
 // The UI services the program runs with: Qt's dialogs in German, the non-native file
 // dialog everywhere (so it looks the same on every desktop and tests can drive it).
 
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
 namespace forms {
 
@@ -50,5 +50,13 @@ protected:
 private:
     QString m_recordFile;
 };
+
+// The services the program runs with: the Qt dialogs, or, when the environment variable
+// QUMA_UI_SCRIPT names a file, the Qt dialogs with message boxes recorded to that file
+// and answered without showing (RecordingUiServices, for tests that run the program).
+std::unique_ptr<UiServices> createDefaultUi();
+
+// Makes createDefaultUi() what ui() starts with; a program with windows calls it first.
+void useQtUiByDefault();
 
 } // namespace forms

@@ -1,9 +1,9 @@
 #include "forms/statusbar.h"
 
 #include "forms/mousecodes.h"
-#include "forms/uiservices.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
+#include "ui/uiservices.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

@@ -1,10 +1,10 @@
 #include "xlsxlibrary.h"
 
+#include "runtime/module.h"
 #include "runtime/vberror.h"
 #include "sheet/value.h"
 
 #include <QString>
-#include <dlfcn.h>
 
 namespace sheet::xlsxlib {
 
@@ -13,14 +13,13 @@ namespace {
 // Null when everything was found; else what is missing.
 QString load(Functions& f)
 {
-    // Never unloaded: it is small, and a later save needs it again.
-    void* handle = dlopen(QUMA_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (!handle)
-        return QString::fromLocal8Bit(dlerror());
+    runtime::Module library = runtime::Module::system(QStringLiteral(QUMA_XLSXWRITER_LIBRARY));
+    if (!library.isLoaded())
+        return library.error();
 #define QUMA_XLSX_RESOLVE(name)                                                                                        \
-    f.name = reinterpret_cast<decltype(&::name)>(dlsym(handle, #name));                                                \
+    library.resolve(f.name, #name);                                                                                    \
     if (!f.name)                                                                                                       \
-        return QStringLiteral(QUMA_XLSXWRITER_LIBRARY ": " #name);
+        return library.error();
     QUMA_XLSX_FUNCTIONS(QUMA_XLSX_RESOLVE)
 #undef QUMA_XLSX_RESOLVE
     return QString();

@@ -13,8 +13,8 @@
 #include "core/globals.h"
 #include "core/matchdriver.h"
 #include "core/storematch.h"
-#include "forms/scriptedui.h"
 #include "runtime/vberror.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

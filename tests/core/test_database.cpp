@@ -5,26 +5,19 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
-#include "forms/qtuiservices.h"
-#include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "runtime/errorpolicy.h"
+#include "ui/scriptedui.h"
 
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTest>
-#include <QWidget>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -450,20 +443,19 @@ TEST_F(Database, AConnectionOfNeitherSlotReadsNoOwner)
 
 // ---- ChooseDBFile --------------------------------------------------------------------
 
+// The dialog's owner and the real dialog are tested with the windows (tests/shell).
 TEST_F(Database, TheFileDialogStartsAtTheLastDatabase)
 {
-    QWidget parent;
     const QString folder = freshDir(QStringLiteral("Billard Daten"));
     const QString last = folder + QStringLiteral("/Müller_Anna_01011990_Verein.quma");
     writeFile(last, "x");
     saveSetting(user::Db1Name, last);
     ui->queueOpenFile(folder + QStringLiteral("/Gewählt.quma"));
 
-    EXPECT_EQ(ChooseDBFile(&parent, 2), folder + QStringLiteral("/Gewählt.quma"));
+    EXPECT_EQ(ChooseDBFile(nullptr, 2), folder + QStringLiteral("/Gewählt.quma"));
     const auto dialogs = ui->calls(forms::UiCall::OpenFile);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first().text, QStringLiteral("Bitte Datenbank auswählen:"));
-    EXPECT_EQ(dialogs.first().parent, &parent);
     EXPECT_EQ(dialogs.first().args, (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
                                                  QStringLiteral("Müller_Anna_01011990_Verein.quma")}));
     EXPECT_EQ(gDb1Name, last);
@@ -511,28 +503,6 @@ TEST_F(Database, TheFileDialogStartsInTheStateFolderWithoutALastFolder)
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(gDb1Name, last);
     }
-}
-
-// In the real dialog the preset can be opened at once.
-TEST_F(Database, TheRealFileDialogOpensThePresetDatabase)
-{
-    const QString last = freshDir(QStringLiteral("Billard Daten")) + QStringLiteral("/Weiß_Eva_02021980_.quma");
-    writeFile(last, "x");
-    saveSetting(user::Db1Name, last);
-    forms::ScopedUi<forms::QtUiServices> real;
-    bool openEnabled = false;
-    testsupport::whenModal([&](QWidget* w) {
-        auto* dialog = qobject_cast<QFileDialog*>(w);
-        ASSERT_NE(dialog, nullptr);
-        const QPushButton* open = dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Open);
-        openEnabled = QTest::qWaitFor([&] { return open->isEnabled(); }, 5000);
-        if (openEnabled)
-            static_cast<QDialog*>(dialog)->accept();
-        else
-            dialog->reject();
-    });
-    EXPECT_EQ(ChooseDBFile(nullptr, 1), last);
-    EXPECT_TRUE(openEnabled);
 }
 
 // ---- UpdateLookupTables --------------------------------------------------------------

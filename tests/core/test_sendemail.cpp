@@ -5,8 +5,8 @@
 #include "mail/fakemailcommand.h"
 #include "support/testenv.h"
 
-#include "forms/scriptedui.h"
 #include "runtime/vberror.h"
+#include "ui/scriptedui.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "core/writelog.h"
 #include "support/testenv.h"
 
-#include "forms/scriptedui.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
+#include "ui/scriptedui.h"
 
 #include <QFile>
 #include <QFileInfo>

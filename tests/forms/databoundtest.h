@@ -7,7 +7,7 @@
 #include "support/sqlitedb.h"
 
 #include "forms/datacontrol.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QString>
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // the label edit that code starts, up to a rating cycle built on it.
 
 #include "forms/listview.h"
-#include "forms/scriptedui.h"
 #include "runtime/numeric.h"
 #include "support/modal.h"
 #include "support/widgetfind.h"
+#include "ui/scriptedui.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // from, docking to the bottom edge, and mouse presses that a form receives.
 
 #include "forms/mousecodes.h"
-#include "forms/scriptedui.h"
 #include "forms/statusbar.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
+#include "ui/scriptedui.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>

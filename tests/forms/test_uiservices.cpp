@@ -2,11 +2,11 @@
 // run, the scripted services for tests, and the record file for tests of the program.
 
 #include "forms/qtuiservices.h"
-#include "forms/scriptedui.h"
-#include "forms/uiservices.h"
 #include "runtime/datetext.h"
 #include "support/modal.h"
 #include "support/testenv.h"
+#include "ui/scriptedui.h"
+#include "ui/uiservices.h"
 
 #include <QApplication>
 #include <QColorDialog>

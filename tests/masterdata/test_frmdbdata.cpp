@@ -11,9 +11,9 @@
 #include "core/database.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
-#include "forms/scriptedui.h"
 #include "masterdata/grideditor.h"
 #include "runtime/errorpolicy.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -20,8 +20,8 @@
 #include "core/currentgame.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
-#include "forms/scriptedui.h"
 #include "matchstate.h"
+#include "ui/scriptedui.h"
 
 #include <QApplication>
 #include <QFile>

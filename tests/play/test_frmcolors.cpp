@@ -10,8 +10,8 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "core/settings.h"
-#include "forms/scriptedui.h"
 #include "runtime/colors.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QLabel>

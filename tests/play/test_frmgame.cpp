@@ -15,7 +15,7 @@
 #include "core/globals.h"
 #include "core/programfolder.h"
 #include "forms/controls.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "core/currentgame.h"
 #include "core/globals.h"
 #include "core/programfolder.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -5,6 +5,7 @@
 #include "play/frmgame.h"
 #include "play/frmgameresult.h"
 #include "play/inningchart.h"
+#include "runtime/module.h"
 #include "setup/frmplayers.h"
 #include "situations/frmsituation.h"
 #include "support/modal.h"
@@ -18,8 +19,8 @@
 #include "core/programfolder.h"
 #include "core/scores.h"
 #include "core/settings.h"
-#include "forms/scriptedui.h"
 #include "runtime/twips.h"
+#include "ui/scriptedui.h"
 
 #include <QChartView>
 #include <QCoreApplication>
@@ -526,26 +527,22 @@ TEST_F(InningList, TheCloseBoxWritesACellBeingEditedFirst)
     }
 }
 
-TEST(InningChartModule, TheFactoryComesFromTheFirstFileThatExportsIt)
+TEST(InningChartModule, TheFactoryComesFromAModuleThatExportsIt)
 {
-    const QString module = QStringLiteral(INNINGCHART_MODULE);
-    const QString missing = QStringLiteral("/nonexistent/libquma_inningchart.so");
-    const QString notALibrary = QStringLiteral(QUMA_MASTER_DB);
-    const QString withoutFactory = QStringLiteral(SOUND_MODULE);
     struct Case {
-        QStringList paths;
+        QString path;
         bool found;
     };
     const Case cases[] = {
-        {{}, false},
-        {{missing}, false},
-        {{notALibrary}, false},
-        {{withoutFactory}, false},
-        {{missing, notALibrary, withoutFactory, module}, true},
+        {QStringLiteral("/nonexistent/libquma_inningchart.so"), false},
+        {QStringLiteral(QUMA_MASTER_DB), false}, // not a library
+        {QStringLiteral(SOUND_MODULE), false},   // without the factory
+        {QStringLiteral(INNINGCHART_MODULE), true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.paths.join(QLatin1Char(' ')).toStdString());
-        const play::inningchart::CreateViewFunction create = play::inningchart::loadFactory(c.paths);
+        SCOPED_TRACE(c.path.toStdString());
+        const play::inningchart::CreateViewFunction create =
+            play::inningchart::loadFactory(runtime::Module::fromPath(c.path));
         EXPECT_EQ(create != nullptr, c.found);
         if (create) {
             QWidget parent;

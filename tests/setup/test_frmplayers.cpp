@@ -21,7 +21,7 @@
 #include "core/programfolder.h"
 #include "core/settings.h"
 #include "forms/controls.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QApplication>
 #include <QCoreApplication>

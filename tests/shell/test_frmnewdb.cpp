@@ -14,9 +14,9 @@
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
-#include "forms/scriptedui.h"
 #include "runtime/datetext.h"
 #include "runtime/vberror.h"
+#include "ui/scriptedui.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
 #include "ado/recordset.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "ado/error.h"
 #include "ado/recordset.h"
 #include "core/settings.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

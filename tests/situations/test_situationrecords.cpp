@@ -9,7 +9,7 @@
 #include "core/settings.h"
 #include "core/situationgeometry.h"
 #include "core/situationpicture.h"
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -16,10 +16,10 @@
 #include "core/tools.h"
 #include "core/writelog.h"
 #include "forms/controls.h"
-#include "forms/scriptedui.h"
 #include "runtime/twips.h"
 #include "setup/frmplayers.h"
 #include "situations/frmsituation.h"
+#include "ui/scriptedui.h"
 
 #include <QApplication>
 #include <QFile>

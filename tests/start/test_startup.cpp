@@ -12,10 +12,10 @@
 #include "core/settings.h"
 #include "core/tools.h"
 #include "core/writelog.h"
-#include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "profile/usersettings.h"
 #include "runtime/errorpolicy.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QDir>

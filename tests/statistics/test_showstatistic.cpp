@@ -7,9 +7,9 @@
 #include "support/programfolder.h"
 
 #include "core/globals.h"
-#include "forms/scriptedui.h"
 #include "profile/inifile.h"
 #include "statistics/frmstatistic.h"
+#include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

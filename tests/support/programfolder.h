@@ -3,8 +3,8 @@
 // message boxes and dialogs go to scripted UI services, and the generated master can be
 // put in place at any version. Tests of the program derive their fixture from it.
 
-#include "forms/scriptedui.h"
 #include "support/testenv.h"
+#include "ui/scriptedui.h"
 
 #include <gtest/gtest.h>
 #include <optional>

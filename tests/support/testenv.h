@@ -9,6 +9,11 @@
 
 namespace testsupport {
 
+// What every test program does first: a zone with daylight saving, the private
+// environment below tempRoot(), a copy of the build's registry, the offscreen platform,
+// German as the default locale.
+void prepareTestProcess();
+
 // The temporary root of this test run (removed at exit).
 QString tempRoot();
 // A fresh empty folder below tempRoot().

@@ -1,6 +1,6 @@
 #include "support/timers.h"
 
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include <QMetaObject>
 #include <QTimer>

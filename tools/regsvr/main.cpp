@@ -3,11 +3,11 @@
 // or the user's default.
 
 #include "com/interfaces.h"
+#include "runtime/module.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
-#include <dlfcn.h>
 
 int main(int argc, char** argv)
 {
@@ -30,13 +30,13 @@ int main(int argc, char** argv)
     }
     // The module records the path it is loaded from, so load it by its absolute path.
     const QString path = QFileInfo(module).absoluteFilePath();
-    void* h = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-    if (!h) {
-        err << "quma-regsvr: cannot load " << path << ": " << dlerror() << "\n";
+    runtime::Module library = runtime::Module::fromPath(path);
+    if (!library.isLoaded()) {
+        err << "quma-regsvr: cannot load " << path << ": " << library.error() << "\n";
         return 1;
     }
     const char* entry = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    auto fn = reinterpret_cast<com::DllRegisterServerFn>(dlsym(h, entry));
+    const auto fn = library.resolve<com::DllRegisterServerFn>(entry);
     if (!fn) {
         err << "quma-regsvr: " << path << " has no entry point " << entry << "\n";
         return 1;

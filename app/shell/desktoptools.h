@@ -2,7 +2,7 @@
 // The program's sounds, mouse pointer and window placement go through its utility
 // class; installed into the UI services at start.
 
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
 namespace shell {
 

@@ -4,11 +4,9 @@
 // answers like a user who presses Enter (the default button, the preset text) or
 // cancels a dialog. The clock stands still until the test sets or advances it.
 
-#include "forms/uiservices.h"
+#include "ui/uiservices.h"
 
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -34,16 +32,16 @@ struct UiCall {
         SilentSoundCheck,
     };
     Kind kind;
-    QString text;             // message or prompt; dialog title; help file; document; wave file;
-                              // "1"/"0" for the pointer shown and a window kept on top
-    int style = 0;            // message box style; sound flags; open-file dialog: the filter index
-    QString title;            // message and input boxes: the title shown ("QUMA" when none was given)
-    QStringList args;         // input box: default text; file dialogs: filter, initial folder,
-                              // initial file name; folder dialog: start folder; colour: the preset
-    QPointer<QWidget> parent; // the dialog's owner, when it has one; the widget of a window or
-                              // pointer call
-    QString answer;           // what the call answered as text: answer code, text, path, colour,
-                              // "1"/"0" for openDocument; "" for a cancelled dialog
+    QString text;              // message or prompt; dialog title; help file; document; wave file;
+                               // "1"/"0" for the pointer shown and a window kept on top
+    int style = 0;             // message box style; sound flags; open-file dialog: the filter index
+    QString title;             // message and input boxes: the title shown ("QUMA" when none was given)
+    QStringList args;          // input box: default text; file dialogs: filter, initial folder,
+                               // initial file name; folder dialog: start folder; colour: the preset
+    QWidget* parent = nullptr; // the dialog's owner, when it has one; the widget of a window or
+                               // pointer call. Only compared: it may be gone when read.
+    QString answer;            // what the call answered as text: answer code, text, path, colour,
+                               // "1"/"0" for openDocument; "" for a cancelled dialog
 };
 
 class ScriptedUi : public UiServices {

@@ -1,4 +1,4 @@
-#include "forms/scriptedui.h"
+#include "ui/scriptedui.h"
 
 #include "runtime/datetext.h"
 

@@ -1,6 +1,4 @@
-#include "forms/uiservices.h"
-
-#include "forms/qtuiservices.h"
+#include "ui/uiservices.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -167,27 +165,30 @@ std::unique_ptr<UiServices>& current()
     static std::unique_ptr<UiServices> services;
     return services;
 }
+
+UiFactory& defaultFactory()
+{
+    static UiFactory factory = nullptr;
+    return factory;
+}
 } // namespace
+
+void setDefaultUi(UiFactory factory) { defaultFactory() = factory; }
 
 UiServices& ui()
 {
     auto& services = current();
-    if (!services)
-        services = createDefaultUi();
+    if (!services) {
+        if (!defaultFactory())
+            qFatal("forms::ui(): no UI services installed and no default set");
+        services = defaultFactory()();
+    }
     return *services;
 }
 
 std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services)
 {
     return std::exchange(current(), std::move(services));
-}
-
-std::unique_ptr<UiServices> createDefaultUi()
-{
-    const QString record = qEnvironmentVariable("QUMA_UI_SCRIPT");
-    if (!record.isEmpty())
-        return std::make_unique<RecordingUiServices>(record);
-    return std::make_unique<QtUiServices>();
 }
 
 } // namespace forms

@@ -1,4 +1,4 @@
-#include "core/desktoptools.h"
+#include "shell/desktoptools.h"
 
 #include "core/tools.h"
 

@@ -2,7 +2,8 @@
 // The one way the program reaches the user outside its own forms: message and input
 // boxes, file, folder and colour dialogs, help, the beep, sounds, the mouse pointer,
 // windows kept on top, and the clock. Code asks forms::ui(); tests put scripted services
-// in its place. Everything here runs on the user-interface thread.
+// in its place. Everything here runs on the user-interface thread. Widgets appear only as
+// pointers: this side needs no Qt Widgets (the Qt dialogs are in platform/forms).
 
 #include <QDateTime>
 #include <QList>
@@ -146,18 +147,18 @@ protected:
                             bool* cancelled) = 0;
 };
 
-// The services in use. Unless some were installed, the first call makes the real ones
-// (createDefaultUi()).
+// The services in use. Unless some were installed, the first call makes the default ones
+// (setDefaultUi); without a default it ends the program.
 UiServices& ui();
 
 // Installs services and hands back the previous ones; null goes back to the default,
 // made anew on the next ui() call.
 std::unique_ptr<UiServices> setUi(std::unique_ptr<UiServices> services);
 
-// The services the program runs with: the Qt dialogs, or, when the environment variable
-// QUMA_UI_SCRIPT names a file, the Qt dialogs with message boxes recorded to that file
-// and answered without showing (RecordingUiServices, for tests that run the program).
-std::unique_ptr<UiServices> createDefaultUi();
+// What ui() makes when no services are installed. A program with windows sets the Qt
+// dialogs (forms::useQtUiByDefault()) before its first ui() call.
+using UiFactory = std::unique_ptr<UiServices> (*)();
+void setDefaultUi(UiFactory factory);
 
 // Services of the given type in place for the lifetime of the scope, then the previous
 // ones again:   forms::ScopedUi<forms::ScriptedUi> ui;  ui->queueMsgBox(forms::vbYes);

@@ -1,0 +1,3 @@
+// A module for the loader's tests: one exported function.
+
+extern "C" __attribute__((visibility("default"))) int qumaTestModuleAnswer() { return 42; }
