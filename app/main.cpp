@@ -1,8 +1,8 @@
 // The program: the application object in German, then the start procedure, which shows
 // the start screen; the program runs until that closes.
 
-#include "core/tools.h"
-#include "core/writelog.h"
+#include "core/program/tools.h"
+#include "core/program/writelog.h"
 #include "forms/firstwindowprobe.h"
 #include "forms/qtuiservices.h"
 #include "runtime/localzone.h"
@@ -33,7 +33,7 @@ int main(int argc, char** argv)
         app.exec();
 
     // Before the application object goes.
-    shell::gLogStream.reset();
-    shell::releaseTools();
+    core::program::gLogStream.reset();
+    core::program::releaseTools();
     return 0;
 }

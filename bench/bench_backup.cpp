@@ -10,8 +10,8 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
 #include "runtime/datetext.h"
 
 #include <QCoreApplication>
@@ -29,17 +29,17 @@ constexpr int kRepetitions = 12;
 // A match as the scoreboard leaves it after 60 innings: the last one running.
 void newMatch()
 {
-    shell::NewCurrentGame();
+    core::match::NewCurrentGame();
     const QDateTime start = runtime::naiveDateTime(QDate(2026, 3, 7), QTime(19, 30, 0));
     for (int i = 1; i <= kInnings; ++i) {
         const QDateTime t = start.addSecs(i * 83);
-        shell::rsCurrentGame->AddNew();
-        shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(i % 7);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(i % 5);
-        shell::rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(t);
-        shell::rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(i == kInnings ? t : t.addSecs(37));
-        shell::rsCurrentGame->Update();
+        core::program::rsCurrentGame->AddNew();
+        core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(i % 7);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(i % 5);
+        core::program::rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(t);
+        core::program::rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(i == kInnings ? t : t.addSecs(37));
+        core::program::rsCurrentGame->Update();
     }
 }
 
@@ -53,12 +53,12 @@ int main(int argc, char** argv)
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-backup"));
     if (!folder)
         return 1;
-    shell::gCurrentGameFile = folder->filePath(QStringLiteral("rsCurrentGame.dat"));
+    core::program::gCurrentGameFile = folder->filePath(QStringLiteral("rsCurrentGame.dat"));
     newMatch();
-    shell::SaveGameBackup();
-    QFile saved(shell::gCurrentGameFile);
+    core::match::SaveGameBackup();
+    QFile saved(core::program::gCurrentGameFile);
     if (!saved.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no backup written to %s\n", qPrintable(shell::gCurrentGameFile));
+        std::fprintf(stderr, "no backup written to %s\n", qPrintable(core::program::gCurrentGameFile));
         return 1;
     }
     const QByteArray bytes = saved.readAll();
@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("backupSave",
                                  [](benchmark::State& state) {
                                      for (auto _ : state)
-                                         shell::SaveGameBackup();
+                                         core::match::SaveGameBackup();
                                  })
         ->UseRealTime()
         ->Repetitions(kRepetitions)

@@ -8,11 +8,11 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "benchsupport.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/reportrun.h"
-#include "core/statisticqueries.h"
-#include "core/statisticreports.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/statistics/reportrun.h"
+#include "core/statistics/statisticqueries.h"
+#include "core/statistics/statisticreports.h"
 #include "forms/qtuiservices.h"
 #include "sheet/handover.h"
 
@@ -76,9 +76,9 @@ QString playerDatabase(const QString& dir, int games)
     return path;
 }
 
-statistics::GamesSelection everything()
+core::statistics::GamesSelection everything()
 {
-    statistics::GamesSelection s;
+    core::statistics::GamesSelection s;
     s.ownerId = kOwner;
     s.from = QDate(1999, 1, 1);
     s.until = QDate(2030, 12, 31);
@@ -90,23 +90,23 @@ statistics::GamesSelection everything()
 // The overview as the report run makes it: the games query, the workbook, its file.
 void overviewLayer(const QString& database, const QString& out, benchmark::State& state)
 {
-    shell::gConn1().Open(database);
-    shell::gPlayers[1] = shell::tPlayer{QStringLiteral("Hans"), QStringLiteral("Meier"), kOwner};
+    core::program::gConn1().Open(database);
+    core::program::gPlayers[1] = core::program::tPlayer{QStringLiteral("Hans"), QStringLiteral("Meier"), kOwner};
     for (auto _ : state) {
-        statistics::ReportRun run;
+        core::statistics::ReportRun run;
         run.mSelection = everything();
-        const statistics::BoundQuery q = statistics::gamesQuery(run.mSelection);
+        const core::statistics::BoundQuery q = core::statistics::gamesQuery(run.mSelection);
         run.mRsGames = std::make_unique<ado::Recordset>();
         run.mRsGames->SetCursorLocation(ado::adUseClient);
-        run.mRsGames->Open(q.sql, &shell::gConn1(), ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdText,
+        run.mRsGames->Open(q.sql, &core::program::gConn1(), ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdText,
                            q.parameters);
         run.mRsGames->MoveFirst();
-        const statistics::GameKinds kinds =
-            statistics::gameKinds(shell::gConn1(), run.mRsGames->Fields(QStringLiteral("GameID")).Value().toInt());
+        const core::statistics::GameKinds kinds = core::statistics::gameKinds(
+            core::program::gConn1(), run.mRsGames->Fields(QStringLiteral("GameID")).Value().toInt());
         run.mKindOfGame = kinds.kindOfGame;
         run.mKindOfGamePlay = kinds.kindOfGamePlay;
         run.mKindOfTable = kinds.kindOfTable;
-        statistics::SheetReports reports;
+        core::statistics::SheetReports reports;
         reports.mExcel->setReportsFolder(out);
         reports.Overview(run);
         const QStringList files = reports.mExcel->save();
@@ -119,7 +119,7 @@ void overviewLayer(const QString& database, const QString& out, benchmark::State
             QFile::remove(f);
         state.ResumeTiming();
     }
-    shell::gConn1().Close();
+    core::program::gConn1().Close();
 }
 
 // One row of the overview sheet, computed beforehand.

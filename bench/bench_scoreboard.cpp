@@ -11,9 +11,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/scores.h"
+#include "core/match/currentgame.h"
+#include "core/match/scores.h"
+#include "core/program/globals.h"
 #include "ui/scriptedui.h"
 
 #include <QApplication>
@@ -34,13 +34,13 @@ void paint() { QApplication::processEvents(); }
 
 void newMatch(int innings)
 {
-    shell::NewCurrentGame();
+    core::match::NewCurrentGame();
     for (int i = 1; i <= innings; ++i) {
-        shell::rsCurrentGame->AddNew();
-        shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(i % 7);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(i % 5);
-        shell::rsCurrentGame->Update();
+        core::program::rsCurrentGame->AddNew();
+        core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(i);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(i % 7);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(i % 5);
+        core::program::rsCurrentGame->Update();
     }
 }
 
@@ -55,7 +55,7 @@ void press(int innings, benchmark::State& state)
         f.DisplayAction(1);
         paint();
     }
-    if (shell::rsCurrentGame->RecordCount() != innings)
+    if (core::program::rsCurrentGame->RecordCount() != innings)
         state.SkipWithError("the match lost its innings");
     f.hide();
     f.release();
@@ -109,7 +109,7 @@ void baseline(int innings, benchmark::State& state)
         ++presses;
         put(score, QString::number(total + presses));
         put(counter, QString::number(points + presses));
-        put(average, shell::averageText(float(total + presses) / float(innings)));
+        put(average, core::match::averageText(float(total + presses) / float(innings)));
         paint();
     }
 }
@@ -137,12 +137,12 @@ int main(int argc, char** argv)
         return 1;
     }
     forms::setUi(std::make_unique<forms::ScriptedUi>());
-    shell::gIniFile = folder->path() + QStringLiteral("/quma.ini");
-    shell::gCurrentGameFile = folder->path() + QStringLiteral("/rsCurrentGame.dat");
-    shell::gPlayers[1].FirstName = QStringLiteral("Hans");
-    shell::gPlayers[1].LastName = QStringLiteral("Meier");
-    shell::gPlayers[2].FirstName = QStringLiteral("Eva");
-    shell::gPlayers[2].LastName = QStringLiteral("Müller");
+    core::program::gIniFile = folder->path() + QStringLiteral("/quma.ini");
+    core::program::gCurrentGameFile = folder->path() + QStringLiteral("/rsCurrentGame.dat");
+    core::program::gPlayers[1].FirstName = QStringLiteral("Hans");
+    core::program::gPlayers[1].LastName = QStringLiteral("Meier");
+    core::program::gPlayers[2].FirstName = QStringLiteral("Eva");
+    core::program::gPlayers[2].LastName = QStringLiteral("Müller");
     setup::frmPlayers().mskTimeLimit->setText(QStringLiteral("40"));
 
     benchmark::RegisterBenchmark("press10", [](benchmark::State& s) { press(10, s); })->Unit(benchmark::kMicrosecond);

@@ -9,10 +9,10 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "benchsupport.h"
-#include "core/currentgame.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/storematch.h"
+#include "core/match/currentgame.h"
+#include "core/match/storematch.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
 #include "forms/qtuiservices.h"
 #include "plainsqlite.h"
 #include "runtime/datetext.h"
@@ -65,8 +65,8 @@ int points(int k) { return (k * 7) % 11; }
 // The running match as the scoreboard leaves it: 60 innings a minute apart.
 void runningMatch()
 {
-    using shell::rsCurrentGame;
-    shell::NewCurrentGame();
+    using core::program::rsCurrentGame;
+    core::match::NewCurrentGame();
     for (int i = 0; i < kInnings; ++i) {
         rsCurrentGame->AddNew();
         rsCurrentGame->Fields(0).SetValue(i + 1);
@@ -80,16 +80,16 @@ void runningMatch()
 
 void storeLayer(benchmark::State& state)
 {
-    const QList<shell::RatingItem> ratings = {{QStringLiteral("Gegenspieler"), QStringLiteral("3")},
-                                              {QStringLiteral("Material"), QStringLiteral("4")},
-                                              {QStringLiteral("Umgebung"), QStringLiteral("2")},
-                                              {QStringLiteral("KörpEmpfinden"), QStringLiteral("5")}};
-    const shell::MatchSetup setup{1, 1, 2, QString(), ratings, ratings, kStart, kStart.addSecs(2 * 3600)};
+    const QList<core::match::RatingItem> ratings = {{QStringLiteral("Gegenspieler"), QStringLiteral("3")},
+                                                    {QStringLiteral("Material"), QStringLiteral("4")},
+                                                    {QStringLiteral("Umgebung"), QStringLiteral("2")},
+                                                    {QStringLiteral("KörpEmpfinden"), QStringLiteral("5")}};
+    const core::match::MatchSetup setup{1, 1, 2, QString(), ratings, ratings, kStart, kStart.addSecs(2 * 3600)};
     for (auto _ : state) {
         state.PauseTiming();
         runningMatch();
         state.ResumeTiming();
-        if (shell::storeMatch(setup).outcome != shell::StoreOutcome::Stored) {
+        if (core::match::storeMatch(setup).outcome != core::match::StoreOutcome::Stored) {
             state.SkipWithError("store failed");
             break;
         }
@@ -189,13 +189,13 @@ int main(int argc, char** argv)
         return 1;
     const QString dir = folder->path();
 
-    shell::gCurrentGameFile = dir + QStringLiteral("/rsCurrentGame.dat");
-    shell::gDB1Path = playerDatabase(dir, QStringLiteral("layer1.quma"));
-    shell::gDB2Path = playerDatabase(dir, QStringLiteral("layer2.quma"));
-    shell::gConn1().Open(shell::gDB1Path);
-    shell::gConn2().Open(shell::gDB2Path);
-    shell::gPlayers[1].OwnerID = QString::fromUtf8(kPlayer1);
-    shell::gPlayers[2].OwnerID = QString::fromUtf8(kPlayer2);
+    core::program::gCurrentGameFile = dir + QStringLiteral("/rsCurrentGame.dat");
+    core::program::gDB1Path = playerDatabase(dir, QStringLiteral("layer1.quma"));
+    core::program::gDB2Path = playerDatabase(dir, QStringLiteral("layer2.quma"));
+    core::program::gConn1().Open(core::program::gDB1Path);
+    core::program::gConn2().Open(core::program::gDB2Path);
+    core::program::gPlayers[1].OwnerID = QString::fromUtf8(kPlayer1);
+    core::program::gPlayers[2].OwnerID = QString::fromUtf8(kPlayer2);
     PlainDb plain1 = openPlainDb(playerDatabase(dir, QStringLiteral("plain1.quma")));
     PlainDb plain2 = openPlainDb(playerDatabase(dir, QStringLiteral("plain2.quma")));
 
@@ -212,9 +212,9 @@ int main(int argc, char** argv)
 
     closePlainDb(plain1);
     closePlainDb(plain2);
-    shell::gConn1().Close();
-    shell::gConn2().Close();
-    shell::rsCurrentGame.reset();
+    core::program::gConn1().Close();
+    core::program::gConn2().Close();
+    core::program::rsCurrentGame.reset();
     benchmark::Shutdown();
     return 0;
 }

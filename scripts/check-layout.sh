@@ -16,6 +16,17 @@ if grep -rnE "class [A-Za-z_]+ *(final *)?: *(public|protected|private) +(QWidge
   echo "app/core must not define windows (lines above)." >&2
   status=1
 fi
+if ls app/core/*.h app/core/*.cpp >/dev/null 2>&1; then
+  echo "app/core keeps its code in sub-folders by subject, not at its top." >&2
+  status=1
+fi
+for dir in app/core/*/; do
+  sub=$(basename "$dir")
+  if grep -rnE "^namespace (core::[a-z]+|$windows) \{" "$dir" | grep -v ":namespace core::$sub {"; then
+    echo "code in app/core/$sub/ belongs in namespace core::$sub (lines above)." >&2
+    status=1
+  fi
+done
 if grep -rnE "#include [\"<](core|$windows)/" platform; then
   echo "platform/ must not include the program (lines above)." >&2
   status=1

@@ -4,8 +4,8 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/masterdata.h"
+#include "core/masterdata/masterdata.h"
+#include "core/program/database.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/vberror.h"
@@ -14,6 +14,8 @@
 #include <QGridLayout>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+using namespace core::masterdata;
 
 namespace masterdata {
 
@@ -88,7 +90,8 @@ void AssNewForm::Form_Load()
     steps([&] { setCaption(QStringLiteral("Neuer Verein")); });
     steps([&] {
         rsLocations = std::make_unique<ado::Recordset>();
-        rsLocations->Open(QStringLiteral("T_Locations"), &shell::gConn1(), ado::adOpenDynamic, ado::adLockReadOnly);
+        rsLocations->Open(QStringLiteral("T_Locations"), &core::program::gConn1(), ado::adOpenDynamic,
+                          ado::adLockReadOnly);
     });
     FillLocationList();
 }

@@ -5,8 +5,8 @@
 #include "masterdata/grideditor.h"
 
 #include "ado/connection.h"
-#include "core/database.h"
-#include "core/globals.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
 #include "forms/controls.h"
 #include "runtime/errorpolicy.h"
 #include "ui/uiservices.h"
@@ -85,9 +85,9 @@ void DBdataForm::Form_Load()
         adjustSize();
         adjustPosition(parentWidget());
     }
-    m_connected = shell::DBConnect(1, shell::ChooseDBFile(this, 1));
+    m_connected = core::program::DBConnect(1, core::program::ChooseDBFile(this, 1));
     if (m_connected)
-        setCaption(shell::gDb1Name);
+        setCaption(core::program::gDb1Name);
 }
 
 void DBdataForm::Form_Activate()
@@ -101,7 +101,7 @@ void DBdataForm::Form_Activate()
 
 void DBdataForm::openEditor(forms::Form& editor)
 {
-    if (shell::gConn1().State() != ado::adStateOpen)
+    if (core::program::gConn1().State() != ado::adStateOpen)
         return;
     runtime::Steps steps;
     steps([&] { editor.Show(forms::vbModal); });

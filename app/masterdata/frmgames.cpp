@@ -2,9 +2,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/masterdata.h"
+#include "core/masterdata/masterdata.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
 #include "forms/controls.h"
 #include "forms/fieldtext.h"
 #include "runtime/errorpolicy.h"
@@ -16,6 +16,8 @@
 #include <QHeaderView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace core::masterdata;
 
 namespace masterdata {
 
@@ -49,11 +51,11 @@ void GamesForm::createControls()
 void GamesForm::Form_Load()
 {
     runtime::Steps steps;
-    steps([&] { setCaption(shell::gDb1Name); });
+    steps([&] { setCaption(core::program::gDb1Name); });
     steps([&] {
         rsGames = std::make_unique<ado::Recordset>();
         rsGames->SetCursorLocation(ado::adUseClient);
-        rsGames->Open(gamesStatement(), &shell::gConn1(), ado::adOpenDynamic, ado::adLockBatchOptimistic,
+        rsGames->Open(gamesStatement(), &core::program::gConn1(), ado::adOpenDynamic, ado::adLockBatchOptimistic,
                       ado::adCmdText);
     });
     forms::ListView* list = ListView1;

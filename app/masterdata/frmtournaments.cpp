@@ -4,10 +4,10 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/masterdata.h"
-#include "core/programfolder.h"
+#include "core/masterdata/masterdata.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "forms/controls.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
@@ -22,6 +22,8 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+
+using namespace core::masterdata;
 
 namespace masterdata {
 
@@ -213,18 +215,18 @@ void TournamentsForm::Form_Load()
     m_busy = false;
     runtime::Steps steps;
     steps([&] {
-        setCaption(shell::gDb1Name);
+        setCaption(core::program::gDb1Name);
         const QDate today = forms::ui().now().date();
         for (forms::BoundDateEdit* picker : {dtpStartDate.get(), dtpEndDate.get()}) {
             const QSignalBlocker blocker(picker);
             picker->setDate(today);
         }
     });
-    const QString master = shell::resourcePath(QStringLiteral("quma.mdb"));
+    const QString master = core::program::resourcePath(QStringLiteral("quma.mdb"));
     for (const auto& [source, table] : {std::pair<forms::DataControl*, const char*>{AdodcKindOfGame, "T_KindsOfGames"},
                                         {AdodcKindOfTable, "T_KindOfTables"}}) {
         steps([&] {
-            source->SetConnectionString(shell::connectionStringFor(master));
+            source->SetConnectionString(core::program::connectionStringFor(master));
             source->SetMode(ado::adModeRead);
             source->SetCursorType(ado::adOpenStatic);
             source->SetLockType(ado::adLockReadOnly);
@@ -232,7 +234,7 @@ void TournamentsForm::Form_Load()
             source->Refresh();
         });
     }
-    const QString player = shell::connectionStringFor(shell::gDb1Name);
+    const QString player = core::program::connectionStringFor(core::program::gDb1Name);
     steps([&] {
         forms::DataControl* tours = AdodcTournament;
         tours->SetConnectionString(player);

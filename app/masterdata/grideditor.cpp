@@ -3,9 +3,9 @@
 #include "masterdata/frmassnew.h"
 
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/masterdata.h"
+#include "core/masterdata/masterdata.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
 #include "forms/controls.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/vberror.h"
@@ -13,6 +13,8 @@
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
+
+using namespace core::masterdata;
 
 namespace masterdata {
 
@@ -143,7 +145,8 @@ void GridEditor::Form_Load()
     if (m_descriptor.ownsLocations) {
         steps([&] {
             rsLocations = std::make_unique<ado::Recordset>();
-            rsLocations->Open(QStringLiteral("T_Locations"), &shell::gConn1(), ado::adOpenDynamic, ado::adLockReadOnly);
+            rsLocations->Open(QStringLiteral("T_Locations"), &core::program::gConn1(), ado::adOpenDynamic,
+                              ado::adLockReadOnly);
         });
     }
     steps([&] {
@@ -153,7 +156,7 @@ void GridEditor::Form_Load()
         data->SetCursorType(ado::adOpenDynamic);
         data->SetLockType(ado::adLockBatchOptimistic);
         data->SetMode(ado::adModeReadWrite);
-        data->SetConnectionString(shell::connectionStringFor(shell::gDb1Name));
+        data->SetConnectionString(core::program::connectionStringFor(core::program::gDb1Name));
         data->SetRecordSource(m_descriptor.recordSource);
     });
     steps([&] {

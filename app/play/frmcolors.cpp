@@ -1,6 +1,6 @@
 #include "play/frmcolors.h"
 
-#include "core/settings.h"
+#include "core/program/settings.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "runtime/colors.h"
@@ -91,9 +91,9 @@ void ColorsForm::PickLabelColor(QLabel* label)
         if (!forms::ui().chooseColor(this, &color))
             return;
         forms::setForeColor(label, color);
-        shell::saveSetting(QString::fromLatin1(shell::user::ColorSection),
-                           forms::controlName(label) + QString::fromLatin1(shell::user::ColorSuffix),
-                           QString::number(color));
+        core::program::saveSetting(QString::fromLatin1(core::program::user::ColorSection),
+                                   forms::controlName(label) + QString::fromLatin1(core::program::user::ColorSuffix),
+                                   QString::number(color));
     });
 }
 
@@ -105,8 +105,8 @@ void ColorsForm::Form_Click()
         if (!forms::ui().chooseColor(this, &color))
             return;
         forms::setBackColor(this, color);
-        shell::saveSetting(QString::fromLatin1(shell::user::BackColor.section),
-                           QString::fromLatin1(shell::user::BackColor.key), QString::number(color));
+        core::program::saveSetting(QString::fromLatin1(core::program::user::BackColor.section),
+                                   QString::fromLatin1(core::program::user::BackColor.key), QString::number(color));
     });
 }
 

@@ -5,8 +5,8 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "forms/mousecodes.h"
@@ -31,8 +31,8 @@ namespace play {
 
 namespace {
 
-using shell::gPlayers;
-using shell::rsCurrentGame;
+using core::program::gPlayers;
+using core::program::rsCurrentGame;
 
 // The old key codes the scoreboard knows.
 enum KeyCode : int {
@@ -121,14 +121,14 @@ void GameForm::createControls()
 void GameForm::Form_Load()
 {
     runtime::Steps steps;
-    shell::gEndGame = false;
+    core::program::gEndGame = false;
     m_paused = false;
     m_testInterval = 0;
     mTestTicks = 0;
     steps([&] {
         mGameStart = setup::frmPlayers().GameStartTime;
         mPlayTime = QDateTime(mGameStart.date(), QTime(0, 0));
-        StatusBar1->panel(QStringLiteral("starttime"))->setText(shell::gameStartText(mGameStart));
+        StatusBar1->panel(QStringLiteral("starttime"))->setText(core::match::gameStartText(mGameStart));
     });
     steps([&] { shell::LoadColors(*this); });
     steps([&] {
@@ -148,7 +148,7 @@ void GameForm::Form_Load()
         }
     });
     // A restored match goes on at the turn its backup was saved at.
-    mPlayerAtTable = shell::CurrentGameRestored() ? shell::CurrentGameTurn().playerAtTable : 1;
+    mPlayerAtTable = core::match::CurrentGameRestored() ? core::match::CurrentGameTurn().playerAtTable : 1;
     m_scores.reset();
     // Loaded by the layout for the window's width.
     m_fontsWidth = -1;
@@ -160,7 +160,7 @@ void GameForm::Form_Load()
         layoutLabels();
     });
     timTestGame->stop();
-    if (shell::gDebug)
+    if (core::program::gDebug)
         startTestGame();
     else
         setCursorShown(false);
@@ -222,7 +222,7 @@ void GameForm::DisplayAction(int Button)
     // The file holds the match as it is after this press, with the player now at the
     // table, so that a restore resumes at this very turn.
     if (inningEnded)
-        shell::SaveGameBackup(mPlayerAtTable);
+        core::match::SaveGameBackup(mPlayerAtTable);
     steps([&] { showScores(); });
     restartShotClock();
 }
@@ -236,13 +236,13 @@ void GameForm::DisplayScores()
 void GameForm::showScores()
 {
     runtime::Steps steps;
-    shell::ScoreboardTexts t;
+    core::match::ScoreboardTexts t;
     steps([&] {
         if (matchOpen())
-            t = shell::scoreboardTexts(*rsCurrentGame, gPlayers, mPlayerAtTable, QLocale(), &m_scores);
+            t = core::match::scoreboardTexts(*rsCurrentGame, gPlayers, mPlayerAtTable, QLocale(), &m_scores);
         else {
-            t.player1 = shell::scoreboardName(gPlayers[1].FirstName, gPlayers[1].LastName);
-            t.player2 = shell::scoreboardName(gPlayers[2].FirstName, gPlayers[2].LastName);
+            t.player1 = core::match::scoreboardName(gPlayers[1].FirstName, gPlayers[1].LastName);
+            t.player2 = core::match::scoreboardName(gPlayers[2].FirstName, gPlayers[2].LastName);
         }
     });
     const bool first = mPlayerAtTable == 1;
@@ -250,7 +250,7 @@ void GameForm::showScores()
     lblPlayer2->setEnabled(!first);
     lblCounter1->setVisible(first);
     lblCounter2->setVisible(!first);
-    using L = shell::BoardLayout;
+    using L = core::match::BoardLayout;
     putText(L::Player1, t.player1);
     putText(L::Player2, t.player2);
     // Labels keep their text when a value could not be read.
@@ -302,17 +302,17 @@ void GameForm::Timer1_Timer()
     runtime::Steps steps;
     steps([&] {
         mPlayTime = mPlayTime.addSecs(1);
-        StatusBar1->panel(QStringLiteral("playtime"))->setText(shell::playTimeText(mPlayTime));
+        StatusBar1->panel(QStringLiteral("playtime"))->setText(core::match::playTimeText(mPlayTime));
     });
     steps([&] {
         if (!m_clock.visible())
             return;
-        const shell::ShotClock::Sound sound = m_clock.tick(timeWarning(), soundOn());
+        const core::match::ShotClock::Sound sound = m_clock.tick(timeWarning(), soundOn());
         showShotClock();
-        if (sound == shell::ShotClock::Sound::Warning)
-            forms::ui().soundPlay(shell::gWavTimeWarning, 3);
-        else if (sound == shell::ShotClock::Sound::End)
-            forms::ui().soundPlay(shell::gWavTimeEnd, 3);
+        if (sound == core::match::ShotClock::Sound::Warning)
+            forms::ui().soundPlay(core::program::gWavTimeWarning, 3);
+        else if (sound == core::match::ShotClock::Sound::End)
+            forms::ui().soundPlay(core::program::gWavTimeEnd, 3);
     });
 }
 
@@ -346,7 +346,7 @@ void GameForm::Form_KeyDown(int& KeyCode, int Shift)
     case vbKeyPageUp: SizeFonts(1.1); break;
     case vbKeyPageDown: SizeFonts(0.9); break;
     case vbKeyF3:
-        if (shell::gDebug)
+        if (core::program::gDebug)
             testGame = !testGame;
         break;
     case vbKeyF8: steps([&] { enterPoints(); }); break;
@@ -384,13 +384,13 @@ bool GameForm::endsPause()
 
 bool GameForm::endOrContinue()
 {
-    shell::SaveGameBackup(mPlayerAtTable);
+    core::match::SaveGameBackup(mPlayerAtTable);
     forms::ui().windowAlwaysTop(this, false);
     Timer1->stop();
     setCursorShown(true);
     frmGameResult().Show(forms::vbModal);
     DisplayScores();
-    if (shell::gEndGame) {
+    if (core::program::gEndGame) {
         forms::UiServices& ui = forms::ui();
         const int save = ui.msgBox(QStringLiteral("Spiel speichern?"), forms::vbYesNo + forms::vbQuestion);
         bool goOn = false;
@@ -409,9 +409,9 @@ bool GameForm::endOrContinue()
             }
             // What the last inning list corrected belongs in the backup too.
             if (!goOn)
-                shell::SaveGameBackup(mPlayerAtTable);
+                core::match::SaveGameBackup(mPlayerAtTable);
         } else {
-            shell::SaveGameBackup(mPlayerAtTable);
+            core::match::SaveGameBackup(mPlayerAtTable);
             runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
             steps([] { rsCurrentGame->Close(); });
         }
@@ -420,7 +420,7 @@ bool GameForm::endOrContinue()
             return true;
         }
     }
-    if (!shell::gDebug) {
+    if (!core::program::gDebug) {
         forms::ui().windowAlwaysTop(this, true);
         setCursorShown(false);
     }
@@ -432,7 +432,7 @@ void GameForm::enterPoints()
 {
     const QString title = gPlayers[mPlayerAtTable].LastName;
     const QString entry = forms::ui().inputBox(QStringLiteral("Punkte:"), title, QStringLiteral("0"));
-    const std::optional<int> points = shell::directPoints(entry);
+    const std::optional<int> points = core::match::directPoints(entry);
     if (points) {
         rsCurrentGame->MoveLast();
         rsCurrentGame->Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"))
@@ -444,15 +444,15 @@ void GameForm::enterPoints()
 
 // ---- fonts and layout -----------------------------------------------------------------
 
-std::array<QLabel*, shell::BoardLayout::Count> GameForm::boardLabels() const
+std::array<QLabel*, core::match::BoardLayout::Count> GameForm::boardLabels() const
 {
     return {lblPlayer1.get(),  lblPlayer2.get(),  lblScore1.get(),   lblScore2.get(),   lblCounter1.get(),
             lblCounter2.get(), lblAverage1.get(), lblAverage2.get(), lblReception.get()};
 }
 
-double GameForm::boardPoints(const shell::ScoreboardFonts& fonts, int label)
+double GameForm::boardPoints(const core::match::ScoreboardFonts& fonts, int label)
 {
-    using L = shell::BoardLayout;
+    using L = core::match::BoardLayout;
     switch (label) {
     case L::Player1:
     case L::Player2: return fonts.player;
@@ -474,11 +474,11 @@ QSize GameForm::neededSize(QLabel* label, const QFont& font) const
     return QSize(int(std::ceil(text.width())) + frame.width(), int(std::ceil(text.height())) + frame.height());
 }
 
-shell::BoardSizes GameForm::measure(const shell::ScoreboardFonts& fonts) const
+core::match::BoardSizes GameForm::measure(const core::match::ScoreboardFonts& fonts) const
 {
     const auto labels = boardLabels();
-    shell::BoardSizes sizes;
-    for (int i = 0; i < shell::BoardLayout::Count; ++i) {
+    core::match::BoardSizes sizes;
+    for (int i = 0; i < core::match::BoardLayout::Count; ++i) {
         QFont font = labels[i]->font();
         const double points = boardPoints(fonts, i);
         if (points > 0)
@@ -488,9 +488,9 @@ shell::BoardSizes GameForm::measure(const shell::ScoreboardFonts& fonts) const
     return sizes;
 }
 
-shell::BoardFrame GameForm::boardFrame() const
+core::match::BoardFrame GameForm::boardFrame() const
 {
-    shell::BoardFrame frame;
+    core::match::BoardFrame frame;
     frame.window = size();
     frame.statusHeight = StatusBar1->height();
     frame.margin = runtime::twipsToPixels(MarginTwips, Qt::Horizontal);
@@ -501,7 +501,7 @@ shell::BoardFrame GameForm::boardFrame() const
 void GameForm::applyFonts()
 {
     const auto labels = boardLabels();
-    for (int i = 0; i < shell::BoardLayout::Count; ++i) {
+    for (int i = 0; i < core::match::BoardLayout::Count; ++i) {
         const double points = boardPoints(m_fonts, i);
         if (points > 0)
             forms::setFontSize(labels[i], points);
@@ -515,8 +515,9 @@ void GameForm::SizeFonts(double factor)
     steps([&] {
         // Measured on the layout of the window's present size.
         layoutLabels();
-        m_fonts = shell::scaledFonts(
-            m_fonts, factor, [this](const shell::ScoreboardFonts& fonts) { return measure(fonts); }, boardFrame());
+        m_fonts = core::match::scaledFonts(
+            m_fonts, factor, [this](const core::match::ScoreboardFonts& fonts) { return measure(fonts); },
+            boardFrame());
         applyFonts();
     });
     Form_Resize();
@@ -532,22 +533,22 @@ void GameForm::layoutLabels()
     if (w != m_fontsWidth) {
         // The sizes at load scale with the screen's width, which the scoreboard fills.
         m_fontsWidth = w;
-        m_fonts = shell::loadFonts(runtime::pixelsToTwips(w, Qt::Horizontal));
+        m_fonts = core::match::loadFonts(runtime::pixelsToTwips(w, Qt::Horizontal));
         applyFonts();
     }
-    const shell::BoardFrame frame = boardFrame();
-    shell::BoardLayout layout = shell::boardLayout(m_needed, frame);
+    const core::match::BoardFrame frame = boardFrame();
+    core::match::BoardLayout layout = core::match::boardLayout(m_needed, frame);
     if (layout.crowded()) {
-        const shell::ScoreboardFonts fitted = shell::fittedFonts(
-            m_fonts, [this](const shell::ScoreboardFonts& fonts) { return measure(fonts); }, frame);
+        const core::match::ScoreboardFonts fitted = core::match::fittedFonts(
+            m_fonts, [this](const core::match::ScoreboardFonts& fonts) { return measure(fonts); }, frame);
         if (fitted != m_fonts) {
             m_fonts = fitted;
             applyFonts();
-            layout = shell::boardLayout(m_needed, frame);
+            layout = core::match::boardLayout(m_needed, frame);
         }
     }
     const auto labels = boardLabels();
-    for (int i = 0; i < shell::BoardLayout::Count; ++i)
+    for (int i = 0; i < core::match::BoardLayout::Count; ++i)
         labels[i]->setGeometry(layout.rects[i]);
 
     QProgressBar* bar = ProgressBar1;
@@ -562,13 +563,13 @@ void GameForm::Form_Resize()
     m_inResize = true;
     runtime::Steps steps;
     steps([&] { DisplayScores(); });
-    if (!shell::gDebug) {
+    if (!core::program::gDebug) {
         steps([&] { forms::ui().windowToFront(this); });
         steps([&] { forms::ui().windowAlwaysTop(this, true); });
         setCursorShown(false);
     }
     if (!(windowState() & Qt::WindowMinimized)) {
-        if (!shell::gDebug)
+        if (!core::program::gDebug)
             setCursorShown(false);
         m_paused = false;
         setCaption(QString());
@@ -668,7 +669,7 @@ void GameForm::startTestGame()
     mTestTicks = 0;
     const QString entry = forms::ui().inputBox(QStringLiteral("min: 0.05 max: 60"),
                                                QStringLiteral("Testspielintervall (sek.)"), QStringLiteral("0.05"));
-    const std::optional<int> interval = shell::testGameInterval(entry);
+    const std::optional<int> interval = core::match::testGameInterval(entry);
     m_testInterval = interval.value_or(0);
     if (interval)
         timTestGame->start(*interval);
@@ -685,14 +686,14 @@ void GameForm::timTestGame_Timer()
     int points = 0;
     steps([&] {
         setup::PlayersForm& players = setup::frmPlayers();
-        points = shell::testGamePoints(m_random.generateDouble(), players.lstKindOfGame->currentRow(),
-                                       players.lstKindOfTable->currentRow());
+        points = core::match::testGamePoints(m_random.generateDouble(), players.lstKindOfGame->currentRow(),
+                                             players.lstKindOfTable->currentRow());
     });
     for (int i = 0; i < points; ++i)
         DisplayAction(forms::vbLeftButton);
     DisplayAction(forms::vbRightButton);
     QCoreApplication::processEvents();
-    if (mTestTicks >= shell::TestGameTicks) {
+    if (mTestTicks >= core::match::TestGameTicks) {
         timTestGame->stop();
         m_testInterval = 0;
         steps([&] { shell::LoadColors(*this); });

@@ -23,7 +23,7 @@
 
 #include "play/glyphimages.h"
 
-#include "core/scores.h"
+#include "core/match/scores.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
 
@@ -78,7 +78,7 @@ public:
     void timTestGame_Timer();
 
     bool paused() const { return m_paused; }
-    const shell::ScoreboardFonts& fontSizes() const { return m_fonts; }
+    const core::match::ScoreboardFonts& fontSizes() const { return m_fonts; }
 
 protected:
     void createControls() override;
@@ -102,17 +102,17 @@ private:
     // False: the label paints itself.
     bool paintLabel(QLabel* label);
     GlyphImages m_glyphs;
-    shell::RunningScores m_scores;
+    core::match::RunningScores m_scores;
 
     void Form_Resize();
     void layoutLabels();
     void applyFonts();
     // The labels in the layout's order, and the size each one's text needs at points.
-    std::array<QLabel*, shell::BoardLayout::Count> boardLabels() const;
-    static double boardPoints(const shell::ScoreboardFonts& fonts, int label);
+    std::array<QLabel*, core::match::BoardLayout::Count> boardLabels() const;
+    static double boardPoints(const core::match::ScoreboardFonts& fonts, int label);
     QSize neededSize(QLabel* label, const QFont& font) const;
-    shell::BoardSizes measure(const shell::ScoreboardFonts& fonts) const;
-    shell::BoardFrame boardFrame() const;
+    core::match::BoardSizes measure(const core::match::ScoreboardFonts& fonts) const;
+    core::match::BoardFrame boardFrame() const;
     // Sets a label's text and notes the room it needs.
     void putText(int label, const QString& text);
     void pause();
@@ -127,10 +127,10 @@ private:
     void showShotClock();
     void setCursorShown(bool shown);
 
-    shell::ShotClock m_clock;
-    shell::ScoreboardFonts m_fonts;
-    int m_fontsWidth = -1;      // the window width the sizes were loaded for
-    shell::BoardSizes m_needed; // what each label's text needs at m_fonts
+    core::match::ShotClock m_clock;
+    core::match::ScoreboardFonts m_fonts;
+    int m_fontsWidth = -1;            // the window width the sizes were loaded for
+    core::match::BoardSizes m_needed; // what each label's text needs at m_fonts
     QRandomGenerator m_random;
     int m_testInterval = 0; // ms; 0 while the test game cannot run
     bool m_paused = false;

@@ -1,9 +1,9 @@
 #include "play/frmgameend.h"
 
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "forms/appearance.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
@@ -14,7 +14,7 @@ namespace play {
 
 namespace {
 
-using shell::rsConditions;
+using core::program::rsConditions;
 
 // Layout, in twips of the client area.
 constexpr int FormWidth = 8160;
@@ -34,7 +34,7 @@ const char* const Conditions[] = {"Ausstrahlung", "Einstellung", "Ärger",    "K
 
 QString playerName(int slot)
 {
-    return shell::gPlayers[slot].FirstName + QLatin1Char(' ') + shell::gPlayers[slot].LastName;
+    return core::program::gPlayers[slot].FirstName + QLatin1Char(' ') + core::program::gPlayers[slot].LastName;
 }
 
 // A new, open rsConditions with the ten ratings and the note.
@@ -120,7 +120,7 @@ void GameEndForm::Form_Load()
     runtime::Steps steps;
     steps([&] {
         AdodcDescriptions->SetConnectionString(
-            shell::connectionStringFor(shell::resourcePath(QStringLiteral("quma.mdb"))));
+            core::program::connectionStringFor(core::program::resourcePath(QStringLiteral("quma.mdb"))));
         AdodcDescriptions->SetMode(ado::adModeRead);
         AdodcDescriptions->SetLockType(ado::adLockReadOnly);
         AdodcDescriptions->SetRecordSource(QStringLiteral("T_Descriptions"));
@@ -207,8 +207,8 @@ void GameEndForm::cmdCancel_Click()
 {
     runtime::Steps steps;
     steps([] {
-        if (shell::rsCurrentGame)
-            shell::rsCurrentGame->Close();
+        if (core::program::rsCurrentGame)
+            core::program::rsCurrentGame->Close();
     });
     Unload();
 }

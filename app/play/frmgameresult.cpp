@@ -7,11 +7,11 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/inninglist.h"
-#include "core/settings.h"
+#include "core/match/currentgame.h"
+#include "core/match/inninglist.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 #include "runtime/twips.h"
@@ -29,7 +29,7 @@ namespace play {
 
 namespace {
 
-using shell::rsCurrentGame;
+using core::program::rsCurrentGame;
 
 constexpr int ReceptionsWidth = 800; // twips
 const QColor LineColor[3] = {QColor(), QColor(0, 0, 192), QColor(192, 0, 0)};
@@ -38,7 +38,7 @@ bool matchOpen() { return rsCurrentGame && rsCurrentGame->State() == ado::adStat
 
 QString playerColumnCaption(int player)
 {
-    return shell::gPlayers[player].LastName + QStringLiteral("(%1)").arg(player);
+    return core::program::gPlayers[player].LastName + QStringLiteral("(%1)").arg(player);
 }
 
 } // namespace
@@ -131,7 +131,7 @@ void GameResultForm::createControls()
 
 void GameResultForm::Form_Load()
 {
-    using shell::gPlayers;
+    using core::program::gPlayers;
     runtime::Steps steps;
     mInvalid = false;
     // The scoreboard hides the pointer.
@@ -144,7 +144,7 @@ void GameResultForm::Form_Load()
         }
     });
     steps([this] {
-        if (runtime::val(shell::getSetting(shell::user::ShowConditions)) != 0)
+        if (runtime::val(core::program::getSetting(core::program::user::ShowConditions)) != 0)
             chkShowConditions->setChecked(true);
     });
     steps([this] {
@@ -160,7 +160,7 @@ void GameResultForm::Form_Load()
             grid.Columns(p).SetCaption(playerColumnCaption(p));
             grid.Columns(p).SetValidator([this](const QVariant& text) { return DataGrid1_Validate(text); });
         }
-        if (!shell::gDebug) {
+        if (!core::program::gDebug) {
             grid.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
             grid.Columns(3).SetVisible(false);
@@ -254,7 +254,7 @@ void GameResultForm::setColumnWidths(int gridWidth)
         return runtime::pixelsToTwips(
             std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c)));
     };
-    if (shell::gDebug) {
+    if (core::program::gDebug) {
         // A date needs more than a third.
         for (int c = 0; c < grid->ColumnCount(); ++c)
             grid->Columns(c).SetWidth(std::max(int(gridWidth / 3.3), needed(c)));
@@ -277,7 +277,8 @@ void GameResultForm::DisplayResult()
         if (!matchOpen())
             return;
         const int atTable = frmGame().mPlayerAtTable;
-        const shell::InningListTotals t = shell::inningListTotals(*rsCurrentGame, shell::gPlayers, atTable);
+        const core::match::InningListTotals t =
+            core::match::inningListTotals(*rsCurrentGame, core::program::gPlayers, atTable);
         lblTotal1->setText(t.total[1]);
         lblTotal2->setText(t.total[2]);
         txtHighScore1->setText(t.highSeries[1]);
@@ -295,7 +296,7 @@ void GameResultForm::DisplayResult()
     steps([this] {
         if (!matchOpen())
             return;
-        m_rsChart = shell::chartRecordset(*rsCurrentGame);
+        m_rsChart = core::match::chartRecordset(*rsCurrentGame);
         drawChart();
     });
 }
@@ -314,8 +315,8 @@ void GameResultForm::drawChart()
     int innings = 0;
     double highest = 0;
     for (int p = 1; p <= 2; ++p) {
-        const shell::ChartLine points =
-            shell::chartLine(*m_rsChart, p == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
+        const core::match::ChartLine points =
+            core::match::chartLine(*m_rsChart, p == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
         inningchart::Line line;
         line.name = QStringLiteral("Player%1").arg(p);
         line.caption = playerColumnCaption(p);
@@ -348,7 +349,7 @@ void GameResultForm::drawChart()
 
 bool GameResultForm::DataGrid1_Validate(const QVariant& text)
 {
-    mInvalid = !shell::inningPoints(text.toString()).has_value();
+    mInvalid = !core::match::inningPoints(text.toString()).has_value();
     return !mInvalid;
 }
 
@@ -357,11 +358,11 @@ void GameResultForm::DataGrid1_AfterColUpdate(int ColIndex)
     runtime::Steps steps;
     steps([ColIndex] {
         // Player 2's points in the last inning: player 1's turn there is over.
-        if (shell::handsTableToPlayer2(ColIndex, rsCurrentGame->AbsolutePosition(), rsCurrentGame->RecordCount()))
+        if (core::match::handsTableToPlayer2(ColIndex, rsCurrentGame->AbsolutePosition(), rsCurrentGame->RecordCount()))
             frmGame().mPlayerAtTable = 2;
     });
     // A restore finds every correction, and the turn it may have handed over.
-    shell::SaveGameBackup(frmGame().mPlayerAtTable);
+    core::match::SaveGameBackup(frmGame().mPlayerAtTable);
 }
 
 void GameResultForm::DataGrid1_AfterColEdit(int)
@@ -387,7 +388,7 @@ void GameResultForm::cmdEnd_Click()
                            forms::vbOKCancel + forms::vbQuestion + forms::vbDefaultButton2)
         != forms::vbOK)
         return;
-    shell::gEndGame = true;
+    core::program::gEndGame = true;
     Unload();
 }
 
@@ -419,7 +420,7 @@ void GameResultForm::cmdDeleteLastReception_Click()
         rsCurrentGame->MoveLast();
         rsCurrentGame->Delete(ado::adAffectCurrent);
         rsCurrentGame->MoveLast();
-        shell::SaveGameBackup(frmGame().mPlayerAtTable);
+        core::match::SaveGameBackup(frmGame().mPlayerAtTable);
         DataGrid1->Refresh();
         DisplayResult();
     });
@@ -429,8 +430,8 @@ void GameResultForm::chkShowConditions_Click()
 {
     runtime::Steps steps;
     steps([this] {
-        shell::saveSetting(shell::user::ShowConditions,
-                           chkShowConditions->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
+        core::program::saveSetting(core::program::user::ShowConditions,
+                                   chkShowConditions->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
     });
 }
 
@@ -438,17 +439,17 @@ void GameResultForm::mnuSaveSituation_Click()
 {
     if (!commitEdit())
         return;
-    using shell::gPlayers;
+    using core::program::gPlayers;
     using situations::frmSituation;
     // The position is a convenience: nothing here may disturb the match.
     runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
     auto rs2 = std::make_unique<ado::Recordset>();
-    steps([] { frmSituation().DBPath2 = shell::gDB2Path; });
-    steps([] { frmSituation().DBPath = shell::gDb1Name; });
-    steps([] { frmSituation().ConnString = shell::connectionStringFor(shell::gDb1Name); });
+    steps([] { frmSituation().DBPath2 = core::program::gDB2Path; });
+    steps([] { frmSituation().DBPath = core::program::gDb1Name; });
+    steps([] { frmSituation().ConnString = core::program::connectionStringFor(core::program::gDb1Name); });
     steps([&rs2] {
-        rs2->Open(QStringLiteral("T_Situation"), &shell::gConn2(), ado::adOpenDynamic, ado::adLockBatchOptimistic,
-                  ado::adCmdUnspecified);
+        rs2->Open(QStringLiteral("T_Situation"), &core::program::gConn2(), ado::adOpenDynamic,
+                  ado::adLockBatchOptimistic, ado::adCmdUnspecified);
         frmSituation().Rs2 = rs2.get();
     });
     steps([] { frmSituation().optTable(setup::frmPlayers().lstKindOfTable->currentRow())->setChecked(true); });

@@ -2,15 +2,15 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/limitinputs.h"
-#include "core/playerchoice.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "core/storematch.h"
-#include "core/synchronise.h"
-#include "core/virtualmatch.h"
+#include "core/match/limitinputs.h"
+#include "core/match/playerchoice.h"
+#include "core/match/storematch.h"
+#include "core/match/synchronise.h"
+#include "core/match/virtualmatch.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "masterdata/frmtournaments.h"
@@ -28,12 +28,14 @@
 #include <QMenu>
 #include <QMenuBar>
 
+using namespace core::match;
+
 namespace setup {
 
 namespace {
 
-using shell::gConn1;
-using shell::gConn2;
+using core::program::gConn1;
+using core::program::gConn2;
 
 // Layout, in twips of the client area.
 constexpr int FormWidth = 8160;
@@ -47,7 +49,7 @@ bool isOpen(ado::Connection& connection) { return connection.State() == ado::adS
 
 QString ownerCaption(int slot)
 {
-    return setup::ownerCaption(shell::gPlayers[slot].FirstName, shell::gPlayers[slot].LastName);
+    return core::match::ownerCaption(core::program::gPlayers[slot].FirstName, core::program::gPlayers[slot].LastName);
 }
 
 // The players form's captions are 1400 twips wide unless said otherwise.
@@ -240,7 +242,7 @@ void PlayersForm::createMenus(QMenuBar* bar)
 void PlayersForm::Form_Load()
 {
     runtime::Steps steps;
-    steps([] { shell::gCurrentGameFile = shell::statePath(QStringLiteral("rsCurrentGame.dat")); });
+    steps([] { core::program::gCurrentGameFile = core::program::statePath(QStringLiteral("rsCurrentGame.dat")); });
     steps([&] {
         mskReceptions->setText(QStringLiteral("0"));
         mskTimeLimit->setText(QStringLiteral("0"));
@@ -249,7 +251,7 @@ void PlayersForm::Form_Load()
     steps([&] { SetControlStates(); });
     steps([&] { cmdExchangePlayers->setEnabled(false); });
 
-    const QString master = shell::resourcePath(QStringLiteral("quma.mdb"));
+    const QString master = core::program::resourcePath(QStringLiteral("quma.mdb"));
     const std::pair<forms::DataControl*, const char*> sources[] = {
         {AdodcKindOfGame, "T_KindsOfGames"},
         {AdodcKindOfGamePlay, "T_KindOfGamePlay"},
@@ -258,7 +260,7 @@ void PlayersForm::Form_Load()
     };
     for (const auto& [source, table] : sources) {
         steps([&] {
-            source->SetConnectionString(shell::connectionStringFor(master));
+            source->SetConnectionString(core::program::connectionStringFor(master));
             source->SetMode(ado::adModeRead);
             source->SetLockType(ado::adLockReadOnly);
             source->SetRecordSource(QString::fromLatin1(table));
@@ -296,19 +298,19 @@ void PlayersForm::Form_Load()
     steps([&] { forms::fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
     steps([&] { forms::fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
 
-    steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
-    steps([&] { restoreListChoice(lstKindOfTable, shell::user::lstKindOfTable.key); });
-    steps([&] { restoreListChoice(lstKindOfgamePlay, shell::user::lstKindOfgamePlay.key); });
+    steps([&] { restoreListChoice(lstKindOfGame, core::program::user::lstKindOfGame.key); });
+    steps([&] { restoreListChoice(lstKindOfTable, core::program::user::lstKindOfTable.key); });
+    steps([&] { restoreListChoice(lstKindOfgamePlay, core::program::user::lstKindOfgamePlay.key); });
 
     steps([&] {
-        if (!shell::gDb1Name.isEmpty() && QFileInfo(shell::gDb1Name).isFile())
-            PlayerDBConnect(shell::gDb1Name, 1);
+        if (!core::program::gDb1Name.isEmpty() && QFileInfo(core::program::gDb1Name).isFile())
+            PlayerDBConnect(core::program::gDb1Name, 1);
     });
 
     steps([&] {
         chkSound->setCheckState(Qt::PartiallyChecked);
         m_soundDevice = forms::ui().silentSoundCheck() != 0;
-        const bool usable = m_soundDevice && QFileInfo::exists(shell::gWavTimeWarning);
+        const bool usable = m_soundDevice && QFileInfo::exists(core::program::gWavTimeWarning);
         chkSound->setCheckState(usable ? Qt::Checked : Qt::Unchecked);
         chkSound->setEnabled(usable);
     });
@@ -320,8 +322,8 @@ void PlayersForm::Form_Unload(int& cancel)
 {
     runtime::Steps steps;
     steps([&] { shell::SetFormBusy(*this, true); });
-    steps([] { shell::CloseDB(1); });
-    steps([] { shell::CloseDB(2); });
+    steps([] { core::program::CloseDB(1); });
+    steps([] { core::program::CloseDB(2); });
     steps([&] { saveListChoices(); });
 }
 
@@ -329,8 +331,8 @@ void PlayersForm::cmdCancel_Click() { Unload(); }
 
 void PlayersForm::restoreListChoice(QListWidget* list, const char* key)
 {
-    const QString stored =
-        shell::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key), QString::number(list->currentRow()));
+    const QString stored = core::program::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key),
+                                                     QString::number(list->currentRow()));
     const int index = runtime::toLong(runtime::val(stored));
     // A position the list does not have leaves it without a selection.
     list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
@@ -338,13 +340,13 @@ void PlayersForm::restoreListChoice(QListWidget* list, const char* key)
 
 void PlayersForm::saveListChoices()
 {
-    const std::pair<const shell::SettingKey*, QListWidget*> choices[] = {
-        {&shell::user::lstKindOfGame, lstKindOfGame},
-        {&shell::user::lstKindOfgamePlay, lstKindOfgamePlay},
-        {&shell::user::lstKindOfTable, lstKindOfTable},
+    const std::pair<const core::program::SettingKey*, QListWidget*> choices[] = {
+        {&core::program::user::lstKindOfGame, lstKindOfGame},
+        {&core::program::user::lstKindOfgamePlay, lstKindOfgamePlay},
+        {&core::program::user::lstKindOfTable, lstKindOfTable},
     };
     for (const auto& [key, list] : choices)
-        shell::saveSetting(*key, QString::number(list->currentRow()));
+        core::program::saveSetting(*key, QString::number(list->currentRow()));
 }
 
 void PlayersForm::fitHeight(bool withVirtualFrame)
@@ -367,7 +369,7 @@ void PlayersForm::SetControlStates()
         in.kindOfTable = lstKindOfTable->currentRow();
         in.kindOfGamePlay = lstKindOfgamePlay->currentRow();
         in.virtualMatch = mnuVirtualGame->isChecked();
-        in.backupExists = QFileInfo::exists(shell::gCurrentGameFile);
+        in.backupExists = QFileInfo::exists(core::program::gCurrentGameFile);
         in.tournamentRows = tournamentOffered();
         const ControlStates s = controlStates(in);
         cmdStatistic->setEnabled(s.statistic);
@@ -379,8 +381,8 @@ void PlayersForm::SetControlStates()
     // A busy phase enables every control; the sound rules hold after it all the same.
     steps([&] {
         const SoundControlStates sound =
-            soundControlStates(m_soundDevice, QFileInfo::exists(shell::gWavTimeWarning),
-                               QFileInfo::exists(shell::gWavTimeEnd), chkSound->checkState() == Qt::Checked);
+            soundControlStates(m_soundDevice, QFileInfo::exists(core::program::gWavTimeWarning),
+                               QFileInfo::exists(core::program::gWavTimeEnd), chkSound->checkState() == Qt::Checked);
         chkSound->setEnabled(sound.soundEnabled);
         mskTimeWarning->setEnabled(sound.timeWarningEnabled);
         lblTimeWarning->setVisible(sound.timeWarningEnabled);
@@ -423,7 +425,7 @@ void PlayersForm::chkSound_Click()
 {
     runtime::Steps steps;
     steps([&] {
-        const bool usable = chkSound->checkState() == Qt::Checked && QFileInfo::exists(shell::gWavTimeEnd);
+        const bool usable = chkSound->checkState() == Qt::Checked && QFileInfo::exists(core::program::gWavTimeEnd);
         mskTimeWarning->setEnabled(usable);
         lblTimeWarning->setVisible(usable);
     });
@@ -437,30 +439,31 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
     // The path keeps its spelling: file names are case-sensitive here.
     steps([&] { shell::SetFormBusy(*this, true); });
     if (!path.isEmpty() && (index == 1 || index == 2)) {
-        QString& slotPath = index == 1 ? shell::gDB1Path : shell::gDB2Path;
+        QString& slotPath = index == 1 ? core::program::gDB1Path : core::program::gDB2Path;
         QLabel* label = index == 1 ? lblPlayer1.get() : lblPlayer2.get();
         slotPath.clear();
         bool connected = false;
-        steps([&] { connected = shell::DBConnect(index, path); });
+        steps([&] { connected = core::program::DBConnect(index, path); });
         if (connected) {
-            steps([&] { shell::GetDBOwner(index == 1 ? gConn1() : gConn2()); });
+            steps([&] { core::program::GetDBOwner(index == 1 ? gConn1() : gConn2()); });
             steps([&] { setPlayerCaption(label, ownerCaption(index)); });
             slotPath = path;
             if (index == 1)
                 steps([&] { getTourData(); });
         }
         steps([&] { cmdPlayer(index)->setToolTip(slotPath); });
-        steps([&] { shell::UpdateLookupTables(index == 1 ? gConn1() : gConn2()); });
+        steps([&] { core::program::UpdateLookupTables(index == 1 ? gConn1() : gConn2()); });
     }
 
     // Only two open slots can hold one file: a form without a database, or a cancelled
     // choice, has nothing to refuse.
     steps([&] {
-        if (isOpen(gConn1()) && isOpen(gConn2()) && sameDatabaseFile(shell::gDB1Path, shell::gDB2Path)) {
+        if (isOpen(gConn1()) && isOpen(gConn2())
+            && sameDatabaseFile(core::program::gDB1Path, core::program::gDB2Path)) {
             forms::ui().msgBox(QStringLiteral("Kann nicht gleiche Datenbanken verwenden!"), forms::vbInformation);
-            shell::CloseDB(2);
+            core::program::CloseDB(2);
             // The slot holds nothing now, and its path says so.
-            shell::gDB2Path.clear();
+            core::program::gDB2Path.clear();
             lblPlayer2->setText(QStringLiteral("Spieler 2"));
             cmdPlayer(2)->setToolTip(QString());
         }
@@ -477,7 +480,7 @@ void PlayersForm::cmdPlayer_Click(int index)
 {
     QString path;
     runtime::Steps steps;
-    steps([&] { path = shell::ChooseDBFile(this, index); });
+    steps([&] { path = core::program::ChooseDBFile(this, index); });
     PlayerDBConnect(path, index);
 }
 
@@ -494,17 +497,17 @@ void PlayersForm::cmdExchangePlayers_Click()
                 SynchTournament(keptId);
             }
         });
-        const QString old1 = shell::gDB1Path;
-        const QString old2 = shell::gDB2Path;
-        steps([] { shell::CloseDB(1); });
-        steps([] { shell::CloseDB(2); });
-        steps([&] { shell::DBConnect(1, old2); });
-        steps([&] { shell::DBConnect(2, old1); });
-        shell::gDB2Path = old1;
-        shell::gDB1Path = shell::gDb1Name;
-        steps([&] { shell::GetDBOwner(gConn1()); });
+        const QString old1 = core::program::gDB1Path;
+        const QString old2 = core::program::gDB2Path;
+        steps([] { core::program::CloseDB(1); });
+        steps([] { core::program::CloseDB(2); });
+        steps([&] { core::program::DBConnect(1, old2); });
+        steps([&] { core::program::DBConnect(2, old1); });
+        core::program::gDB2Path = old1;
+        core::program::gDB1Path = core::program::gDb1Name;
+        steps([&] { core::program::GetDBOwner(gConn1()); });
         steps([&] { setPlayerCaption(lblPlayer1, ownerCaption(1)); });
-        steps([&] { shell::GetDBOwner(gConn2()); });
+        steps([&] { core::program::GetDBOwner(gConn2()); });
         steps([&] { setPlayerCaption(lblPlayer2, ownerCaption(2)); });
     }
     steps([&] {
@@ -523,13 +526,16 @@ void PlayersForm::SynchDBs() { SynchPlayers(); }
 void PlayersForm::SynchPlayers()
 {
     runtime::Steps steps;
-    steps([] { setup::SynchPlayers(gConn1(), gConn2(), shell::gPlayers[1].OwnerID, shell::gPlayers[2].OwnerID); });
+    steps([] {
+        core::match::SynchPlayers(gConn1(), gConn2(), core::program::gPlayers[1].OwnerID,
+                                  core::program::gPlayers[2].OwnerID);
+    });
 }
 
 void PlayersForm::SynchTournament(const QString& tournamentId)
 {
     runtime::Steps steps;
-    steps([&] { setup::SynchTournament(gConn1(), gConn2(), tournamentId); });
+    steps([&] { core::match::SynchTournament(gConn1(), gConn2(), tournamentId); });
 }
 
 // ---- tournaments ----------------------------------------------------------------------
@@ -541,7 +547,7 @@ void PlayersForm::getTourData()
         if (!isOpen(gConn1()) || lstKindOfgamePlay->currentRow() + 1 != TournamentPlayId)
             return;
         forms::DataControl* tours = AdodcTournament;
-        tours->SetConnectionString(shell::connectionStringFor(shell::gDB1Path));
+        tours->SetConnectionString(core::program::connectionStringFor(core::program::gDB1Path));
         tours->SetLockType(ado::adLockReadOnly);
         tours->SetRecordSource(tournamentQuery());
         tours->Refresh();
@@ -625,7 +631,7 @@ void PlayersForm::cmdStatistic_Click()
     steps([] {
         // The statistics put their opponent into entry 2.
         if (isOpen(gConn2()))
-            shell::GetDBOwner(gConn2());
+            core::program::GetDBOwner(gConn2());
     });
 }
 
@@ -651,13 +657,13 @@ void PlayersForm::runMatch(bool restore)
 
 // ---- the match driver's host ----------------------------------------------------------
 
-std::optional<shell::VirtualMatchInput> PlayersForm::DriverHost::virtualMatch()
+std::optional<core::match::VirtualMatchInput> PlayersForm::DriverHost::virtualMatch()
 {
     PlayersForm& f = m_form;
     if (!f.mnuVirtualGame->isChecked())
         return std::nullopt;
-    return shell::VirtualMatchInput{f.dtpStartDate->date(), f.dtpStartTime->time(), f.dtpEndDate->date(),
-                                    f.dtpEndTime->time(), f.mskReceptions->text()};
+    return core::match::VirtualMatchInput{f.dtpStartDate->date(), f.dtpStartTime->time(), f.dtpEndDate->date(),
+                                          f.dtpEndTime->time(), f.mskReceptions->text()};
 }
 
 void PlayersForm::DriverHost::setFormBusy(bool busy) { shell::SetFormBusy(m_form, busy); }
@@ -669,7 +675,7 @@ void PlayersForm::DriverHost::showGameEnd() { play::showGameEnd(); }
 bool PlayersForm::DriverHost::storeMatch()
 {
     PlayersForm& f = m_form;
-    shell::MatchSetup setup;
+    core::match::MatchSetup setup;
     setup.kindOfGamePlayId = f.kindOfGamePlayId();
     setup.kindOfGameId = f.kindOfGameId();
     setup.tableId = f.kindOfTableId();
@@ -684,8 +690,8 @@ bool PlayersForm::DriverHost::storeMatch()
     setup.gameStartTime = f.GameStartTime;
     setup.gameEndTime = f.GameEndTime;
 
-    const shell::StoreResult result = shell::storeMatch(setup);
-    if (result.outcome != shell::StoreOutcome::Stored) {
+    const core::match::StoreResult result = core::match::storeMatch(setup);
+    if (result.outcome != core::match::StoreOutcome::Stored) {
         // Closes both slots; the backup stays for a restore with the databases chosen anew.
         f.Unload();
         return false;

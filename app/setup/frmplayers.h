@@ -7,7 +7,7 @@
 // Other windows read its controls directly (the scoreboard the limits and the sound
 // switch, the tournament editor the kind lists), which loads the form hidden.
 
-#include "core/matchdriver.h"
+#include "core/match/matchdriver.h"
 #include "forms/datacontrol.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
@@ -33,10 +33,10 @@ class PlayersForm : public forms::Form {
     Q_OBJECT
 
     // What the match driver asks of this form and the windows it opens.
-    class DriverHost : public shell::MatchDriverHost {
+    class DriverHost : public core::match::MatchDriverHost {
     public:
         explicit DriverHost(PlayersForm& form) : m_form(form) {}
-        std::optional<shell::VirtualMatchInput> virtualMatch() override;
+        std::optional<core::match::VirtualMatchInput> virtualMatch() override;
         void setFormBusy(bool busy) override;
         void showScoreboard() override;
         void showGameEnd() override;
@@ -47,7 +47,7 @@ class PlayersForm : public forms::Form {
         PlayersForm& m_form;
     };
     DriverHost m_host{*this};
-    shell::MatchDriver m_driver{m_host};
+    core::match::MatchDriver m_driver{m_host};
 
 public:
     PlayersForm();
@@ -125,7 +125,7 @@ public:
     int kindOfGamePlayId();
     // The chosen tournament for tournament play; "" for none.
     QString tournamentId();
-    // The pre-game ratings of player 1 or 2, in the order of setup::preGameAttributes(),
+    // The pre-game ratings of player 1 or 2, in the order of core::match::preGameAttributes(),
     // each 0 (not rated) to 5.
     QList<int> preGameRatings(int player);
     // The innings of a virtual match.

@@ -2,10 +2,12 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/playerchoice.h"
+#include "core/match/playerchoice.h"
 #include "runtime/errorpolicy.h"
 #include "shell/formroutines.h"
 #include "ui/uiservices.h"
+
+using namespace core::match;
 
 namespace setup {
 

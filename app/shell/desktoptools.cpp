@@ -1,8 +1,10 @@
 #include "shell/desktoptools.h"
 
-#include "core/tools.h"
+#include "core/program/tools.h"
 
 #include <QWidget>
+
+using namespace core::program;
 
 namespace shell {
 

@@ -1,6 +1,6 @@
 #include "shell/formroutines.h"
 
-#include "core/settings.h"
+#include "core/program/settings.h"
 #include "desktop/association.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
@@ -27,6 +27,8 @@
 #include <QTreeView>
 #include <cmath>
 #include <limits>
+
+using namespace core::program;
 
 namespace shell {
 

@@ -3,11 +3,11 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "com/hresult.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "core/tools.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
+#include "core/program/tools.h"
 #include "dirpick/dirpick.h"
 #include "forms/appearance.h"
 #include "runtime/datetext.h"
@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <optional>
+
+using namespace core::program;
 
 namespace shell {
 

@@ -1,12 +1,12 @@
 #include "situations/frmsituation.h"
 
-#include "core/appinfo.h"
-#include "core/programfolder.h"
-#include "core/sendemail.h"
-#include "core/settings.h"
-#include "core/situationgeometry.h"
-#include "core/situationpicture.h"
-#include "core/situationrecords.h"
+#include "core/program/appinfo.h"
+#include "core/program/programfolder.h"
+#include "core/program/sendemail.h"
+#include "core/program/settings.h"
+#include "core/situations/situationgeometry.h"
+#include "core/situations/situationpicture.h"
+#include "core/situations/situationrecords.h"
 #include "shell/formroutines.h"
 
 #include "ado/connectionstring.h"
@@ -25,6 +25,8 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QVBoxLayout>
+
+using namespace core::situations;
 
 namespace situations {
 
@@ -177,7 +179,7 @@ void SituationForm::createControls()
 
     auto* bottom = new QHBoxLayout;
     QLabel* mail = lblMail.create();
-    mail->setText(shell::appSupportAddress());
+    mail->setText(core::program::appSupportAddress());
     mail->setCursor(Qt::PointingHandCursor);
     mail->setVisible(false);
     mail->installEventFilter(this);
@@ -239,7 +241,7 @@ void SituationForm::Form_Load()
     try {
         if (ConnString.isEmpty()) {
             // The library's own database, without a password.
-            DBPath = shell::statePath(QStringLiteral("quma_ss.mdb"));
+            DBPath = core::program::statePath(QStringLiteral("quma_ss.mdb"));
             setCaption(QStringLiteral("QUMA SS - ") + DBPath);
             ConnString = QStringLiteral("PROVIDER=Microsoft.Jet.OLEDB.4.0;Data Source=") + DBPath + QLatin1Char(';');
             lblMail->setVisible(true);
@@ -257,7 +259,7 @@ void SituationForm::Form_Load()
         // Each kind gets its first position when it has none.
         optTable(0)->setChecked(true);
         optTable(1)->setChecked(true);
-        mTableKind = tableKindFromSetting(shell::getSetting(shell::user::SituationStoreTable));
+        mTableKind = tableKindFromSetting(core::program::getSetting(core::program::user::SituationStoreTable));
         optTable(mTableKind)->setChecked(true);
 
         mDirty = false;
@@ -334,7 +336,7 @@ void SituationForm::Form_Unload(int&)
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)(
-        [this] { shell::saveSetting(shell::user::SituationStoreTable, QString::number(mTableKind)); });
+        [this] { core::program::saveSetting(core::program::user::SituationStoreTable, QString::number(mTableKind)); });
     mDirty = false;
 }
 
@@ -393,7 +395,7 @@ void SituationForm::closeSaveFor(int answer)
 void SituationForm::lblMail_Click()
 {
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)(
-        [this] { shell::SendEmail(lblMail->text(), forms::appTitle(), QString(), QString()); });
+        [this] { core::program::SendEmail(lblMail->text(), forms::appTitle(), QString(), QString()); });
 }
 
 // ---- records ----
@@ -803,13 +805,13 @@ void SituationForm::cmdEditPicture_Click()
     runtime::Steps steps;
     QString editor;
     steps([&] {
-        if (shell::getSetting(shell::user::ExtEditorExe).isEmpty()) {
+        if (core::program::getSetting(core::program::user::ExtEditorExe).isEmpty()) {
             const QFileInfo picture(mPicturePath);
             const QString found = shell::FindApp(picture.fileName(), picture.absolutePath());
             if (!found.isEmpty())
-                shell::saveSetting(shell::user::ExtEditorExe, found);
+                core::program::saveSetting(core::program::user::ExtEditorExe, found);
         }
-        editor = shell::getSetting(shell::user::ExtEditorExe);
+        editor = core::program::getSetting(core::program::user::ExtEditorExe);
     });
     setBusy(true);
     lblEditPic->setVisible(true);
@@ -838,13 +840,13 @@ void SituationForm::cmdEditPicture_Click()
 void SituationForm::cmdExtEditor_Click()
 {
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
-        const QString current = shell::getSetting(shell::user::ExtEditorExe);
+        const QString current = core::program::getSetting(core::program::user::ExtEditorExe);
         const QString chosen = forms::ui().openFile(this, QString(), QStringLiteral("Anwendung (*)|*"), current,
                                                     QFileInfo(current).completeBaseName());
         const QFileInfo program(chosen);
         if (chosen.isEmpty() || !program.isFile() || !program.isExecutable())
             return;
-        shell::saveSetting(shell::user::ExtEditorExe, chosen);
+        core::program::saveSetting(core::program::user::ExtEditorExe, chosen);
     });
 }
 

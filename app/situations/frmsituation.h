@@ -18,7 +18,7 @@
 // deletes it. Nothing but the position added in this opening is stored, copied or
 // deleted.
 
-#include "core/situationcopy.h"
+#include "core/situations/situationcopy.h"
 #include "situations/tableview.h"
 
 #include "ado/recordset.h"
@@ -175,7 +175,7 @@ private:
     QString m_databaseFile;
     bool m_busy = false;
     bool m_saveForAddPending = false;
-    SaveForCopy m_saveForCopy;
+    core::situations::SaveForCopy m_saveForCopy;
 };
 
 // The default instance.

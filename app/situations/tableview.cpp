@@ -1,12 +1,14 @@
 #include "situations/tableview.h"
 
-#include "core/situationgeometry.h"
-#include "core/situationpicture.h"
+#include "core/situations/situationgeometry.h"
+#include "core/situations/situationpicture.h"
 #include "runtime/numeric.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
+
+using namespace core::situations;
 
 namespace situations {
 

@@ -1,13 +1,13 @@
 #include "start/frmstart.h"
 
-#include "core/appinfo.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/sendemail.h"
-#include "core/settings.h"
-#include "core/tools.h"
-#include "core/writelog.h"
+#include "core/program/appinfo.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/sendemail.h"
+#include "core/program/settings.h"
+#include "core/program/tools.h"
+#include "core/program/writelog.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
 #include "masterdata/frmdbdata.h"
@@ -32,6 +32,8 @@
 #include <QScreen>
 #include <cmath>
 #include <utility>
+
+using namespace core::program;
 
 namespace shell {
 

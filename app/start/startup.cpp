@@ -4,14 +4,14 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/appinfo.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "core/shippedmodules.h"
-#include "core/tools.h"
-#include "core/writelog.h"
+#include "core/program/appinfo.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
+#include "core/program/shippedmodules.h"
+#include "core/program/tools.h"
+#include "core/program/writelog.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
@@ -28,6 +28,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <memory>
+
+using namespace core::program;
 
 namespace shell {
 

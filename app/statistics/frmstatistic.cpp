@@ -1,11 +1,11 @@
 #include "statistics/frmstatistic.h"
 
-#include "core/statisticreports.h"
+#include "core/statistics/statisticreports.h"
 
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/settings.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
 #include "forms/controls.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
@@ -16,6 +16,8 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QSignalBlocker>
+
+using namespace core::statistics;
 
 namespace statistics {
 
@@ -184,7 +186,7 @@ void StatisticForm::createControls()
     // A grid's own message on a data error only in debug mode.
     for (forms::DataGrid* grid : {persons, tours})
         connect(grid, &forms::DataGrid::Error, this, [](int, const QString&, int* response) {
-            if (!shell::gDebug)
+            if (!core::program::gDebug)
                 *response = 0;
         });
 
@@ -202,10 +204,10 @@ void StatisticForm::Form_Load()
     });
     const QDate today = forms::ui().now().date();
     steps([&] { dtpUntil->setDate(today); });
-    steps([&] { setCaption(shell::gDb1Name); });
-    steps([&] { shell::GetDBOwner(shell::gConn1()); });
+    steps([&] { setCaption(core::program::gDb1Name); });
+    steps([&] { core::program::GetDBOwner(core::program::gConn1()); });
 
-    const QString connection = shell::connectionStringFor(shell::gDb1Name);
+    const QString connection = core::program::connectionStringFor(core::program::gDb1Name);
     const std::pair<forms::DataControl*, const char*> lookups[] = {
         {AdodcKindOfGame, "T_KindsOfGames"},
         {AdodcKindOfGamePlay, "T_KindOfGamePlay"},
@@ -238,12 +240,12 @@ void StatisticForm::Form_Load()
     steps([&] { forms::fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
     steps([&] { forms::fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
 
-    steps([&] { restoreListChoice(lstKindOfgamePlay, shell::user::lstKindOfgamePlay.key); });
-    steps([&] { restoreListChoice(lstKindOfGame, shell::user::lstKindOfGame.key); });
-    steps([&] { restoreListChoice(lstKindOfTable, shell::user::lstKindOfTable.key); });
+    steps([&] { restoreListChoice(lstKindOfgamePlay, core::program::user::lstKindOfgamePlay.key); });
+    steps([&] { restoreListChoice(lstKindOfGame, core::program::user::lstKindOfGame.key); });
+    steps([&] { restoreListChoice(lstKindOfTable, core::program::user::lstKindOfTable.key); });
 
     steps([&] {
-        const int days = runtime::toLong(runtime::val(shell::getSetting(shell::user::LastDays)));
+        const int days = runtime::toLong(runtime::val(core::program::getSetting(core::program::user::LastDays)));
         const bool changes = UpDownDays->Value() != days;
         UpDownDays->SetValue(days);
         // A count the control holds already raises no change, yet the box must show it.
@@ -287,9 +289,9 @@ void StatisticForm::Form_Unload(int& cancel)
     Q_UNUSED(cancel)
     runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
     // The reports install no add-in anywhere: nothing for the next start to delete.
-    steps([] { shell::saveSetting(shell::user::XlaDelete, QString()); });
+    steps([] { core::program::saveSetting(core::program::user::XlaDelete, QString()); });
     steps([&] { mRun.mExcel.reset(); });
-    steps([&] { shell::saveSetting(shell::user::LastDays, QString::number(UpDownDays->Value())); });
+    steps([&] { core::program::saveSetting(core::program::user::LastDays, QString::number(UpDownDays->Value())); });
     steps([&] {
         datgPersons->SetDataSource(nullptr);
         datgTours->SetDataSource(nullptr);
@@ -298,8 +300,8 @@ void StatisticForm::Form_Unload(int& cancel)
 
 void StatisticForm::restoreListChoice(QListWidget* list, const char* key)
 {
-    const int index = runtime::toLong(
-        runtime::val(shell::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key), QStringLiteral("0"))));
+    const int index = runtime::toLong(runtime::val(
+        core::program::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key), QStringLiteral("0"))));
     // A position the list does not have leaves it without a selection.
     list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
 }
@@ -347,7 +349,7 @@ void StatisticForm::ShowGames(int& mode)
             GamesSelection s;
             s.mode = mode;
             s.tournamentMode = f.tournamentMode();
-            s.ownerId = shell::gPlayers[1].OwnerID;
+            s.ownerId = core::program::gPlayers[1].OwnerID;
             s.tournamentId = f.mTournamentID;
             s.from = f.dtpFrom->date();
             s.until = f.dtpUntil->date();
@@ -502,7 +504,7 @@ void StatisticForm::timGetData_Timer()
     steps([&] { timGetData->stop(); });
     steps([&] { GetData(); });
     steps([&] { StatusBar1->panel(1)->setText(HelpText); });
-    steps([&] { timGetData->setInterval(shell::delayTimeSelectData()); });
+    steps([&] { timGetData->setInterval(core::program::delayTimeSelectData()); });
 }
 
 void StatisticForm::GetData()
@@ -535,7 +537,7 @@ void StatisticForm::GetData()
             const QDate from = dtpFrom->date(), until = dtpUntil->date();
             mDateFrom = intervalStart(from);
             mDateUntil = intervalEnd(until);
-            const BoundQuery q = personsByDateQuery(shell::gPlayers[1].OwnerID, from, until, kinds());
+            const BoundQuery q = personsByDateQuery(core::program::gPlayers[1].OwnerID, from, until, kinds());
             AdodcPersons->SetRecordSource(q.sql);
             AdodcPersons->SetParameters(q.parameters);
             AdodcPersons->Refresh();
@@ -565,7 +567,7 @@ void StatisticForm::AdodcTournament_MoveComplete()
     steps([&] { placeTournamentGrid(); });
     steps([&] { datgTours->viewport()->update(); });
     steps([&] {
-        const BoundQuery q = tournamentPersonsQuery(shell::gPlayers[1].OwnerID, mTournamentID);
+        const BoundQuery q = tournamentPersonsQuery(core::program::gPlayers[1].OwnerID, mTournamentID);
         AdodcPersons->SetRecordSource(q.sql);
         AdodcPersons->SetParameters(q.parameters);
         AdodcPersons->Refresh();
@@ -586,11 +588,11 @@ void StatisticForm::SelectPerson()
         ado::Recordset* rs = AdodcPersons->Recordset();
         if (!atRow(rs)) {
             setReportButtons(false);
-            shell::gPlayers[2].OwnerID.clear();
+            core::program::gPlayers[2].OwnerID.clear();
             return;
         }
         setReportButtons(true);
-        shell::gPlayers[2].OwnerID = rs->Fields(QStringLiteral("PersonalID")).Value().toString();
+        core::program::gPlayers[2].OwnerID = rs->Fields(QStringLiteral("PersonalID")).Value().toString();
     });
 }
 

@@ -7,7 +7,7 @@
 // disables the report buttons and restarts the one-shot timer timGetData, so that a burst
 // of changes leads to one requery of the persons (and tournament) lists.
 
-#include "core/reportrun.h"
+#include "core/statistics/reportrun.h"
 #include "forms/datacontrol.h"
 #include "forms/datagrid.h"
 #include "forms/form.h"
@@ -66,7 +66,7 @@ public:
 
     // ---- form-level state ----
     // The report run and what the reports share (its spreadsheet application, games ...).
-    ReportRun mRun;
+    core::statistics::ReportRun mRun;
     QString mDateFrom, mDateUntil; // the interval's ends as stored date text
     QString mTournamentID;         // the current tournament row's ID, "" when none
     // Requeries since the form was made (for tests and diagnostics).
@@ -110,7 +110,7 @@ private:
     // The tournament bar as high as its caption needs, the tournament grid above it.
     void placeTournamentGrid();
     void fitPersonsGrid();
-    Kinds kinds();
+    core::statistics::Kinds kinds();
     bool tournamentMode();
     void setReportButtons(bool enabled);
 

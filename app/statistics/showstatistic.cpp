@@ -1,8 +1,8 @@
 #include "statistics/showstatistic.h"
 
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "shell/formroutines.h"
 #include "statistics/frmstatistic.h"
 #include "ui/uiservices.h"
@@ -23,18 +23,18 @@ const QString ShippedTemplate = QStringLiteral("quma.xlt");
 // not exist gives way to the shipped template.
 QString templatePath()
 {
-    QString path = shell::iniValue(shell::ini::StatisticTemplate);
+    QString path = core::program::iniValue(core::program::ini::StatisticTemplate);
     if (!path.contains(QLatin1Char('/')))
-        path = shell::resourcePath(path);
+        path = core::program::resourcePath(path);
     if (!QFileInfo(path).isFile())
-        path = shell::resourcePath(ShippedTemplate);
+        path = core::program::resourcePath(ShippedTemplate);
     return path;
 }
 
 // The reports need a spreadsheet program of 1997 or later for the template type.
 bool spreadsheetProgramFound()
 {
-    const QString program = shell::FindApp(ShippedTemplate, shell::resourceDir());
+    const QString program = shell::FindApp(ShippedTemplate, core::program::resourceDir());
     if (program.isEmpty())
         return false;
     const QDateTime built = QFileInfo(program).lastModified();
@@ -45,7 +45,7 @@ bool spreadsheetProgramFound()
 
 void ShowStatistic(QWidget* owner)
 {
-    shell::gStatisticTemplate = templatePath();
+    core::program::gStatisticTemplate = templatePath();
     if (!spreadsheetProgramFound()) {
         forms::ui().msgBox(QStringLiteral("Es muß Excel 97 oder höher für die ") + QStringLiteral("\r\n")
                                + QStringLiteral("statistische Auswertung installiert sein!"),

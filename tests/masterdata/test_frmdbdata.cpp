@@ -8,9 +8,9 @@
 
 #include "ado/connection.h"
 #include "ado/connectionstring.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "masterdata/grideditor.h"
 #include "runtime/errorpolicy.h"
 #include "ui/scriptedui.h"
@@ -35,11 +35,11 @@ protected:
     void SetUp() override { testsupport::setStartedProgramState(); }
     void TearDown() override
     {
-        shell::CloseDB(1);
+        core::program::CloseDB(1);
         frmDBdata().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::gDb1Name.clear();
-        shell::gIniFile.clear();
+        core::program::gDb1Name.clear();
+        core::program::gIniFile.clear();
     }
 
     // Shows the menu modally; a menu still open after 10 s is closed and counts as a failure.
@@ -72,21 +72,21 @@ TEST_F(DataMenu, OpensTheChosenDatabaseInSlot1AndLeavesItOpen)
     showMenu();
 
     EXPECT_EQ(caption, db);
-    EXPECT_EQ(shell::gDb1Name, db);
+    EXPECT_EQ(core::program::gDb1Name, db);
     EXPECT_TRUE(ui->messages().isEmpty());
     const QList<forms::UiCall> dialogs = ui->calls(forms::UiCall::OpenFile);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs[0].parent, &frmDBdata());
     EXPECT_FALSE(frmDBdata().loaded());
-    EXPECT_EQ(shell::gConn1().State(), ado::adStateOpen);
-    EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
+    EXPECT_EQ(core::program::gConn1().State(), ado::adStateOpen);
+    EXPECT_EQ(core::program::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
 }
 
 TEST_F(DataMenu, WithoutAChoiceItSaysSoAndClosesLeavingSlot1AsItWas)
 {
     // Slot 1 already holds a database from earlier.
     const QString earlier = playerDatabase(QStringLiteral("Vorher.quma"));
-    ASSERT_TRUE(shell::DBConnect(1, earlier));
+    ASSERT_TRUE(core::program::DBConnect(1, earlier));
     ui->queueOpenFile(QString());
 
     showMenu();
@@ -95,8 +95,8 @@ TEST_F(DataMenu, WithoutAChoiceItSaysSoAndClosesLeavingSlot1AsItWas)
     EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].text, QStringLiteral("Keine Datenbank ausgewählt!"));
     EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 64);
     EXPECT_FALSE(frmDBdata().loaded());
-    EXPECT_EQ(shell::gConn1().State(), ado::adStateOpen);
-    EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(earlier));
+    EXPECT_EQ(core::program::gConn1().State(), ado::adStateOpen);
+    EXPECT_EQ(core::program::gConn1().ConnectionString(), ado::canonicalConnectionString(earlier));
 }
 
 TEST_F(DataMenu, ARefusedDatabaseIsReportedAndTheMenuCloses)
@@ -110,7 +110,7 @@ TEST_F(DataMenu, ARefusedDatabaseIsReportedAndTheMenuCloses)
     EXPECT_EQ(messages[0], QStringLiteral("1000: Falsche Datenbankversion!\r\nDatenbank wurde nicht geöffnet!"));
     EXPECT_EQ(messages[1], QStringLiteral("Keine Datenbank ausgewählt!"));
     EXPECT_FALSE(frmDBdata().loaded());
-    EXPECT_EQ(shell::gConn1().State(), ado::adStateClosed);
+    EXPECT_EQ(core::program::gConn1().State(), ado::adStateClosed);
 }
 
 TEST_F(DataMenu, EachLoadChoosesAgain)
@@ -121,7 +121,7 @@ TEST_F(DataMenu, EachLoadChoosesAgain)
         ui->queueOpenFile(db);
         testsupport::whenModal([](QWidget*) { frmDBdata().Unload(); });
         showMenu();
-        EXPECT_EQ(shell::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
+        EXPECT_EQ(core::program::gConn1().ConnectionString(), ado::canonicalConnectionString(db));
     }
     // Cancelled now: the menu does not work on the database of the last load.
     ui->queueOpenFile(QString());
@@ -178,7 +178,7 @@ TEST_F(DataMenu, EditorButtonsOpenTheirEditorsOnlyWhileSlot1IsOpen)
         }
         dialogsAfterEditor = int(ui->calls(forms::UiCall::OpenFile).size());
         // With slot 1 closed a button does nothing at all.
-        shell::CloseDB(1);
+        core::program::CloseDB(1);
         frmDBdata().cmdPersons->click();
         frmDBdata().Unload();
     });

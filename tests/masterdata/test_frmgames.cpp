@@ -6,9 +6,9 @@
 #include "support/sqlitedb.h"
 
 #include "ado/error.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -26,7 +26,7 @@ protected:
     {
         testsupport::setStartedProgramState();
         file = playerDatabase(QStringLiteral("Spiele.quma"));
-        ASSERT_TRUE(shell::DBConnect(1, file));
+        ASSERT_TRUE(core::program::DBConnect(1, file));
     }
     void TearDown() override
     {
@@ -34,9 +34,9 @@ protected:
         frmGames().Unload();
         frmGames().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::CloseDB(1);
-        shell::gDb1Name.clear();
-        shell::gIniFile.clear();
+        core::program::CloseDB(1);
+        core::program::gDb1Name.clear();
+        core::program::gIniFile.clear();
     }
     // Games 1 to 10, all counted; game 11's beginner is nobody.
     void addGames()

@@ -10,10 +10,10 @@
 
 #include "ado/error.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "forms/controls.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
@@ -43,7 +43,7 @@ protected:
         db.mustExec("UPDATE T_dbInfo SET dbOwnerID = ?", {Owner});
         db.mustExec("DELETE FROM T_Persons");
         db.mustExec("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, 'Max', 'Mustermann')", {Owner});
-        shell::gDb1Name = file;
+        core::program::gDb1Name = file;
         frmTournaments().Rnd = [] { return 0.42; };
         frmTournaments().Wait = [this](int ms) {
             waits << ms;
@@ -59,11 +59,11 @@ protected:
         frmTournaments().release();
         setup::frmPlayers().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::CloseDB(1);
-        shell::CloseDB(2);
-        shell::gDb1Name.clear();
-        shell::gDB1Path.clear();
-        shell::gIniFile.clear();
+        core::program::CloseDB(1);
+        core::program::CloseDB(2);
+        core::program::gDb1Name.clear();
+        core::program::gDB1Path.clear();
+        core::program::gIniFile.clear();
     }
 
     SqliteDb raw() const { return SqliteDb(file, SQLITE_OPEN_READWRITE, false, testsupport::Engine::Plain); }
@@ -183,8 +183,8 @@ TEST_P(NewTournament, AnEmptyTableOffersOnlyNewAndTheNewRowIsStoredAtClosing)
 {
     const NewCase& c = GetParam();
     if (*c.kindOfGameSetting) {
-        shell::saveSetting(shell::user::lstKindOfGame, QString::fromLatin1(c.kindOfGameSetting));
-        shell::saveSetting(shell::user::lstKindOfTable, QString::fromLatin1(c.kindOfTableSetting));
+        core::program::saveSetting(core::program::user::lstKindOfGame, QString::fromLatin1(c.kindOfGameSetting));
+        core::program::saveSetting(core::program::user::lstKindOfTable, QString::fromLatin1(c.kindOfTableSetting));
     }
     TournamentsForm& f = show();
     for (QWidget* w :

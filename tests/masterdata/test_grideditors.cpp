@@ -11,9 +11,9 @@
 
 #include "ado/error.h"
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "forms/controls.h"
 
 #include <QCoreApplication>
@@ -47,7 +47,7 @@ protected:
                     "(5, 'Saal', 'SA', NULL, NULL, NULL)");
         db.mustExec("INSERT INTO T_Associations (Name, ShortName, LocationID) VALUES "
                     "('Billardclub Nord', 'BCN', 3), ('Kö Süd', 'KS', 5)");
-        ASSERT_TRUE(shell::DBConnect(1, file)) << ui->messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(core::program::DBConnect(1, file)) << ui->messages().join(QLatin1Char('\n')).toStdString();
     }
     void TearDown() override
     {
@@ -60,9 +60,9 @@ protected:
         frmAssNew().Unload();
         frmAssNew().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::CloseDB(1);
-        shell::gDb1Name.clear();
-        shell::gIniFile.clear();
+        core::program::CloseDB(1);
+        core::program::gDb1Name.clear();
+        core::program::gIniFile.clear();
     }
 
     QStringList rows(const QString& sql) { return testsupport::rows(file, sql); }

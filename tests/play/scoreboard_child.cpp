@@ -17,9 +17,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "matchstate.h"
 #include "ui/scriptedui.h"
 
@@ -51,20 +51,20 @@ int main(int argc, char** argv)
     const int innings = args[2].toInt();
 
     forms::ScopedUi<forms::ScriptedUi> ui;
-    shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-    shell::gCurrentGameFile = shell::statePath(QStringLiteral("rsCurrentGame.dat"));
-    shell::gPlayers[1].FirstName = QStringLiteral("Hans");
-    shell::gPlayers[1].LastName = QStringLiteral("Meier");
-    shell::gPlayers[2].FirstName = QStringLiteral("Eva");
-    shell::gPlayers[2].LastName = QStringLiteral("Müller");
+    core::program::gIniFile = core::program::statePath(QStringLiteral("quma.ini"));
+    core::program::gCurrentGameFile = core::program::statePath(QStringLiteral("rsCurrentGame.dat"));
+    core::program::gPlayers[1].FirstName = QStringLiteral("Hans");
+    core::program::gPlayers[1].LastName = QStringLiteral("Meier");
+    core::program::gPlayers[2].FirstName = QStringLiteral("Eva");
+    core::program::gPlayers[2].LastName = QStringLiteral("Müller");
     setup::frmPlayers().ensureLoaded();
     setup::frmPlayers().mskTimeLimit->setText(QStringLiteral("40"));
 
-    shell::NewCurrentGame();
-    const bool restored = QFile::exists(shell::gCurrentGameFile);
+    core::match::NewCurrentGame();
+    const bool restored = QFile::exists(core::program::gCurrentGameFile);
     if (restored) {
         QDateTime start;
-        if (!shell::LoadCurrentGame(start))
+        if (!core::match::LoadCurrentGame(start))
             return 2;
         setup::frmPlayers().GameStartTime = start;
     } else {
@@ -75,14 +75,14 @@ int main(int argc, char** argv)
     board.ensureLoaded();
     board.show();
     const auto state = [&] {
-        return testsupport::matchState(*shell::rsCurrentGame) + u'#' + QString::number(board.mPlayerAtTable);
+        return testsupport::matchState(*core::program::rsCurrentGame) + u'#' + QString::number(board.mPlayerAtTable);
     };
     // The turn the scoreboard resumes at is part of what the backup held.
     report(restored ? QStringLiteral("L ") + state() : QStringLiteral("L -"));
     // What a right press leaves: player 1's ends his turn in the last row, player 2's
     // opens the next inning.
     const auto afterRightPress = [&] {
-        QStringList rows = testsupport::matchState(*shell::rsCurrentGame).split(u'|');
+        QStringList rows = testsupport::matchState(*core::program::rsCurrentGame).split(u'|');
         const QString now = ui->now().toString(QStringLiteral("yyyyMMddHHmmss"));
         if (board.mPlayerAtTable == 1) {
             QStringList cells = rows.last().split(u':');
@@ -100,7 +100,7 @@ int main(int argc, char** argv)
         QTest::mouseClick(w, button, Qt::NoModifier, QPoint(1, 1));
     };
     // Each turn: some points, now and then a look at the inning list, then the inning ends.
-    while (shell::rsCurrentGame->RecordCount() <= innings) {
+    while (core::program::rsCurrentGame->RecordCount() <= innings) {
         const int points = random.bounded(6);
         for (int i = 0; i < points; ++i)
             press(Qt::LeftButton);

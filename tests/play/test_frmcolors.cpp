@@ -6,10 +6,10 @@
 #include "setup/frmplayers.h"
 #include "support/programfolder.h"
 
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "runtime/colors.h"
 #include "ui/scriptedui.h"
 
@@ -37,13 +37,16 @@ protected:
         play::frmGame().release();
         setup::frmPlayers().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::rsCurrentGame.reset();
+        core::program::rsCurrentGame.reset();
     }
 
     static QColor fore(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::WindowText); }
     static QColor back(const QWidget* w) { return w->palette().color(QPalette::Active, QPalette::Window); }
     static QColor ole(int32_t c) { return runtime::oleColorToQColor(c); }
-    static QString stored(const QString& key) { return shell::getSetting(QStringLiteral("settings"), key, "missing"); }
+    static QString stored(const QString& key)
+    {
+        return core::program::getSetting(QStringLiteral("settings"), key, "missing");
+    }
     static void click(QWidget* w, QPoint at = QPoint(2, 2))
     {
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at);
@@ -103,7 +106,7 @@ TEST_F(Colors, AChoiceShowsAtOnceIsStoredAsTheOldNumberAndCancelChangesNothing)
         EXPECT_EQ(stored(QString::fromLatin1(c.key)), QString::fromLatin1(c.storedAfter));
     }
     // The store's section matches without regard to case: the scoreboard reads "Settings".
-    EXPECT_EQ(shell::getSetting(QStringLiteral("Settings"), QStringLiteral("lblScore1_Color")),
+    EXPECT_EQ(core::program::getSetting(QStringLiteral("Settings"), QStringLiteral("lblScore1_Color")),
               QStringLiteral("16711680"));
 }
 
@@ -135,9 +138,9 @@ TEST_F(Colors, StoredColoursShowWhenTheDialogOpensAgainAndOnTheNextScoreboard)
     EXPECT_EQ(back(&again), ole(0x202020));
 
     installMaster();
-    shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
+    core::program::gIniFile = core::program::statePath(QStringLiteral("quma.ini"));
     setup::frmPlayers().ensureLoaded();
-    shell::NewCurrentGame();
+    core::match::NewCurrentGame();
     play::GameForm& game = play::frmGame();
     game.ensureLoaded();
     EXPECT_EQ(fore(game.lblScore1), ole(Blue));

@@ -11,9 +11,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "forms/controls.h"
 #include "ui/scriptedui.h"
 
@@ -31,8 +31,8 @@
 #include "support/printers.h"
 #include "support/programstate.h"
 
+using core::program::rsCurrentGame;
 using play::frmGame;
-using shell::rsCurrentGame;
 using testsupport::fireTimer;
 
 namespace {
@@ -48,17 +48,17 @@ protected:
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         installMaster();
         testsupport::setStartedProgramState();
-        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
-        shell::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
-        shell::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
-        shell::gPlayers[1].FirstName = QStringLiteral("HANS");
-        shell::gPlayers[1].LastName = QStringLiteral("von Meier");
-        shell::gPlayers[2].FirstName = QStringLiteral("Eva");
-        shell::gPlayers[2].LastName = QStringLiteral("Müller");
+        core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        core::program::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
+        core::program::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
+        core::program::gPlayers[1].FirstName = QStringLiteral("HANS");
+        core::program::gPlayers[1].LastName = QStringLiteral("von Meier");
+        core::program::gPlayers[2].FirstName = QStringLiteral("Eva");
+        core::program::gPlayers[2].LastName = QStringLiteral("Müller");
         setup::frmPlayers().ensureLoaded();
         setup::frmPlayers().GameStartTime = ui->now();
         limits(QString(), QString(), false);
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
     }
     void TearDown() override
     {
@@ -67,12 +67,12 @@ protected:
         setup::frmPlayers().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rsCurrentGame.reset();
-        shell::gEndGame = false;
-        shell::gDebug = false;
-        shell::gCurrentGameFile.clear();
-        shell::gIniFile.clear();
-        shell::gPlayers[1] = {};
-        shell::gPlayers[2] = {};
+        core::program::gEndGame = false;
+        core::program::gDebug = false;
+        core::program::gCurrentGameFile.clear();
+        core::program::gIniFile.clear();
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
         QLocale::setDefault(QLocale::c());
     }
 
@@ -118,16 +118,16 @@ protected:
     // The rows of the backup file; -1 when there is none.
     int backupRows() const
     {
-        if (!QFile::exists(shell::gCurrentGameFile))
+        if (!QFile::exists(core::program::gCurrentGameFile))
             return -1;
         ado::Recordset rs;
-        rs.Open(shell::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
+        rs.Open(core::program::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
         return rs.RecordCount();
     }
     double backupValue(int row, const char* field) const
     {
         ado::Recordset rs;
-        rs.Open(shell::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
+        rs.Open(core::program::gCurrentGameFile, nullptr, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdFile);
         rs.SetAbsolutePosition(row);
         return rs.Fields(QString::fromLatin1(field)).Value().toDouble();
     }
@@ -217,7 +217,7 @@ TEST_F(Scoreboard, PressesScoreWhereTheyShould)
     limits(QStringLiteral("40"), QStringLiteral("10"), false);
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.dblClick ? " double" : "") + (c.testGame ? " test game" : ""));
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         play::GameForm& f = load();
         fireTimer(f.Timer1);
         ASSERT_EQ(f.ProgressBar1->value(), 39);
@@ -295,7 +295,7 @@ TEST_F(Scoreboard, ARestoredMatchResumesAtTheTurnItsBackupWasSavedAt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         play::GameForm& f = load();
         for (int i = 0; i < c.rightPresses; ++i) {
             for (int p = 0; p < (f.mPlayerAtTable == 1 ? 3 : 1); ++p)
@@ -306,9 +306,9 @@ TEST_F(Scoreboard, ARestoredMatchResumesAtTheTurnItsBackupWasSavedAt)
         // The kill: the window is gone, the file stays.
         f.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         QDateTime start;
-        ASSERT_TRUE(shell::LoadCurrentGame(start));
+        ASSERT_TRUE(core::match::LoadCurrentGame(start));
         play::GameForm& g = load();
         EXPECT_EQ(g.mPlayerAtTable, c.atTable);
         EXPECT_EQ(g.lblReception->text(), c.reception);
@@ -337,8 +337,8 @@ TEST_F(Scoreboard, ShotClockWarnsEndsOnceAndStartsOverAfterAnAction)
         EXPECT_TRUE(ui->soundsPlayed().isEmpty());
         for (int tick = 31; tick <= 45; ++tick)
             fireTimer(f.Timer1);
-        QStringList expected(10, shell::gWavTimeWarning);
-        expected << shell::gWavTimeEnd;
+        QStringList expected(10, core::program::gWavTimeWarning);
+        expected << core::program::gWavTimeEnd;
         EXPECT_EQ(ui->soundsPlayed(), expected);
         for (const forms::UiCall& c : ui->calls(forms::UiCall::SoundPlay))
             EXPECT_EQ(c.style, 3);
@@ -370,11 +370,11 @@ TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsWithoutBackupOrClockRestart)
     limits(QStringLiteral("40"), QString(), false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.value_or("cancel"));
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         rows({{0, 5}, {1, 5}});
         play::GameForm& f = load();
         press(&f, Qt::RightButton); // player 2 at the table
-        QFile::remove(shell::gCurrentGameFile);
+        QFile::remove(core::program::gCurrentGameFile);
         fireTimer(f.Timer1);
         ui->clearCalls();
         c.entry ? ui->queueInput(QString::fromLatin1(*c.entry)) : ui->queueInputCancel();
@@ -387,7 +387,7 @@ TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsWithoutBackupOrClockRestart)
         EXPECT_EQ(last("Player2").toInt(), c.points);
         EXPECT_EQ(f.lblCounter2->text(), QString::number(c.points));
         EXPECT_TRUE(ui->messages().isEmpty());
-        EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+        EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
         EXPECT_EQ(f.ProgressBar1->value(), 39);
         f.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -401,7 +401,7 @@ TEST_F(Scoreboard, EscAndContinueGoesBackToPlayOnTop)
     ui->clearCalls();
     escape([](play::GameResultForm& list) { list.cmdContinue_Click(); });
     EXPECT_TRUE(f.loaded());
-    EXPECT_FALSE(shell::gEndGame);
+    EXPECT_FALSE(core::program::gEndGame);
     EXPECT_EQ(backupRows(), 1);
     EXPECT_EQ(backupValue(1, "Player1"), 1);
     EXPECT_TRUE(f.Timer1->isActive());
@@ -451,8 +451,8 @@ TEST_F(Scoreboard, TheEndDialogue)
     };
     for (const EndCase& c : cases) {
         SCOPED_TRACE(c.name);
-        shell::NewCurrentGame();
-        QFile::remove(shell::gCurrentGameFile);
+        core::match::NewCurrentGame();
+        QFile::remove(core::program::gCurrentGameFile);
         play::GameForm& f = load();
         press(f.lblScore1);
         if (c.playerAtTable == 2)
@@ -472,7 +472,7 @@ TEST_F(Scoreboard, TheEndDialogue)
             EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[i].style, 292);
         EXPECT_EQ(f.loaded(), !c.unloaded);
         EXPECT_EQ(rsCurrentGame->State() == ado::adStateOpen, c.matchOpen);
-        EXPECT_EQ(shell::gEndGame, true);
+        EXPECT_EQ(core::program::gEndGame, true);
         if (c.matchOpen) {
             EXPECT_EQ(last("DateTime2").isNull(), !c.player1InningClosed);
             EXPECT_EQ(rsCurrentGame->RecordCount(), 1);
@@ -492,7 +492,7 @@ TEST_F(Scoreboard, TheEndDialogue)
             EXPECT_FALSE(f.loaded());
         }
         EXPECT_TRUE(ui->pointerVisible());
-        shell::gEndGame = false;
+        core::program::gEndGame = false;
         f.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -507,9 +507,9 @@ TEST_F(Scoreboard, CorrectionsInTheFinalInningListReachTheBackup)
     ui->queueMsgBox(forms::vbYes);
     escape([](play::GameResultForm& list) {
         // What the inning list does to a cell.
-        shell::rsCurrentGame->MoveFirst();
-        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(9);
-        shell::rsCurrentGame->Update();
+        core::program::rsCurrentGame->MoveFirst();
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(9);
+        core::program::rsCurrentGame->Update();
         list.cmdEnd_Click();
     });
     EXPECT_FALSE(f.loaded());
@@ -538,7 +538,7 @@ TEST_F(Scoreboard, PageUpAndDownScaleTheFontsAndResetAtTheEdges)
     // A screen on which the load sizes leave room to grow.
     f.setGeometry(0, 0, 2560, 1600);
     f.show();
-    const shell::ScoreboardFonts start = f.fontSizes();
+    const core::match::ScoreboardFonts start = f.fontSizes();
     key(Qt::Key_PageDown);
     EXPECT_EQ(f.lblScore1->font().pointSizeF(), std::floor(start.score * 0.9));
     EXPECT_EQ(f.lblScore2->font().pointSizeF(), f.lblScore1->font().pointSizeF());
@@ -579,7 +579,7 @@ TEST_F(Scoreboard, PauseStopsTheClocksAndAnyPressEndsIt)
     EXPECT_TRUE(ui->pointerVisible());
     // Where the window manager keeps the window up, the next press ends the pause, and
     // only that: no press and no key scores, ends an inning or does its own thing.
-    const shell::ScoreboardFonts fonts = f.fontSizes();
+    const core::match::ScoreboardFonts fonts = f.fontSizes();
     const auto listShown = std::make_shared<bool>(false);
     struct Case {
         const char* what;
@@ -663,7 +663,7 @@ TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
         SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
         // 4 points against 12, player 2's texts the wider ones; then player 1 at 5, then
         // 996 against 12, a score of three digits.
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         rows({{4, 12}, {0, 0}});
         play::GameForm& f = load();
         f.setGeometry(QRect(QPoint(0, 0), screen));
@@ -696,7 +696,7 @@ TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
         }
         EXPECT_EQ(f.lblScore1->text(), QStringLiteral("996"));
         // Page Down makes the fonts smaller rather than resetting them.
-        const shell::ScoreboardFonts before = f.fontSizes();
+        const core::match::ScoreboardFonts before = f.fontSizes();
         key(Qt::Key_PageDown);
         EXPECT_EQ(f.fontSizes().score, std::floor(before.score * 0.9));
         EXPECT_EQ(f.fontSizes().player, std::floor(before.player * 0.9));
@@ -708,7 +708,7 @@ TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
 
 TEST_F(Scoreboard, TheDebugTestGamePlaysExactly219TurnsAndF3KeepsTheCount)
 {
-    shell::gDebug = true;
+    core::program::gDebug = true;
     ui->queueInput(QStringLiteral("60"));
     play::GameForm& f = load();
     const forms::UiCall prompt = ui->calls(forms::UiCall::InputBox).value(0);
@@ -735,7 +735,7 @@ TEST_F(Scoreboard, TheDebugTestGamePlaysExactly219TurnsAndF3KeepsTheCount)
 
 TEST_F(Scoreboard, AnInvalidTestGameIntervalLeavesItOff)
 {
-    shell::gDebug = true;
+    core::program::gDebug = true;
     ui->queueInput(QStringLiteral("0.01"));
     play::GameForm& f = load();
     EXPECT_FALSE(f.timTestGame->isActive());
@@ -814,14 +814,14 @@ TEST_F(Scoreboard, AfterTheInningListTheTotalsAreComputedAfresh)
     EXPECT_EQ(f.lblScore1->text(), QStringLiteral("20"));
     escape([](play::GameResultForm& list) {
         // The inning list lowers an inning long settled.
-        shell::rsCurrentGame->SetAbsolutePosition(2);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1);
-        shell::rsCurrentGame->Update();
+        core::program::rsCurrentGame->SetAbsolutePosition(2);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1);
+        core::program::rsCurrentGame->Update();
         list.cmdContinue_Click();
     });
     EXPECT_EQ(f.lblScore1->text(), QStringLiteral("12"));
-    EXPECT_EQ(shell::gPlayers[1].HighSeries, 8);
+    EXPECT_EQ(core::program::gPlayers[1].HighSeries, 8);
     press(f.lblScore1);
     EXPECT_EQ(f.lblScore1->text(), QStringLiteral("13"));
-    EXPECT_EQ(shell::gPlayers[1].HighSeries, 9);
+    EXPECT_EQ(core::program::gPlayers[1].HighSeries, 9);
 }

@@ -10,9 +10,9 @@
 #include "support/widgetfind.h"
 
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "ui/scriptedui.h"
 
 #include <QCoreApplication>
@@ -23,9 +23,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using core::program::rsConditions;
+using core::program::rsCurrentGame;
 using play::frmGameEnd;
-using shell::rsConditions;
-using shell::rsCurrentGame;
 
 namespace {
 
@@ -37,16 +37,16 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
-        shell::gPlayers[1].FirstName = QStringLiteral("Anna");
-        shell::gPlayers[1].LastName = QStringLiteral("Müller");
-        shell::gPlayers[2].FirstName = QStringLiteral("Sean");
-        shell::gPlayers[2].LastName = QStringLiteral("O'Brien");
-        shell::NewCurrentGame();
+        core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        core::program::gPlayers[1].FirstName = QStringLiteral("Anna");
+        core::program::gPlayers[1].LastName = QStringLiteral("Müller");
+        core::program::gPlayers[2].FirstName = QStringLiteral("Sean");
+        core::program::gPlayers[2].LastName = QStringLiteral("O'Brien");
+        core::match::NewCurrentGame();
         rsCurrentGame->AddNew();
         rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(1);
         rsCurrentGame->Update();
-        shell::SaveGameBackup();
+        core::match::SaveGameBackup();
     }
     void TearDown() override
     {
@@ -54,9 +54,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rsCurrentGame.reset();
         rsConditions.reset();
-        shell::gCurrentGameFile.clear();
-        shell::gPlayers[1] = {};
-        shell::gPlayers[2] = {};
+        core::program::gCurrentGameFile.clear();
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
     }
 
     static play::GameEndForm& load()
@@ -119,7 +119,7 @@ TEST_F(GameEnd, ItShowsBothPlayersWithTenConditionsEachUnrated)
 
     // A clicked row shows its description from the master database.
     f.ListView2_ItemClick(f.ListView2->topLevelItem(2));
-    testsupport::SqliteDb master(shell::resourcePath(QStringLiteral("quma.mdb")), SQLITE_OPEN_READONLY, false,
+    testsupport::SqliteDb master(core::program::resourcePath(QStringLiteral("quma.mdb")), SQLITE_OPEN_READONLY, false,
                                  testsupport::Engine::Plain);
     EXPECT_EQ(f.lblInfo->text(), master.value(QStringLiteral("SELECT Ärger FROM T_Descriptions")).toString());
     EXPECT_FALSE(f.lblInfo->text().isEmpty());
@@ -170,12 +170,12 @@ TEST_F(GameEnd, SavingLeavesOneRowPerPlayerAndKeepsTheMatch)
 
 TEST_F(GameEnd, DecliningClosesTheMatchAndKeepsTheBackup)
 {
-    const QByteArray backup = testsupport::readFile(shell::gCurrentGameFile);
+    const QByteArray backup = testsupport::readFile(core::program::gCurrentGameFile);
     play::GameEndForm& f = load();
     f.cmdCancel_Click();
     EXPECT_FALSE(f.loaded());
     EXPECT_EQ(rsCurrentGame->State(), ado::adStateClosed);
-    EXPECT_EQ(testsupport::readFile(shell::gCurrentGameFile), backup);
+    EXPECT_EQ(testsupport::readFile(core::program::gCurrentGameFile), backup);
 }
 
 TEST_F(GameEnd, TheCloseBoxDoesNothingAndOnlyAButtonEndsTheModalRun)
@@ -200,7 +200,7 @@ TEST_F(GameEnd, AButtonActsWhileTheFirstEditIsOpenUnchanged)
     // ends that edit without a word and does what the button says.
     for (const bool save : {true, false}) {
         SCOPED_TRACE(save ? "Speichern" : "Nicht speichern");
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         rsCurrentGame->AddNew();
         rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(1);
         rsCurrentGame->Update();

@@ -13,12 +13,12 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/scores.h"
-#include "core/settings.h"
+#include "core/match/currentgame.h"
+#include "core/match/scores.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "runtime/twips.h"
 #include "ui/scriptedui.h"
 
@@ -38,10 +38,10 @@
 
 #include "support/printers.h"
 
+using core::program::rsCurrentGame;
 using play::frmGame;
 using play::frmGameResult;
 using play::GameResultForm;
-using shell::rsCurrentGame;
 
 namespace {
 
@@ -55,13 +55,13 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
-        shell::gPlayers[1].FirstName = QStringLiteral("Hans");
-        shell::gPlayers[1].LastName = QStringLiteral("Meier");
-        shell::gPlayers[2].FirstName = QStringLiteral("Eva");
-        shell::gPlayers[2].LastName = QStringLiteral("Müller");
-        shell::NewCurrentGame();
+        core::program::gIniFile = core::program::statePath(QStringLiteral("quma.ini"));
+        core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        core::program::gPlayers[1].FirstName = QStringLiteral("Hans");
+        core::program::gPlayers[1].LastName = QStringLiteral("Meier");
+        core::program::gPlayers[2].FirstName = QStringLiteral("Eva");
+        core::program::gPlayers[2].LastName = QStringLiteral("Müller");
+        core::match::NewCurrentGame();
         frmGame().mPlayerAtTable = 1;
     }
     void TearDown() override
@@ -72,15 +72,15 @@ protected:
         setup::frmPlayers().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         rsCurrentGame.reset();
-        shell::gConn2().Close();
-        shell::gEndGame = false;
-        shell::gDebug = false;
-        shell::gDb1Name.clear();
-        shell::gDB2Path.clear();
-        shell::gCurrentGameFile.clear();
-        shell::gIniFile.clear();
-        shell::gPlayers[1] = {};
-        shell::gPlayers[2] = {};
+        core::program::gConn2().Close();
+        core::program::gEndGame = false;
+        core::program::gDebug = false;
+        core::program::gDb1Name.clear();
+        core::program::gDB2Path.clear();
+        core::program::gCurrentGameFile.clear();
+        core::program::gIniFile.clear();
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
         QLocale::setDefault(QLocale::c());
     }
 
@@ -155,8 +155,8 @@ protected:
                 QString::number(t2),
                 QString::number(h1),
                 QString::number(h2),
-                shell::averageText(float(double(t1) / n)),
-                shell::averageText(float(double(t2) / n2))};
+                core::match::averageText(float(double(t1) / n)),
+                core::match::averageText(float(double(t2) / n2))};
     }
     static void expectShown(const Shown& expected)
     {
@@ -223,7 +223,7 @@ TEST_F(InningList, TheDateColumnsShowOnlyInDebugMode)
 {
     rows({{1, 2}});
     for (bool debug : {false, true}) {
-        shell::gDebug = debug;
+        core::program::gDebug = debug;
         GameResultForm& f = show();
         EXPECT_EQ(f.DataGrid1->Columns(3).Visible(), debug) << debug;
         EXPECT_EQ(f.DataGrid1->Columns(4).Visible(), debug) << debug;
@@ -241,7 +241,7 @@ TEST_F(InningList, EveryColumnTakesItsShareOfTheGridAndShowsItsCaptionAndValues)
     rsCurrentGame->Update();
     for (bool debug : {false, true}) {
         SCOPED_TRACE(debug ? "debug mode" : "normal");
-        shell::gDebug = debug;
+        core::program::gDebug = debug;
         GameResultForm& f = show();
         forms::DataGrid* grid = f.DataGrid1;
         QHeaderView* header = grid->horizontalHeader();
@@ -324,7 +324,7 @@ TEST_F(InningList, OnlyPlayer2sPointsInTheLastInningHandHimTheTable)
     const Case cases[] = {{2, 2, 2}, {1, 2, 1}, {2, 1, 1}, {0, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.column);
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         rows({{3, 2}, {0, 5}, {7, 0}});
         frmGame().mPlayerAtTable = 1;
         show();
@@ -383,11 +383,11 @@ TEST_F(InningList, EndingAsksAndContinuingLeavesTheEndFlag)
     EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Spiel beenden?")});
     EXPECT_EQ(ui->calls(forms::UiCall::MsgBox)[0].style, 289);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_FALSE(shell::gEndGame);
+    EXPECT_FALSE(core::program::gEndGame);
     ui->queueMsgBox(forms::vbOK);
     f.cmdEnd->click();
     EXPECT_FALSE(f.loaded());
-    EXPECT_TRUE(shell::gEndGame);
+    EXPECT_TRUE(core::program::gEndGame);
 }
 
 TEST_F(InningList, EnterEscAndTheCloseBoxGoBackToTheMatch)
@@ -412,7 +412,7 @@ TEST_F(InningList, EnterEscAndTheCloseBoxGoBackToTheMatch)
         });
         frmGameResult().Show(forms::vbModal);
         EXPECT_TRUE(closed);
-        EXPECT_FALSE(shell::gEndGame);
+        EXPECT_FALSE(core::program::gEndGame);
         EXPECT_EQ(rsCurrentGame->AbsolutePosition(), 2);
     }
 }
@@ -439,12 +439,12 @@ TEST_F(InningList, TheRatingsSwitchIsStoredAtOnce)
     GameResultForm& f = show();
     EXPECT_FALSE(f.chkShowConditions->isChecked());
     f.chkShowConditions->click();
-    EXPECT_EQ(shell::getSetting(shell::user::ShowConditions), QStringLiteral("-1"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::ShowConditions), QStringLiteral("-1"));
     f.chkShowConditions->click();
-    EXPECT_EQ(shell::getSetting(shell::user::ShowConditions), QStringLiteral("0"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::ShowConditions), QStringLiteral("0"));
     EXPECT_TRUE(f.isVisible());
 
-    shell::saveSetting(shell::user::ShowConditions, QStringLiteral("-1"));
+    core::program::saveSetting(core::program::user::ShowConditions, QStringLiteral("-1"));
     f.Unload();
     EXPECT_TRUE(show().chkShowConditions->isChecked());
 }
@@ -452,9 +452,9 @@ TEST_F(InningList, TheRatingsSwitchIsStoredAtOnce)
 TEST_F(InningList, SavingThePositionOpensTheLibraryForBothPlayers)
 {
     rows({{3, 2}});
-    shell::gDb1Name = playerDatabase(QStringLiteral("hans.quma"));
-    shell::gDB2Path = playerDatabase(QStringLiteral("eva.quma"));
-    shell::gConn2().Open(shell::connectionStringFor(shell::gDB2Path));
+    core::program::gDb1Name = playerDatabase(QStringLiteral("hans.quma"));
+    core::program::gDB2Path = playerDatabase(QStringLiteral("eva.quma"));
+    core::program::gConn2().Open(core::program::connectionStringFor(core::program::gDB2Path));
     setup::frmPlayers().lstKindOfTable->setCurrentRow(1);
     GameResultForm& f = show();
 
@@ -467,9 +467,9 @@ TEST_F(InningList, SavingThePositionOpensTheLibraryForBothPlayers)
         EXPECT_EQ(s.cmdClose(2)->text(), QStringLiteral("Müller"));
         EXPECT_TRUE(s.optTable(1)->isChecked());
         // The library keeps the folder of its database.
-        EXPECT_EQ(s.DBPath, QFileInfo(shell::gDb1Name).absolutePath());
-        EXPECT_EQ(s.DBPath2, shell::gDB2Path);
-        EXPECT_EQ(s.ConnString, shell::connectionStringFor(shell::gDb1Name));
+        EXPECT_EQ(s.DBPath, QFileInfo(core::program::gDb1Name).absolutePath());
+        EXPECT_EQ(s.DBPath2, core::program::gDB2Path);
+        EXPECT_EQ(s.ConnString, core::program::connectionStringFor(core::program::gDb1Name));
         EXPECT_TRUE(s.Rs2 && s.Rs2->State() == ado::adStateOpen);
         EXPECT_TRUE(s.fraSave->isVisible());
         // "Änderungen speichern?" No: the position of this opening goes again.
@@ -511,7 +511,7 @@ TEST_F(InningList, TheCloseBoxWritesACellBeingEditedFirst)
     const Case cases[] = {{"8", 8, true}, {"x", 2, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        shell::NewCurrentGame();
+        core::match::NewCurrentGame();
         rows({{3, 2}, {1, 0}});
         GameResultForm& f = show();
         QLineEdit* editor = startEdit(0, 2);
@@ -521,7 +521,7 @@ TEST_F(InningList, TheCloseBoxWritesACellBeingEditedFirst)
         f.close();
         EXPECT_EQ(value(1, 2), c.stored);
         EXPECT_EQ(f.loaded(), !c.closes);
-        EXPECT_FALSE(shell::gEndGame);
+        EXPECT_FALSE(core::program::gEndGame);
         if (f.loaded())
             f.Unload();
     }

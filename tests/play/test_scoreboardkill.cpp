@@ -8,9 +8,9 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
-#include "core/currentgame.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/match/currentgame.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 
 #include "matchstate.h"
 
@@ -54,35 +54,35 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-        shell::gCurrentGameFile = shell::statePath(QStringLiteral("rsCurrentGame.dat"));
+        core::program::gIniFile = core::program::statePath(QStringLiteral("quma.ini"));
+        core::program::gCurrentGameFile = core::program::statePath(QStringLiteral("rsCurrentGame.dat"));
     }
     void TearDown() override
     {
-        shell::rsCurrentGame.reset();
-        shell::gCurrentGameFile.clear();
-        shell::gIniFile.clear();
+        core::program::rsCurrentGame.reset();
+        core::program::gCurrentGameFile.clear();
+        core::program::gIniFile.clear();
     }
 
     // The rows a restore brings back; "-" when there is no backup.
     static QString restored()
     {
-        if (!QFile::exists(shell::gCurrentGameFile))
+        if (!QFile::exists(core::program::gCurrentGameFile))
             return QStringLiteral("-");
         QDateTime start;
-        if (!shell::LoadCurrentGame(start))
+        if (!core::match::LoadCurrentGame(start))
             return QStringLiteral("(not restored)");
-        return testsupport::matchState(*shell::rsCurrentGame) + u'#'
-               + QString::number(shell::CurrentGameTurn().playerAtTable);
+        return testsupport::matchState(*core::program::rsCurrentGame) + u'#'
+               + QString::number(core::match::CurrentGameTurn().playerAtTable);
     }
 
     // Inning numbers 1..n, each once.
     static bool inningsInOrder()
     {
-        if (!shell::rsCurrentGame || shell::rsCurrentGame->State() != ado::adStateOpen)
+        if (!core::program::rsCurrentGame || core::program::rsCurrentGame->State() != ado::adStateOpen)
             return true;
-        for (int r = 1; r <= shell::rsCurrentGame->RecordCount(); ++r)
-            if (shell::rsCurrentGame->ValueAt(r, 0).toInt() != r)
+        for (int r = 1; r <= core::program::rsCurrentGame->RecordCount(); ++r)
+            if (core::program::rsCurrentGame->ValueAt(r, 0).toInt() != r)
                 return false;
         return true;
     }
@@ -107,7 +107,7 @@ TEST_F(ScoreboardKill, EveryRestoreHoldsTheLastSavedInningsExactly)
         SCOPED_TRACE("run " + std::to_string(run) + ", seed " + std::to_string(seed));
         if (played) {
             // The match is over before enough kills: the next one starts fresh.
-            QFile::remove(shell::gCurrentGameFile);
+            QFile::remove(core::program::gCurrentGameFile);
             played = false;
         }
         const bool kill = kills < Kills;

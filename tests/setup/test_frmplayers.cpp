@@ -15,11 +15,11 @@
 
 #include "ado/connection.h"
 #include "ado/error.h"
-#include "core/currentgame.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
+#include "core/match/currentgame.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "forms/controls.h"
 #include "ui/scriptedui.h"
 
@@ -51,29 +51,29 @@ protected:
     {
         installMaster();
         testsupport::setStartedProgramState();
-        shell::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
-        shell::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
-        testsupport::writeFile(shell::gWavTimeWarning, "RIFF");
-        testsupport::writeFile(shell::gWavTimeEnd, "RIFF");
+        core::program::gWavTimeWarning = path(QStringLiteral("TimeWarning.wav"));
+        core::program::gWavTimeEnd = path(QStringLiteral("TimeEnd.wav"));
+        testsupport::writeFile(core::program::gWavTimeWarning, "RIFF");
+        testsupport::writeFile(core::program::gWavTimeEnd, "RIFF");
     }
     void TearDown() override
     {
         play::frmGame().release();
         play::frmGameResult().release();
         play::frmGameEnd().release();
-        shell::rsCurrentGame.reset();
-        shell::rsConditions.reset();
-        shell::gEndGame = false;
+        core::program::rsCurrentGame.reset();
+        core::program::rsConditions.reset();
+        core::program::gEndGame = false;
         frmPlayers().release();
-        shell::CloseDB(1);
-        shell::CloseDB(2);
+        core::program::CloseDB(1);
+        core::program::CloseDB(2);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::gDb1Name.clear();
-        shell::gDB1Path.clear();
-        shell::gDB2Path.clear();
-        shell::gIniFile.clear();
-        shell::gPlayers[1] = {};
-        shell::gPlayers[2] = {};
+        core::program::gDb1Name.clear();
+        core::program::gDB1Path.clear();
+        core::program::gDB2Path.clear();
+        core::program::gIniFile.clear();
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
     }
 
     // A player database owned by this person, who is its only person.
@@ -103,7 +103,7 @@ protected:
     // Loads the form with this database as the last one used.
     setup::PlayersForm& load(const QString& last = QString())
     {
-        shell::gDb1Name = last;
+        core::program::gDb1Name = last;
         frmPlayers().ensureLoaded();
         return frmPlayers();
     }
@@ -130,7 +130,7 @@ TEST_F(PlayersForm, WithoutALastDatabaseNothingCanStartAndACancelledChoiceRefuse
 {
     setup::PlayersForm& f = load(path(QStringLiteral("fehlt.quma")));
     EXPECT_EQ(f.Caption(), QStringLiteral("Spieldaten:"));
-    EXPECT_FALSE(isOpen(shell::gConn1()));
+    EXPECT_FALSE(isOpen(core::program::gConn1()));
     EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("nicht ausgewählt"));
     EXPECT_FALSE(f.cmdStatistic->isEnabled());
     EXPECT_FALSE(f.cmdStart->isEnabled());
@@ -149,7 +149,7 @@ TEST_F(PlayersForm, WithoutALastDatabaseNothingCanStartAndACancelledChoiceRefuse
     }
     EXPECT_FALSE(ui->messages().contains(SameFile));
     EXPECT_TRUE(ui->messages().isEmpty());
-    EXPECT_FALSE(isOpen(shell::gConn1()));
+    EXPECT_FALSE(isOpen(core::program::gConn1()));
 }
 
 TEST_F(PlayersForm, TheLastDatabaseOpensInSlot1AndASecondOneIsSynchronised)
@@ -157,18 +157,18 @@ TEST_F(PlayersForm, TheLastDatabaseOpensInSlot1AndASecondOneIsSynchronised)
     const QString anna = annas();
     const QString sean = seans();
     setup::PlayersForm& f = load(anna);
-    ASSERT_TRUE(isOpen(shell::gConn1()));
+    ASSERT_TRUE(isOpen(core::program::gConn1()));
     EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Anna Müller"));
-    EXPECT_EQ(shell::gDB1Path, anna);
+    EXPECT_EQ(core::program::gDB1Path, anna);
     EXPECT_EQ(f.cmdPlayer(1)->toolTip(), anna);
     EXPECT_TRUE(f.cmdStatistic->isEnabled());
     EXPECT_FALSE(f.cmdStart->isEnabled());
 
     choose(2, sean);
 
-    ASSERT_TRUE(isOpen(shell::gConn2()));
+    ASSERT_TRUE(isOpen(core::program::gConn2()));
     EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Sean O'Brien"));
-    EXPECT_EQ(shell::gDB2Path, sean);
+    EXPECT_EQ(core::program::gDB2Path, sean);
     EXPECT_TRUE(ui->messages().isEmpty()) << ui->messages().join(u'|').toStdString();
     // Each owner is a person of the other database now, the apostrophe notwithstanding.
     EXPECT_EQ(rawDb(anna).value(QStringLiteral("SELECT LastName FROM T_Persons WHERE PersonalID = ?"), {Sean}),
@@ -185,8 +185,8 @@ TEST_F(PlayersForm, TheLastDatabaseOpensInSlot1AndASecondOneIsSynchronised)
     // A cancelled choice changes no slot and is no same-file case.
     ui->queueOpenFile(QString());
     f.cmdPlayer_Click(2);
-    EXPECT_TRUE(isOpen(shell::gConn2()));
-    EXPECT_EQ(shell::gDB2Path, sean);
+    EXPECT_TRUE(isOpen(core::program::gConn2()));
+    EXPECT_EQ(core::program::gDB2Path, sean);
     EXPECT_TRUE(ui->messages().isEmpty());
 }
 
@@ -210,7 +210,7 @@ TEST_F(PlayersForm, TheSameDatabaseInBothSlotsIsRefusedAndSlot2Closed)
     for (const Case& c : cases) {
         setup::PlayersForm& f = load(anna);
         choose(2, sean);
-        ASSERT_TRUE(isOpen(shell::gConn2())) << c.what;
+        ASSERT_TRUE(isOpen(core::program::gConn2())) << c.what;
         ui->clearCalls();
 
         choose(c.slot, c.file);
@@ -220,12 +220,12 @@ TEST_F(PlayersForm, TheSameDatabaseInBothSlotsIsRefusedAndSlot2Closed)
         EXPECT_EQ(boxes[0].text, SameFile);
         EXPECT_EQ(boxes[0].style, forms::vbInformation);
         EXPECT_EQ(boxes[0].title, forms::appTitle());
-        EXPECT_FALSE(isOpen(shell::gConn2())) << c.what;
-        EXPECT_TRUE(shell::gDB2Path.isEmpty()) << c.what;
+        EXPECT_FALSE(isOpen(core::program::gConn2())) << c.what;
+        EXPECT_TRUE(core::program::gDB2Path.isEmpty()) << c.what;
         EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Spieler 2")) << c.what;
         EXPECT_EQ(f.cmdPlayer(2)->toolTip(), QString()) << c.what;
-        EXPECT_TRUE(isOpen(shell::gConn1())) << c.what;
-        EXPECT_EQ(shell::gDB1Path, c.expectedSlot1) << c.what;
+        EXPECT_TRUE(isOpen(core::program::gConn1())) << c.what;
+        EXPECT_EQ(core::program::gDB1Path, c.expectedSlot1) << c.what;
         EXPECT_FALSE(f.cmdStart->isEnabled()) << c.what;
         f.Unload();
     }
@@ -236,8 +236,8 @@ TEST_F(PlayersForm, ARefusedDatabaseLeavesTheLabelAndAnEmptyPath)
     const QString anna = annas();
     setup::PlayersForm& f = load(anna);
     choose(2, playerDatabase(QStringLiteral("Alt.quma"), {0, 9, 9}));
-    EXPECT_FALSE(isOpen(shell::gConn2()));
-    EXPECT_TRUE(shell::gDB2Path.isEmpty());
+    EXPECT_FALSE(isOpen(core::program::gConn2()));
+    EXPECT_TRUE(core::program::gDB2Path.isEmpty());
     EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("nicht ausgewählt"));
     EXPECT_FALSE(ui->messages().contains(SameFile));
 }
@@ -259,13 +259,13 @@ TEST_F(PlayersForm, ExchangingSwapsTheSlotsAndKeepsTheChosenTournament)
 
     f.cmdExchangePlayers_Click();
 
-    EXPECT_EQ(shell::gDB1Path, sean);
-    EXPECT_EQ(shell::gDB2Path, anna);
-    EXPECT_EQ(shell::gDb1Name, sean);
-    EXPECT_EQ(shell::getSetting(shell::user::Db1Name), sean);
+    EXPECT_EQ(core::program::gDB1Path, sean);
+    EXPECT_EQ(core::program::gDB2Path, anna);
+    EXPECT_EQ(core::program::gDb1Name, sean);
+    EXPECT_EQ(core::program::getSetting(core::program::user::Db1Name), sean);
     EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Sean O'Brien"));
     EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Anna Müller"));
-    EXPECT_EQ(shell::gPlayers[1].OwnerID, Sean);
+    EXPECT_EQ(core::program::gPlayers[1].OwnerID, Sean);
     // The tournament went into the other database first and is chosen again there.
     EXPECT_EQ(f.tournamentId(), TourId);
     EXPECT_EQ(rawDb(sean).value(QStringLiteral("SELECT TourName FROM T_Tournaments WHERE TournamentID = ?"), {TourId}),
@@ -304,7 +304,7 @@ TEST_F(PlayersForm, WithASoundDeviceTheWarningTimeNeedsTheSwitchAndTheEndSound)
     EXPECT_FALSE(f.lblTimeWarning->isVisibleTo(&f));
     EXPECT_EQ(f.mskTimeWarning->text(), QStringLiteral("15")) << "kept while disabled";
 
-    QFile::remove(shell::gWavTimeEnd);
+    QFile::remove(core::program::gWavTimeEnd);
     f.chkSound->setCheckState(Qt::Checked);
     EXPECT_FALSE(f.mskTimeWarning->isEnabled());
     EXPECT_TRUE(f.chkSound->isEnabled());
@@ -334,10 +334,10 @@ TEST_F(PlayersForm, UnloadingClosesBothSlotsAndTheListChoicesComeBack)
     choose(2, seans());
     chooseKinds(2, 1, 3);
     f.Unload();
-    EXPECT_FALSE(isOpen(shell::gConn1()));
-    EXPECT_FALSE(isOpen(shell::gConn2()));
-    EXPECT_EQ(shell::getSetting(shell::user::lstKindOfGame), QStringLiteral("2"));
-    EXPECT_EQ(shell::getSetting(shell::user::lstKindOfgamePlay), QStringLiteral("3"));
+    EXPECT_FALSE(isOpen(core::program::gConn1()));
+    EXPECT_FALSE(isOpen(core::program::gConn2()));
+    EXPECT_EQ(core::program::getSetting(core::program::user::lstKindOfGame), QStringLiteral("2"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::lstKindOfgamePlay), QStringLiteral("3"));
 
     EXPECT_EQ(f.lstKindOfGame->currentRow(), 2);
     EXPECT_EQ(f.lstKindOfTable->currentRow(), 1);
@@ -345,19 +345,19 @@ TEST_F(PlayersForm, UnloadingClosesBothSlotsAndTheListChoicesComeBack)
     f.Unload();
 
     // A position the list does not have leaves it without a selection.
-    shell::saveSetting(shell::user::lstKindOfTable, QStringLiteral("7"));
+    core::program::saveSetting(core::program::user::lstKindOfTable, QStringLiteral("7"));
     EXPECT_EQ(f.lstKindOfTable->currentRow(), -1);
 }
 
 TEST_F(PlayersForm, TheRestoreMenuNeedsABackupAndWhatStartNeeds)
 {
     setup::PlayersForm& f = load(annas());
-    testsupport::writeFile(shell::gCurrentGameFile, "backup");
+    testsupport::writeFile(core::program::gCurrentGameFile, "backup");
     chooseKinds(0, 0, 0);
     EXPECT_FALSE(f.mnuRestoreGame->isEnabled()) << "slot 2 closed";
     choose(2, seans());
     EXPECT_TRUE(f.mnuRestoreGame->isEnabled());
-    QFile::remove(shell::gCurrentGameFile);
+    QFile::remove(core::program::gCurrentGameFile);
     f.SetControlStates();
     EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
 }
@@ -396,7 +396,7 @@ TEST_F(PlayersForm, RatingsAreWholeNumbersFromOneToFiveEditedRowAfterRow)
 
     // Clicking a row shows its description.
     f.ListView1_ItemClick(list->topLevelItem(1));
-    EXPECT_EQ(f.lblInfo->text(), rawDb(shell::resourcePath(QStringLiteral("quma.mdb")))
+    EXPECT_EQ(f.lblInfo->text(), rawDb(core::program::resourcePath(QStringLiteral("quma.mdb")))
                                      .value(QStringLiteral("SELECT Material FROM T_Descriptions")));
 
     struct Case {
@@ -490,7 +490,7 @@ TEST_F(PlayersForm, StartRunsAMatchThatEndsRatedAndStoredInBothDatabases)
     const QString anna = annas();
     const QString sean = seans();
     addCityChampionship(anna);
-    shell::saveSetting(shell::user::ShowConditions, QStringLiteral("1"));
+    core::program::saveSetting(core::program::user::ShowConditions, QStringLiteral("1"));
     setup::PlayersForm& f = load(anna);
     choose(2, sean);
     chooseKinds(0, 1, 1); // tournament play on the match table
@@ -560,12 +560,12 @@ TEST_F(PlayersForm, StartRunsAMatchThatEndsRatedAndStoredInBothDatabases)
             << "every ended turn has its time";
         EXPECT_EQ(db.value(QStringLiteral("SELECT TournamentID FROM T_Tournaments_Games")).toString(), TourId);
     }
-    EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
     EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
     EXPECT_TRUE(f.cmdStart->isEnabled()) << "idle again, ready for the next match";
     EXPECT_TRUE(f.loaded());
-    EXPECT_FALSE(shell::rsCurrentGame);
-    EXPECT_FALSE(shell::rsConditions);
+    EXPECT_FALSE(core::program::rsCurrentGame);
+    EXPECT_FALSE(core::program::rsConditions);
 }
 
 // "&wiederherstellen" runs the backup's match on; "&nachspielen" builds one from the
@@ -580,20 +580,20 @@ TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
 
     // An interrupted match: one inning closed, player 1 at the table in the second.
     const QDateTime first(QDate(2024, 3, 15), QTime(13, 0));
-    shell::NewCurrentGame();
+    core::match::NewCurrentGame();
     const auto row = [](int n, double p1, double p2, const QDateTime& t1, const QVariant& t2) {
-        shell::rsCurrentGame->AddNew();
-        shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(n);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(p1);
-        shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(p2);
-        shell::rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(t1);
-        shell::rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(t2);
-        shell::rsCurrentGame->Update();
+        core::program::rsCurrentGame->AddNew();
+        core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(n);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(p1);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(p2);
+        core::program::rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(t1);
+        core::program::rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(t2);
+        core::program::rsCurrentGame->Update();
     };
     row(1, 2, 1, first, first.addSecs(120));
     row(2, 4, 0, first.addSecs(300), QVariant());
-    shell::SaveGameBackup();
-    shell::rsCurrentGame.reset();
+    core::match::SaveGameBackup();
+    core::program::rsCurrentGame.reset();
     f.SetControlStates();
     ASSERT_TRUE(f.mnuRestoreGame->isEnabled());
 
@@ -601,7 +601,7 @@ TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
     int restoredRows = 0;
     whenShown<play::GameForm>([&](play::GameForm& board) {
         boardStart = frmPlayers().GameStartTime;
-        restoredRows = shell::rsCurrentGame->RecordCount();
+        restoredRows = core::program::rsCurrentGame->RecordCount();
         points(board, 1, true); // the running inning: one more point, then player 2
         endMatch(*ui, board);
     });
@@ -623,7 +623,7 @@ TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
                 .toInt(),
             2);
     }
-    EXPECT_FALSE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
     EXPECT_FALSE(f.mnuRestoreGame->isEnabled());
 
     // A match of 10 March, 10:00 to 10:59, with three innings pre-filled.
@@ -636,7 +636,7 @@ TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
     f.mskReceptions->setText(QStringLiteral("3"));
     int prefilled = 0;
     whenShown<play::GameForm>([&](play::GameForm& board) {
-        prefilled = shell::rsCurrentGame->RecordCount();
+        prefilled = core::program::rsCurrentGame->RecordCount();
         points(board, 2, true);
         endMatch(*ui, board);
     });
@@ -692,9 +692,9 @@ TEST_F(PlayersForm, AFailedStoreUnloadsTheFormAndKeepsTheBackup)
         << ui->messages().last().toStdString();
     EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).last().title, sean);
     EXPECT_FALSE(f.loaded());
-    EXPECT_FALSE(isOpen(shell::gConn1()));
-    EXPECT_FALSE(isOpen(shell::gConn2()));
-    EXPECT_TRUE(QFile::exists(shell::gCurrentGameFile));
+    EXPECT_FALSE(isOpen(core::program::gConn1()));
+    EXPECT_FALSE(isOpen(core::program::gConn2()));
+    EXPECT_TRUE(QFile::exists(core::program::gCurrentGameFile));
     EXPECT_EQ(rawDb(anna).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 1);
     EXPECT_EQ(rawDb(sean).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 0);
 }

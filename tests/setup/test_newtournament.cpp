@@ -11,9 +11,9 @@
 #include "support/sqlitedb.h"
 
 #include "ado/recordset.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "forms/controls.h"
 
 #include <QCoreApplication>
@@ -47,12 +47,12 @@ protected:
         frmTournaments().release();
         frmPlayers().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::CloseDB(1);
-        shell::CloseDB(2);
-        shell::gDb1Name.clear();
-        shell::gDB1Path.clear();
-        shell::gDB2Path.clear();
-        shell::gIniFile.clear();
+        core::program::CloseDB(1);
+        core::program::CloseDB(2);
+        core::program::gDb1Name.clear();
+        core::program::gDB1Path.clear();
+        core::program::gDB2Path.clear();
+        core::program::gIniFile.clear();
     }
 
     QString owned(const QString& name, const QString& owner, const char* first, const char* last)
@@ -80,7 +80,7 @@ protected:
     // Both databases open, tournament play on the match table, Dreiband.
     setup::PlayersForm& players()
     {
-        shell::gDb1Name = anna;
+        core::program::gDb1Name = anna;
         setup::PlayersForm& f = frmPlayers();
         f.ensureLoaded();
         ui->queueOpenFile(bert);

@@ -1,10 +1,10 @@
 // Choosing a player database from a window: the dialog belongs to the window that asks,
 // and in the real dialog the preset database can be opened at once.
 
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
 
@@ -17,7 +17,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-using namespace shell;
+using namespace core::program;
 using testsupport::freshDir;
 using testsupport::writeFile;
 

@@ -1,7 +1,7 @@
 // The routines forms share: busy state, colours, placing on the screen, the last list
 // column, file names and the associated program.
 
-#include "core/settings.h"
+#include "core/program/settings.h"
 #include "shell/formroutines.h"
 #include "support/association.h"
 #include "support/testenv.h"
@@ -24,6 +24,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+using namespace core::program;
 using namespace shell;
 using forms::Control;
 using forms::ControlArray;

@@ -3,9 +3,9 @@
 // existing file, unsuitable drive, cancelled folder dialog, and a copy that cannot be
 // completed.
 
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/settings.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
 #include "shell/frmnewdb.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
@@ -30,6 +30,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+using namespace core::program;
 using namespace shell;
 using forms::ScopedUi;
 using forms::ScriptedUi;

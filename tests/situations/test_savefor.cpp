@@ -12,7 +12,7 @@
 #include "ado/connection.h"
 #include "ado/error.h"
 #include "ado/recordset.h"
-#include "core/settings.h"
+#include "core/program/settings.h"
 #include "ui/scriptedui.h"
 
 #include <QCoreApplication>

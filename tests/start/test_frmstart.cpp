@@ -8,13 +8,13 @@
 #include "support/programfolder.h"
 
 #include "ado/connection.h"
-#include "core/appinfo.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/programfolder.h"
-#include "core/settings.h"
-#include "core/tools.h"
-#include "core/writelog.h"
+#include "core/program/appinfo.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
+#include "core/program/tools.h"
+#include "core/program/writelog.h"
 #include "forms/controls.h"
 #include "runtime/twips.h"
 #include "setup/frmplayers.h"
@@ -57,7 +57,7 @@ bool shown(const QWidget* widget) { return !widget->isHidden(); }
 
 QColor foreColor(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
 
-QString animation() { return shell::getSetting(shell::user::Animation); }
+QString animation() { return core::program::getSetting(core::program::user::Animation); }
 
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -73,7 +73,7 @@ protected:
     void Form_Unload(int&) override
     {
         ++unloads;
-        logOpenAtUnload = shell::gLogStream != nullptr;
+        logOpenAtUnload = core::program::gLogStream != nullptr;
     }
 };
 
@@ -84,8 +84,8 @@ protected:
     void SetUp() override
     {
         installMaster();
-        shell::gDebug = false;
-        shell::saveSetting(shell::user::Animation, QString());
+        core::program::gDebug = false;
+        core::program::saveSetting(core::program::user::Animation, QString());
     }
 
     void TearDown() override
@@ -94,9 +94,9 @@ protected:
         frmOther().release();
         situations::frmSituation().release();
         setup::frmPlayers().release();
-        shell::CloseDB(1);
-        shell::gDebug = false;
-        shell::setAppHelpFile(QString());
+        core::program::CloseDB(1);
+        core::program::gDebug = false;
+        core::program::setAppHelpFile(QString());
         // Also the end of the program an unload asked for, which is nothing outside the
         // event loop and must not end the next test's.
         QCoreApplication::sendPostedEvents();
@@ -105,7 +105,7 @@ protected:
 
     QString playerDatabase() { return ProgramFolderTest::playerDatabase(QStringLiteral("Müller_Hans_05031970_.quma")); }
 
-    static bool slot1Open() { return shell::gConn1().State() == ado::adStateOpen; }
+    static bool slot1Open() { return core::program::gConn1().State() == ado::adStateOpen; }
 };
 
 // ---- Look and texts ---------------------------------------------------------------------
@@ -156,7 +156,7 @@ TEST_F(StartScreen, CaptionTextsAndDesign)
 
 TEST_F(StartScreen, DebugModeShowsInTheCaption)
 {
-    shell::gDebug = true;
+    core::program::gDebug = true;
     EXPECT_EQ(frmStart().Caption(), QStringLiteral("QUMA v" QUMA_PROJECT_VERSION " /debug"));
 }
 
@@ -187,7 +187,7 @@ TEST_F(StartScreen, HoveringAnEntryExplainsItAndAMoveOverTheFormRestores)
 
 TEST_F(StartScreen, MouseEventsReachTheRightHandlers)
 {
-    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    core::program::saveSetting(core::program::user::Animation, QStringLiteral("1"));
     StartForm& form = frmStart();
     form.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -315,7 +315,7 @@ TEST_F(StartScreen, TheFirstStartPlaysTheIntroAndRemembersIt)
 TEST_F(StartScreen, TheTextsWaitHiddenForTheIntro)
 {
     for (const QString& played : {QString(), QStringLiteral("1")}) {
-        shell::saveSetting(shell::user::Animation, played);
+        core::program::saveSetting(core::program::user::Animation, played);
         StartForm& form = frmStart();
         for (QObject* control : form.controls()) {
             if (!control->isWidgetType())
@@ -426,7 +426,7 @@ TEST_F(StartScreen, StatisticsRunOnTheChosenDatabaseWhichIsClosedAfterwards)
     // No spreadsheet program is associated here, so the statistics say so and return.
     ui->setObserver([&](const UiCall& call) {
         if (call.kind == UiCall::MsgBox)
-            openWhileRunning = slot1Open() && shell::gDb1Name == path;
+            openWhileRunning = slot1Open() && core::program::gDb1Name == path;
     });
     frmStart().lblButtons_Click(2);
     ASSERT_EQ(ui->messages().size(), 1);
@@ -509,12 +509,12 @@ TEST_F(StartScreen, TheOtherEntriesOpenTheirWindows)
 
 TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventLoop)
 {
-    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    core::program::saveSetting(core::program::user::Animation, QStringLiteral("1"));
     StartForm& form = frmStart();
     form.Show();
     frmOther().ensureLoaded(); // loaded and hidden
-    shell::WriteLog(QStringLiteral("Started"));
-    ASSERT_NE(shell::gLogStream, nullptr);
+    core::program::WriteLog(QStringLiteral("Started"));
+    ASSERT_NE(core::program::gLogStream, nullptr);
     forms::ui().mouseCursor(false);
     ASSERT_FALSE(ui->pointerVisible());
 
@@ -531,7 +531,7 @@ TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventL
     EXPECT_EQ(frmOther().unloads, 1);
     EXPECT_FALSE(frmOther().loaded());
     EXPECT_TRUE(frmOther().logOpenAtUnload);
-    EXPECT_EQ(shell::gLogStream, nullptr);
+    EXPECT_EQ(core::program::gLogStream, nullptr);
     EXPECT_TRUE(ui->pointerVisible());
     EXPECT_FALSE(form.loaded());
     EXPECT_TRUE(forms::loadedForms().isEmpty());
@@ -539,31 +539,31 @@ TEST_F(StartScreen, QuittingUnloadsTheOtherFormsThenClosesTheLogAndEndsTheEventL
 
 TEST_F(StartScreen, ClosingTheWindowUnloadsTheOtherForms)
 {
-    shell::saveSetting(shell::user::Animation, QStringLiteral("1"));
+    core::program::saveSetting(core::program::user::Animation, QStringLiteral("1"));
     StartForm& form = frmStart();
     form.Show();
     frmOther().Show();
-    shell::WriteLog(QStringLiteral("Started"));
+    core::program::WriteLog(QStringLiteral("Started"));
     form.close();
     EXPECT_FALSE(form.loaded());
     EXPECT_EQ(frmOther().unloads, 1);
     EXPECT_TRUE(frmOther().logOpenAtUnload);
-    EXPECT_EQ(shell::gLogStream, nullptr);
+    EXPECT_EQ(core::program::gLogStream, nullptr);
 }
 
 // ---- Help -----------------------------------------------------------------------------------
 
 TEST_F(StartScreen, TheCaptionLabelOpensTheHelpFile)
 {
-    const QString help = shell::resourcePath(QStringLiteral("quma_ger.chm"));
-    shell::setAppHelpFile(help);
+    const QString help = core::program::resourcePath(QStringLiteral("quma_ger.chm"));
+    core::program::setAppHelpFile(help);
     QTest::mouseClick(frmStart().lblCaption, Qt::LeftButton);
     const QList<UiCall> calls = ui->calls(UiCall::ShowHelp);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.at(0).text, help);
 
     // Debug mode sets none.
-    shell::setAppHelpFile(QString());
+    core::program::setAppHelpFile(QString());
     frmStart().lblCaption_Click();
     EXPECT_EQ(ui->calls(UiCall::ShowHelp).size(), 1);
 }
@@ -574,7 +574,7 @@ TEST_F(StartScreen, TheEmailLabelSendsTheLog)
 {
     FakeMailCommand fake;
     ScopedEnv command("QUMA_MAIL_COMMAND", fake.path());
-    const QString log = shell::statePath(QStringLiteral("quma.log"));
+    const QString log = core::program::statePath(QStringLiteral("quma.log"));
     testsupport::writeFile(log, "01.01.2024 10:00:00;x\n");
 
     QTest::mouseClick(frmStart().lblEmail, Qt::LeftButton);

@@ -6,12 +6,12 @@
 #include "support/programfolder.h"
 
 #include "ado/connection.h"
-#include "core/appinfo.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/settings.h"
-#include "core/tools.h"
-#include "core/writelog.h"
+#include "core/program/appinfo.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
+#include "core/program/tools.h"
+#include "core/program/writelog.h"
 #include "profile/inifile.h"
 #include "profile/usersettings.h"
 #include "runtime/errorpolicy.h"
@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+using namespace core::program;
 using namespace shell;
 using testsupport::freshDir;
 using testsupport::readFile;

@@ -9,9 +9,9 @@
 #include "support/timers.h"
 
 #include "ado/connection.h"
-#include "core/database.h"
-#include "core/globals.h"
-#include "core/settings.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
 #include "forms/controls.h"
 #include "profile/inifile.h"
 #include "runtime/datetext.h"
@@ -35,11 +35,11 @@ class StatisticFormTest : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
     {
-        shell::gIniFile = path(QStringLiteral("quma.ini"));
+        core::program::gIniFile = path(QStringLiteral("quma.ini"));
         dbPath = playerDatabase(QStringLiteral("meier.quma"));
         testsupport::fillStatisticsDb(dbPath);
-        shell::gConn1().Open(dbPath);
-        shell::gDb1Name = dbPath;
+        core::program::gConn1().Open(dbPath);
+        core::program::gDb1Name = dbPath;
         ui->setNow(runtime::naiveDateTime(Today, QTime(18, 0)));
     }
     void TearDown() override
@@ -48,10 +48,10 @@ protected:
             frmStatistic().Unload();
         frmStatistic().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::gConn1().Close();
-        shell::gDb1Name.clear();
-        shell::gIniFile.clear();
-        shell::gPlayers[2].OwnerID.clear();
+        core::program::gConn1().Close();
+        core::program::gDb1Name.clear();
+        core::program::gIniFile.clear();
+        core::program::gPlayers[2].OwnerID.clear();
     }
 
     // Loaded, with the requery of the load done.
@@ -106,7 +106,7 @@ TEST_F(StatisticFormTest, AfterLoadingTheFormOffersTheOpponentsOfTheLastFortnigh
     }
     for (QListWidget* list : {f.lstKindOfGame.get(), f.lstKindOfTable.get(), f.lstKindOfgamePlay.get()})
         EXPECT_EQ(list->currentRow(), 0) << list->objectName().toStdString();
-    EXPECT_EQ(shell::gPlayers[1].OwnerID, db::Owner);
+    EXPECT_EQ(core::program::gPlayers[1].OwnerID, db::Owner);
     // The first requery follows the load after 100 ms.
     EXPECT_TRUE(f.timGetData->isActive());
     EXPECT_EQ(f.timGetData->interval(), 100);
@@ -117,13 +117,13 @@ TEST_F(StatisticFormTest, AfterLoadingTheFormOffersTheOpponentsOfTheLastFortnigh
     EXPECT_EQ(f.getDataCount(), 1);
     EXPECT_EQ(persons(), (QStringList{db::Mueller, db::OBrien, db::Zander}));
     EXPECT_TRUE(buttonsEnabled());
-    EXPECT_EQ(shell::gPlayers[2].OwnerID, db::Mueller);
+    EXPECT_EQ(core::program::gPlayers[2].OwnerID, db::Mueller);
     EXPECT_EQ(status(), Help);
     EXPECT_FALSE(f.timGetData->isActive());
     EXPECT_EQ(f.timGetData->interval(), 1000);
-    EXPECT_EQ(
-        profile::IniFile(shell::gIniFile).value(QStringLiteral("Settings"), QStringLiteral("DelayTimeSelectData")),
-        QStringLiteral("1000"));
+    EXPECT_EQ(profile::IniFile(core::program::gIniFile)
+                  .value(QStringLiteral("Settings"), QStringLiteral("DelayTimeSelectData")),
+              QStringLiteral("1000"));
     // The tournament grid lies over the date frame, the navigation bar below it.
     const QRect frame = forms::geometryTwips(f.fraDateInterval);
     const QRect grid = forms::geometryTwips(f.datgTours);
@@ -145,9 +145,9 @@ TEST_F(StatisticFormTest, ChangesInABurstRequeryOnceAfterTheConfiguredDelay)
     EXPECT_FALSE(buttonsEnabled());
     EXPECT_TRUE(f.timGetData->isActive());
     // A move of the persons list while the requery is pending takes no opponent.
-    shell::gPlayers[2].OwnerID = QStringLiteral("unverändert");
+    core::program::gPlayers[2].OwnerID = QStringLiteral("unverändert");
     f.AdodcPersons->Recordset()->MoveLast();
-    EXPECT_EQ(shell::gPlayers[2].OwnerID, QStringLiteral("unverändert"));
+    EXPECT_EQ(core::program::gPlayers[2].OwnerID, QStringLiteral("unverändert"));
     EXPECT_FALSE(buttonsEnabled());
 
     requery();
@@ -160,7 +160,7 @@ TEST_F(StatisticFormTest, ChangesInABurstRequeryOnceAfterTheConfiguredDelay)
         int interval;
     } cases[] = {{"50", 1000}, {"100", 100}, {"2000", 2000}, {"2001", 1000}, {"abc", 1000}};
     for (const Case& c : cases) {
-        profile::IniFile(shell::gIniFile)
+        profile::IniFile(core::program::gIniFile)
             .write(QStringLiteral("Settings"), QStringLiteral("DelayTimeSelectData"), QString::fromLatin1(c.value));
         f.lstKindOfTable->setCurrentRow(1);
         requery();
@@ -231,7 +231,7 @@ TEST_F(StatisticFormTest, TournamentModeOffersTheTournamentsOfTheKindsAndTheirPl
     EXPECT_TRUE(f.mTournamentID.isEmpty());
     EXPECT_TRUE(persons().isEmpty());
     EXPECT_FALSE(buttonsEnabled());
-    EXPECT_TRUE(shell::gPlayers[2].OwnerID.isEmpty());
+    EXPECT_TRUE(core::program::gPlayers[2].OwnerID.isEmpty());
 
     // Another kind of game play returns to date mode, and "&Turnier" stays off while busy ends.
     f.lstKindOfgamePlay->setCurrentRow(0);
@@ -247,13 +247,13 @@ TEST_F(StatisticFormTest, AllOpponentsOnlyChangesTheWidth)
     StatisticForm& f = form();
     const int narrow = f.width();
     f.AdodcPersons->Recordset()->MoveLast();
-    ASSERT_EQ(shell::gPlayers[2].OwnerID, db::Zander);
+    ASSERT_EQ(core::program::gPlayers[2].OwnerID, db::Zander);
     f.chkAllPersons->setChecked(false);
     EXPECT_FALSE(f.timGetData->isActive());
     EXPECT_EQ(f.getDataCount(), 1);
     EXPECT_TRUE(f.datgPersons->isVisibleTo(&f));
     EXPECT_GE(f.width(), narrow + runtime::twipsToPixels(forms::geometryTwips(f.datgPersons).width()));
-    EXPECT_EQ(shell::gPlayers[2].OwnerID, db::Zander);
+    EXPECT_EQ(core::program::gPlayers[2].OwnerID, db::Zander);
     f.chkAllPersons->setChecked(true);
     EXPECT_EQ(f.width(), narrow);
     EXPECT_FALSE(f.datgPersons->isVisibleTo(&f));
@@ -264,22 +264,22 @@ TEST_F(StatisticFormTest, AllOpponentsOnlyChangesTheWidth)
 TEST_F(StatisticFormTest, TheSavedDayCountIsRestoredAsSaved)
 {
     for (const QString& days : {QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("999")}) {
-        shell::saveSetting(shell::user::LastDays, days);
+        core::program::saveSetting(core::program::user::LastDays, days);
         StatisticForm& f = form();
         EXPECT_EQ(f.txtDays->text(), days);
         EXPECT_EQ(f.UpDownDays->Value(), days.toInt());
         EXPECT_EQ(f.dtpFrom->date(), f.dtpUntil->date().addDays(-days.toInt()));
         ASSERT_TRUE(f.Unload());
-        EXPECT_EQ(shell::getSetting(shell::user::LastDays), days);
+        EXPECT_EQ(core::program::getSetting(core::program::user::LastDays), days);
         frmStatistic().release();
     }
 }
 
 TEST_F(StatisticFormTest, StoredSettingsAndWhatClosingWrites)
 {
-    shell::saveSetting(shell::user::lstKindOfGame, QStringLiteral("70"));
-    shell::saveSetting(shell::user::lstKindOfTable, QStringLiteral("1"));
-    shell::saveSetting(shell::user::LastDays, QStringLiteral("30"));
+    core::program::saveSetting(core::program::user::lstKindOfGame, QStringLiteral("70"));
+    core::program::saveSetting(core::program::user::lstKindOfTable, QStringLiteral("1"));
+    core::program::saveSetting(core::program::user::LastDays, QStringLiteral("30"));
     StatisticForm& f = form();
     EXPECT_EQ(f.lstKindOfGame->currentRow(), -1);
     EXPECT_EQ(f.lstKindOfTable->currentRow(), 1);
@@ -287,23 +287,23 @@ TEST_F(StatisticFormTest, StoredSettingsAndWhatClosingWrites)
 
     f.lstKindOfTable->setCurrentRow(0);
     f.txtDays->setText(QStringLiteral("9"));
-    shell::saveSetting(shell::user::XlaDelete, QStringLiteral("/irgendwo/qmua.xla"));
+    core::program::saveSetting(core::program::user::XlaDelete, QStringLiteral("/irgendwo/qmua.xla"));
     ASSERT_TRUE(f.Unload());
-    EXPECT_EQ(shell::getSetting(shell::user::LastDays), QStringLiteral("9"));
-    EXPECT_EQ(shell::getSetting(shell::user::XlaDelete), QString());
+    EXPECT_EQ(core::program::getSetting(core::program::user::LastDays), QStringLiteral("9"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::XlaDelete), QString());
     // The list positions are the players form's to save.
-    EXPECT_EQ(shell::getSetting(shell::user::lstKindOfTable), QStringLiteral("1"));
-    EXPECT_EQ(shell::getSetting(shell::user::lstKindOfGame), QStringLiteral("70"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::lstKindOfTable), QStringLiteral("1"));
+    EXPECT_EQ(core::program::getSetting(core::program::user::lstKindOfGame), QStringLiteral("70"));
 }
 
 namespace {
 
-struct CountingApplication : statistics::ReportApplication {
+struct CountingApplication : core::statistics::ReportApplication {
     explicit CountingApplication(QList<int>* modes) : modes(modes) {}
     QString Version() override { return QStringLiteral("12.0"); }
     void SetVisible(bool) override {}
-    void ShowGame(statistics::ReportRun& run, int& mode) override { modes->append(mode * 1000 + run.mGameID); }
-    void Overview(statistics::ReportRun&) override { modes->append(-2); }
+    void ShowGame(core::statistics::ReportRun& run, int& mode) override { modes->append(mode * 1000 + run.mGameID); }
+    void Overview(core::statistics::ReportRun&) override { modes->append(-2); }
     void Save() override {}
     void HandOver() override {}
     QList<int>* modes;

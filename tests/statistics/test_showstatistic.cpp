@@ -6,7 +6,7 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 
-#include "core/globals.h"
+#include "core/program/globals.h"
 #include "profile/inifile.h"
 #include "statistics/frmstatistic.h"
 #include "ui/scriptedui.h"
@@ -43,15 +43,15 @@ protected:
 
     void SetUp() override
     {
-        shell::gIniFile = homeDir + QStringLiteral("/quma.ini");
+        core::program::gIniFile = homeDir + QStringLiteral("/quma.ini");
         programDated(QDate(2005, 6, 1));
     }
     void TearDown() override
     {
         frmStatistic().release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::gIniFile.clear();
-        shell::gStatisticTemplate.clear();
+        core::program::gIniFile.clear();
+        core::program::gStatisticTemplate.clear();
     }
 
     static void programDated(QDate date)
@@ -65,7 +65,7 @@ protected:
 
     void setTemplate(const QString& value)
     {
-        writeFile(shell::gIniFile, "[Settings]\nStatisticTemplate=" + value.toUtf8() + "\n");
+        writeFile(core::program::gIniFile, "[Settings]\nStatisticTemplate=" + value.toUtf8() + "\n");
     }
 
     static QString s_program;
@@ -85,7 +85,7 @@ TEST_F(Statistics, ShowsTheFormModallyOverItsCaller)
         shown = true;
         EXPECT_EQ(w, &frmStatistic());
         EXPECT_EQ(w->parentWidget(), &owner);
-        EXPECT_EQ(w->windowTitle(), shell::gDb1Name);
+        EXPECT_EQ(w->windowTitle(), core::program::gDb1Name);
         frmStatistic().Unload();
     });
 
@@ -93,7 +93,7 @@ TEST_F(Statistics, ShowsTheFormModallyOverItsCaller)
 
     EXPECT_TRUE(shown);
     EXPECT_TRUE(ui->calls().isEmpty());
-    EXPECT_EQ(shell::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
+    EXPECT_EQ(core::program::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
     // The caller going away later must not take the form with it.
     EXPECT_EQ(frmStatistic().parentWidget(), nullptr);
 }
@@ -141,9 +141,10 @@ TEST_F(Statistics, AMissingSettingIsWrittenWithItsDefault)
 {
     ShowStatistic(&owner);
 
-    EXPECT_EQ(profile::IniFile(shell::gIniFile).value(QStringLiteral("Settings"), QStringLiteral("StatisticTemplate")),
+    EXPECT_EQ(profile::IniFile(core::program::gIniFile)
+                  .value(QStringLiteral("Settings"), QStringLiteral("StatisticTemplate")),
               QStringLiteral("quma.xlt"));
-    EXPECT_EQ(shell::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
+    EXPECT_EQ(core::program::gStatisticTemplate, homeDir + QStringLiteral("/quma.xlt"));
 }
 
 TEST_F(Statistics, TheTemplateIsTheConfiguredFileWhenItExists)
@@ -162,6 +163,6 @@ TEST_F(Statistics, TheTemplateIsTheConfiguredFileWhenItExists)
     for (const auto& c : cases) {
         setTemplate(c[0]);
         ShowStatistic(&owner);
-        EXPECT_EQ(shell::gStatisticTemplate, c[1]) << c[0].toStdString();
+        EXPECT_EQ(core::program::gStatisticTemplate, c[1]) << c[0].toStdString();
     }
 }

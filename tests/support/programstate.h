@@ -2,18 +2,18 @@
 // What the program's start sets before a window opens: its settings file in the state folder
 // and the database version it expects. For tests of windows, which link the program's core.
 
-#include "core/globals.h"
-#include "core/programfolder.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
 #include "support/programfolder.h"
 
 namespace testsupport {
 
 inline void setStartedProgramState(DbVersion version = {})
 {
-    shell::gIniFile = shell::statePath(QStringLiteral("quma.ini"));
-    shell::gDbVerMajor = version.major;
-    shell::gDbVerMinor = version.minor;
-    shell::gDbVerRevision = version.revision;
+    core::program::gIniFile = core::program::statePath(QStringLiteral("quma.ini"));
+    core::program::gDbVerMajor = version.major;
+    core::program::gDbVerMinor = version.minor;
+    core::program::gDbVerRevision = version.revision;
 }
 
 } // namespace testsupport

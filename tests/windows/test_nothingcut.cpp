@@ -9,9 +9,9 @@
 #include "support/timers.h"
 
 #include "ado/connection.h"
-#include "core/currentgame.h"
-#include "core/database.h"
-#include "core/globals.h"
+#include "core/match/currentgame.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
 #include "forms/form.h"
 #include "masterdata/frmassnew.h"
 #include "masterdata/frmdbdata.h"
@@ -216,7 +216,7 @@ protected:
         ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_SITUATION_DB), path(QStringLiteral("quma_ss.mdb"))));
         QFile::setPermissions(path(QStringLiteral("quma_ss.mdb")), QFile::ReadOwner | QFile::WriteOwner);
         ui->setNow(runtime::naiveDateTime(Today, QTime(20, 15)));
-        ASSERT_TRUE(shell::DBConnect(1, file)) << ui->messages().join(QLatin1Char('\n')).toStdString();
+        ASSERT_TRUE(core::program::DBConnect(1, file)) << ui->messages().join(QLatin1Char('\n')).toStdString();
     }
     void TearDown() override
     {
@@ -230,13 +230,13 @@ protected:
         for (forms::Form* form : forms::loadedForms())
             form->release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        shell::CloseDB(1);
-        shell::rsCurrentGame.reset();
-        shell::gCurrentGameFile.clear();
-        shell::gPlayers[1] = {};
-        shell::gPlayers[2] = {};
-        shell::gDb1Name.clear();
-        shell::gIniFile.clear();
+        core::program::CloseDB(1);
+        core::program::rsCurrentGame.reset();
+        core::program::gCurrentGameFile.clear();
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
+        core::program::gDb1Name.clear();
+        core::program::gIniFile.clear();
     }
 
     // Shows the form without waiting for it, as the user sees it after its activation.
@@ -276,23 +276,23 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         EXPECT_FALSE(frmStatistic().datgPersons->horizontalScrollBar()->isVisible());
     };
     const auto match = [&] {
-        if (shell::rsCurrentGame)
+        if (core::program::rsCurrentGame)
             return;
-        shell::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
-        shell::gPlayers[1].FirstName = QStringLiteral("Hans-Jürgen");
-        shell::gPlayers[1].LastName = QStringLiteral("Müller-Lüdenscheidt");
-        shell::gPlayers[2].FirstName = QStringLiteral("Jörg-Günther");
-        shell::gPlayers[2].LastName = QStringLiteral("Überbrück-Wöhrmann");
-        shell::NewCurrentGame();
+        core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
+        core::program::gPlayers[1].FirstName = QStringLiteral("Hans-Jürgen");
+        core::program::gPlayers[1].LastName = QStringLiteral("Müller-Lüdenscheidt");
+        core::program::gPlayers[2].FirstName = QStringLiteral("Jörg-Günther");
+        core::program::gPlayers[2].LastName = QStringLiteral("Überbrück-Wöhrmann");
+        core::match::NewCurrentGame();
         for (int r = 1; r <= 3; ++r) {
-            shell::rsCurrentGame->AddNew();
-            shell::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
-            shell::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1000 + 111 * r);
-            shell::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(999 * r);
-            shell::rsCurrentGame->Update();
+            core::program::rsCurrentGame->AddNew();
+            core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
+            core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1000 + 111 * r);
+            core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(999 * r);
+            core::program::rsCurrentGame->Update();
         }
-        shell::rsCurrentGame->MoveFirst();
-        shell::SaveGameBackup();
+        core::program::rsCurrentGame->MoveFirst();
+        core::match::SaveGameBackup();
     };
     const WindowCase cases[] = {
         {"start screen", []() -> forms::Form& { return shell::frmStart(); }},

@@ -1,0 +1,169 @@
+#include "core/match/currentgame.h"
+
+#include "core/program/globals.h"
+
+#include "ado/connection.h"
+#include "ado/persist.h"
+#include "ado/recordset.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/vberror.h"
+#include "ui/uiservices.h"
+
+using namespace core::program;
+
+namespace core::match {
+
+namespace {
+constexpr int ErrInvalidUseOfNull = 94;
+bool g_restored = false;
+int g_savedAtTable = 1;
+RestoredTurn g_turn;
+
+// The fields the file holds beyond the recordset's own; a backup may lack them.
+const QString Player1Id = QStringLiteral("Player1ID");
+const QString Player2Id = QStringLiteral("Player2ID");
+const QString PlayerAtTable = QStringLiteral("PlayerAtTable");
+constexpr int IdSize = 255;
+
+int indexOf(const QList<ado::FieldDef>& fields, const QString& name)
+{
+    for (int i = 0; i < fields.size(); ++i)
+        if (fields[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+bool isExtra(const QString& name)
+{
+    for (const QString& extra : {Player1Id, Player2Id, PlayerAtTable})
+        if (name.compare(extra, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void writeBackup(ado::Recordset& rs, int atTable)
+{
+    // A point scored but not yet updated belongs to the saved state.
+    if (rs.EditMode() != ado::adEditNone)
+        rs.Update();
+    ado::RecordsetImage image;
+    const int fields = rs.Fields().Count();
+    for (int f = 0; f < fields; ++f) {
+        const ado::Field field = rs.Fields(f);
+        image.fields.append({field.Name(), field.Type(), field.DefinedSize(), field.Attributes()});
+    }
+    image.fields.append({Player1Id, ado::adVarWChar, IdSize, 0});
+    image.fields.append({Player2Id, ado::adVarWChar, IdSize, 0});
+    image.fields.append({PlayerAtTable, ado::adInteger, 0, 0});
+    const QVariant id1 = gPlayers[1].OwnerID;
+    const QVariant id2 = gPlayers[2].OwnerID;
+    const int rows = rs.RecordCount();
+    image.rows.reserve(rows);
+    for (int r = 1; r <= rows; ++r) {
+        QVariantList values;
+        values.reserve(fields + 3);
+        for (int f = 0; f < fields; ++f)
+            values.append(rs.ValueAt(r, f));
+        values.append(id1);
+        values.append(id2);
+        values.append(r == rows ? QVariant(atTable) : QVariant());
+        image.rows.append(std::move(values));
+    }
+    ado::saveImage(image, gCurrentGameFile);
+}
+
+} // namespace
+
+void NewCurrentGame()
+{
+    g_restored = false;
+    g_savedAtTable = 1;
+    g_turn = RestoredTurn();
+    auto rs = std::make_unique<ado::Recordset>();
+    rs->Fields().Append(QStringLiteral("Receptions"), ado::adDouble, 0);
+    rs->Fields().Append(QStringLiteral("Player1"), ado::adDouble, 0);
+    rs->Fields().Append(QStringLiteral("Player2"), ado::adDouble, 0);
+    rs->Fields().Append(QStringLiteral("DateTime1"), ado::adDate, 0);
+    rs->Fields().Append(QStringLiteral("DateTime2"), ado::adDate, 0);
+    rs->Open();
+    rsCurrentGame = std::move(rs);
+}
+
+void SaveGameBackup(int playerAtTable)
+{
+    if (playerAtTable == 1 || playerAtTable == 2)
+        g_savedAtTable = playerAtTable;
+    // Not even debug mode reports a failed backup: the match must go on.
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([] {
+        if (rsCurrentGame && rsCurrentGame->State() == ado::adStateOpen)
+            writeBackup(*rsCurrentGame, g_savedAtTable);
+    });
+}
+
+bool LoadCurrentGame(QDateTime& gameStartTime)
+{
+    try {
+        if (!rsCurrentGame)
+            rsCurrentGame = std::make_unique<ado::Recordset>();
+        rsCurrentGame->Close();
+        const ado::RecordsetImage image = ado::loadImage(gCurrentGameFile);
+        auto rs = std::make_unique<ado::Recordset>();
+        QList<int> kept;
+        for (int f = 0; f < image.fields.size(); ++f) {
+            const ado::FieldDef& def = image.fields[f];
+            if (isExtra(def.name))
+                continue;
+            kept.append(f);
+            rs->Fields().Append(def.name, def.type, def.definedSize, def.attributes);
+        }
+        rs->Open(QString(), nullptr, ado::adOpenDynamic, ado::adLockOptimistic);
+        for (const QVariantList& row : image.rows) {
+            rs->AddNew();
+            for (int i = 0; i < kept.size(); ++i)
+                rs->Fields(i).SetValue(row.at(kept[i]));
+        }
+        rs->Update();
+
+        rs->MoveFirst();
+        const QVariant start = rs->Fields(QStringLiteral("DateTime1")).Value();
+        if (start.isNull())
+            runtime::raise(ErrInvalidUseOfNull);
+        rs->MoveLast();
+
+        RestoredTurn turn;
+        const QVariantList& last = image.rows.last();
+        const int atTable = indexOf(image.fields, PlayerAtTable);
+        const int atTableValue = atTable < 0 ? 0 : last.at(atTable).toInt();
+        if (atTableValue == 1 || atTableValue == 2)
+            turn.playerAtTable = atTableValue;
+        else
+            // Player 1's press has set DateTime2: player 2 is at the table.
+            turn.playerAtTable = rs->Fields(QStringLiteral("DateTime2")).Value().isNull() ? 1 : 2;
+        const int id1 = indexOf(image.fields, Player1Id);
+        const int id2 = indexOf(image.fields, Player2Id);
+        if (id1 >= 0 && id2 >= 0) {
+            turn.player1Id = last.at(id1).toString();
+            turn.player2Id = last.at(id2).toString();
+        }
+
+        rsCurrentGame = std::move(rs);
+        gameStartTime = start.toDateTime();
+        g_restored = true;
+        g_turn = turn;
+        g_savedAtTable = turn.playerAtTable;
+        return true;
+    } catch (const runtime::VbError& e) {
+        // A half-restored match must not reach the scoreboard.
+        if (rsCurrentGame)
+            rsCurrentGame->Close();
+        forms::ui().msgBox(runtime::errorText(e), forms::vbCritical);
+        return false;
+    }
+}
+
+bool CurrentGameRestored() { return g_restored; }
+
+const RestoredTurn& CurrentGameTurn() { return g_turn; }
+
+} // namespace core::match

@@ -1,0 +1,52 @@
+#pragma once
+// The running match: the recordset rsCurrentGame (globals.h) with one row per inning, and
+// its backup file gCurrentGameFile, written after every inning-ending press so that an
+// interrupted match can be restored at the exact turn.
+//
+// The rows: Receptions (inning number), Player1 and Player2 (points), DateTime1 (player
+// 1's turn began) and DateTime2 (player 2's turn began; Null in a live row until player 1
+// ends his turn). The last row is the running inning. The file is the database layer's
+// saved-recordset format (ado/persist.h): written whole or not at all, so a crash while
+// saving leaves the previous backup, and a torn or foreign file is refused on reading.
+// Saving does not move the cursor.
+//
+// Beside the five fields the file holds three more that the recordset never shows:
+// Player1ID and Player2ID (the two owners, in every row) and PlayerAtTable (in the last
+// row). Backups written before they existed have none of them; such a match is restored
+// with player 1 at the table when the last row's DateTime2 is Null, else player 2, and
+// with no players known.
+
+#include <QDateTime>
+#include <QString>
+
+namespace core::match {
+
+// Replaces rsCurrentGame with a new, empty, open recordset of the five fields.
+void NewCurrentGame();
+
+// Saves an open rsCurrentGame to gCurrentGameFile, with the owners of gPlayers and the
+// player at the table (1 or 2; 0 keeps the one given to the last save, else 1). Never
+// reports an error: a failed save leaves the old file, and the running match goes on
+// unchanged.
+void SaveGameBackup(int playerAtTable = 0);
+
+// Reopens rsCurrentGame from gCurrentGameFile, sets gameStartTime to the first row's
+// DateTime1 and leaves the cursor on the last row. On any error it shows
+// "<number>: <description>" with the critical icon and returns false; gameStartTime is
+// then unchanged and rsCurrentGame closed.
+bool LoadCurrentGame(QDateTime& gameStartTime);
+
+// Whether rsCurrentGame was restored from the backup by the last of NewCurrentGame and
+// LoadCurrentGame (a restored match may already be stored in a database).
+bool CurrentGameRestored();
+
+// What the restored backup says beside its innings (NewCurrentGame: player 1 at the
+// table, no players).
+struct RestoredTurn {
+    int playerAtTable = 1;
+    QString player1Id; // empty: a backup that does not name its players
+    QString player2Id;
+};
+const RestoredTurn& CurrentGameTurn();
+
+} // namespace core::match

@@ -1,0 +1,77 @@
+#pragma once
+// The rules of the players form that need no window: which of its buttons and menus are
+// usable, whether two chosen files are one database, the pre-game ratings, and the
+// tournament list's selection.
+
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <optional>
+
+namespace core::match {
+
+// ---- control states ---------------------------------------------------------------
+
+// What the enabling rules look at. A list position of -1 means nothing is chosen.
+struct ControlInputs {
+    bool slot1Open = false;
+    bool slot2Open = false;
+    int kindOfGame = -1; // list positions; the kind's ID is position + 1
+    int kindOfTable = -1;
+    int kindOfGamePlay = -1;
+    bool virtualMatch = false;   // mnuVirtualGame checked
+    bool backupExists = false;   // the running-match backup file
+    bool tournamentRows = false; // the tournament list offers at least one tournament
+};
+
+struct ControlStates {
+    bool statistic = false;         // cmdStatistic
+    bool start = false;             // cmdStart
+    bool exchange = false;          // cmdExchangePlayers
+    bool restore = false;           // mnuRestoreGame
+    bool tournamentVisible = false; // fraTournament
+};
+
+// The kind of game play whose matches belong to a tournament.
+inline constexpr int TournamentPlayId = 2;
+
+// Start needs both databases, all three kinds and, for tournament play, a tournament on
+// offer. The restore menu follows start, except in virtual mode, where it is never
+// usable; without a backup file it is never usable either.
+ControlStates controlStates(const ControlInputs& in);
+
+// ---- the two databases -------------------------------------------------------------
+
+// Whether two paths name one file: their canonical paths compared (absolute paths for
+// files that do not exist), so that another spelling of the same file is caught and
+// names differing only in letter case, which are different files here, are not; and
+// two existing files with the same device and inode (hard links).
+// An empty path is no file and never the same as another.
+bool sameDatabaseFile(const QString& path1, const QString& path2);
+
+// "First Last", as the players form labels an owner.
+QString ownerCaption(const QString& firstName, const QString& lastName);
+
+// ---- pre-game ratings --------------------------------------------------------------
+
+// The rating columns each player fills in before a match, in list order.
+QStringList preGameAttributes();
+
+// The value a rating entry stands for: its numeric value ("2abc" is 2, "3.0" is 3) when
+// that is exactly 1, 2, 3, 4 or 5; nothing for any other entry ("", "0", "6", "x").
+std::optional<int> ratingValue(QStringView entry);
+
+// ---- tournaments ----------------------------------------------------------------------
+
+// The tournaments of the tournament list: every tournament with its class name, by start
+// time. No values in it: the list's Filter (tournamentFilter) picks the kinds.
+QString tournamentQuery();
+
+// The filter of the tournament list for the chosen kinds (IDs, list position + 1).
+QString tournamentFilter(int tableId, int kindOfGameId);
+
+// A Find criterion that matches this TournamentID literally (no wildcards, quotes
+// doubled).
+QString tournamentCriterion(const QString& tournamentId);
+
+} // namespace core::match

@@ -1,0 +1,341 @@
+#include "core/program/database.h"
+
+#include "ado/connection.h"
+#include "ado/recordset.h"
+#include "core/program/globals.h"
+#include "core/program/programfolder.h"
+#include "core/program/settings.h"
+#include "runtime/errorpolicy.h"
+#include "runtime/vberror.h"
+#include "ui/uiservices.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <tuple>
+
+namespace core::program {
+
+namespace {
+
+constexpr int ErrWrongVersion = 1000;
+constexpr int LowestRevision = 2;
+
+const QString Provider = QStringLiteral("Microsoft.Jet.OLEDB.4.0");
+const QString PasswordProperty = QStringLiteral("Jet OLEDB:Database Password");
+const QString NotOpened = QStringLiteral("Datenbank wurde nicht geöffnet!");
+
+std::unique_ptr<ado::Connection>& mainConnection()
+{
+    static std::unique_ptr<ado::Connection> connection;
+    return connection;
+}
+
+std::unique_ptr<ado::Connection>& slot1Connection()
+{
+    static std::unique_ptr<ado::Connection> connection;
+    return connection;
+}
+
+std::unique_ptr<ado::Connection>& slot2Connection()
+{
+    static std::unique_ptr<ado::Connection> connection;
+    return connection;
+}
+
+ado::Connection& existing(std::unique_ptr<ado::Connection>& holder)
+{
+    if (!holder)
+        holder = std::make_unique<ado::Connection>();
+    return *holder;
+}
+
+// A new connection object in place of the old one, which is closed with everything
+// opened on it.
+ado::Connection& renewed(std::unique_ptr<ado::Connection>& holder)
+{
+    holder = std::make_unique<ado::Connection>();
+    return *holder;
+}
+
+// The setting's value; its default when the settings cannot be read, since the files
+// carry no password and an open must not fail over it.
+QString databasePassword()
+{
+    QString password = QString::fromLatin1(ini::Password.def);
+    runtime::Steps steps;
+    steps([&] { password = iniValue(ini::Password); });
+    return password;
+}
+
+// A connection-string value, quoted where the bare text would be read differently.
+QString connectionStringValue(const QString& value)
+{
+    const bool plain =
+        !value.contains(u';') && !value.startsWith(u'"') && !value.startsWith(u'\'') && value == value.trimmed();
+    if (plain)
+        return value;
+    QString quoted = value;
+    quoted.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + quoted + u'"';
+}
+
+void openDatabase(ado::Connection& connection, const QString& path, ado::ConnectMode mode)
+{
+    connection.SetProvider(Provider);
+    connection.SetCursorLocation(ado::adUseClient);
+    connection.SetMode(mode);
+    connection.Properties(PasswordProperty).SetValue(databasePassword());
+    connection.Open(path, QString(), QString());
+}
+
+// Opens are synchronous, so a connection is never "connecting" and this returns at once.
+void waitWhileConnecting(const ado::Connection& connection)
+{
+    const QDeadlineTimer deadline(std::chrono::seconds(std::max(gDBTimeOut, 0)));
+    while (connection.State() == ado::adStateConnecting && !deadline.hasExpired()) {
+    }
+}
+
+// Versions compare in order: major, then minor, then revision; newer files are accepted.
+bool versionRefused(int slot, qint64 major, qint64 minor, qint64 revision)
+{
+    const auto file = std::make_tuple(major, minor);
+    const auto master = std::make_tuple(qint64(gDbVerMajor), qint64(gDbVerMinor));
+    if (slot == 1)
+        return file < master || revision < LowestRevision;
+    return std::tuple_cat(file, std::make_tuple(revision))
+           < std::tuple_cat(master, std::make_tuple(qint64(gDbVerRevision)));
+}
+
+void checkVersion(int slot, ado::Connection& connection, ado::Recordset& dbInfo)
+{
+    dbInfo.Open(QStringLiteral("t_dbinfo"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+    const qint64 major = dbInfo.Fields(QStringLiteral("dbver_major")).Value().toLongLong();
+    const qint64 minor = dbInfo.Fields(QStringLiteral("dbver_minor")).Value().toLongLong();
+    const qint64 revision = dbInfo.Fields(QStringLiteral("dbver_revision")).Value().toLongLong();
+    if (versionRefused(slot, major, minor, revision))
+        runtime::raise(ErrWrongVersion, QStringLiteral("Falsche Datenbankversion!"));
+    dbInfo.Close();
+}
+
+// The gPlayers entry of a connection: the slot whose connection string it has, 0 for none.
+int playerEntry(const ado::Connection& connection)
+{
+    const QString text = connection.ConnectionString();
+    if (text == gConn1().ConnectionString())
+        return 1;
+    if (text == gConn2().ConnectionString())
+        return 2;
+    return 0;
+}
+
+struct LookupTable {
+    const char* table;
+    const char* nameColumn;
+};
+
+constexpr LookupTable LookupTables[] = {
+    {"T_TournamentClasses", "ClassName"},
+    {"T_KindOfGamePlay", "KindOfGamePlay"},
+    {"T_KindOfTables", "KindOfTable"},
+    {"T_KindsOfGames", "KindOfGame"},
+};
+
+// Rows are matched by position only: the first n master rows stand for the player
+// table's n rows, and master rows beyond them are appended with their name.
+void appendMissingRows(ado::Connection& player, const LookupTable& lookup)
+{
+    const QString table = QString::fromLatin1(lookup.table);
+    const QString nameColumn = QString::fromLatin1(lookup.nameColumn);
+    ado::Recordset master;
+    ado::Recordset target;
+    master.Open(table, &gConnMain(), ado::adOpenKeyset, ado::adLockReadOnly, ado::adCmdTable);
+    target.Open(table, &player, ado::adOpenDynamic, ado::adLockOptimistic, ado::adCmdTable);
+    master.MoveFirst();
+    target.MoveFirst();
+    while (!master.IsEOF()) {
+        if (master.AbsolutePosition() <= target.AbsolutePosition()) {
+            target.MoveNext();
+        } else {
+            target.AddNew();
+            target.Fields(nameColumn).SetValue(master.Fields(nameColumn).Value());
+            target.Update();
+        }
+        master.MoveNext();
+    }
+    master.Close();
+    target.Close();
+}
+
+// Indexes that databases made from an older master lack. A database that cannot be
+// written goes on without them: they only make the reports faster.
+void addMissingIndexes(ado::Connection& player)
+{
+    if (player.State() != ado::adStateOpen || player.IsReadOnly())
+        return;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
+        // The overview reads the totals and high runs of each game and player from it alone.
+        player.Execute(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_T_GamePlay_GameID_PlayerID_Points "
+                                      "ON T_GamePlay (GameID, PlayerID, Points)"));
+    });
+}
+
+} // namespace
+
+ado::Connection& gConnMain() { return existing(mainConnection()); }
+ado::Connection& gConn1() { return existing(slot1Connection()); }
+ado::Connection& gConn2() { return existing(slot2Connection()); }
+
+QString connectionStringFor(const QString& path)
+{
+    return QStringLiteral("Provider=") + Provider + QStringLiteral(";Data Source=") + connectionStringValue(path) + u';'
+           + PasswordProperty + u'=' + connectionStringValue(databasePassword());
+}
+
+bool OpenMainDB()
+{
+    ado::Connection& connection = renewed(mainConnection());
+    // Read-only: the master is a shipped file and is never written.
+    openDatabase(connection, resourcePath(QStringLiteral("quma.mdb")), ado::adModeRead);
+    waitWhileConnecting(connection);
+    return connection.State() == ado::adStateOpen;
+}
+
+bool DBConnect(int slot, const QString& path)
+{
+    if (path.isEmpty() || (slot != 1 && slot != 2))
+        return false;
+
+    ado::Recordset dbInfo;
+    try {
+        CloseDB(slot);
+        ado::Connection& connection = slot == 1 ? gConn1() : renewed(slot2Connection());
+        openDatabase(connection, path, ado::adModeReadWrite);
+        waitWhileConnecting(connection);
+        const bool connected = connection.State() != ado::adStateClosed;
+        if (connected)
+            checkVersion(slot, connection, dbInfo);
+        if (slot == 1) {
+            if (connected) {
+                // The path as chosen: file names are case-sensitive here.
+                gDb1Name = path;
+                saveSetting(user::Db1Name, path);
+                setIniValue(ini::LastUsed, path);
+            } else {
+                gDb1Name.clear();
+            }
+        }
+        return connected;
+    } catch (const runtime::VbError& e) {
+        forms::ui().msgBox(runtime::errorText(e) + QStringLiteral("\r\n") + NotOpened, forms::vbExclamation);
+        runtime::Steps steps;
+        steps([&] { CloseDB(slot); });
+        steps([&] { dbInfo.Close(); });
+        return false;
+    }
+}
+
+bool CloseDB(int slot)
+{
+    try {
+        const bool open1 = gConn1().State() == ado::adStateOpen;
+        const bool open2 = gConn2().State() == ado::adStateOpen;
+        if (slot == 1 && open1)
+            gConn1().Close();
+        else if (slot == 2 && open2)
+            gConn2().Close();
+        return true;
+    } catch (const runtime::VbError& e) {
+        forms::ui().msgBox(runtime::errorText(e), forms::vbExclamation);
+        return false;
+    }
+}
+
+QString ChooseDBFile(QWidget* parent, int slot)
+{
+    Q_UNUSED(slot)
+    try {
+        gDb1Name = getSetting(user::Db1Name);
+        const qsizetype slash = gDb1Name.lastIndexOf(u'/');
+        const QString folder = slash < 0 ? QString() : (slash == 0 ? QStringLiteral("/") : gDb1Name.left(slash));
+        QString initialDir = stateDir();
+        QString initialName;
+        if (!folder.isEmpty() && QFileInfo(folder).isDir()) {
+            initialDir = folder;
+            // The whole name: the dialog accepts only a file that exists.
+            const QFileInfo last(gDb1Name);
+            if (last.isFile())
+                initialName = last.fileName();
+        }
+        return forms::ui().openFile(parent, QStringLiteral("Bitte Datenbank auswählen:"),
+                                    QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), initialDir, initialName);
+    } catch (const runtime::VbError&) {
+        return QString();
+    }
+}
+
+bool GetDBOwner(ado::Connection& connection)
+{
+    runtime::Steps steps;
+    bool result = false;
+    int entry = 0;
+    bool ownerRead = false;
+    ado::Recordset rs;
+
+    steps([&] {
+        rs.Open(QStringLiteral("T_dbInfo"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+        rs.MoveFirst();
+        entry = playerEntry(connection);
+        gPlayers[entry].OwnerID = rs.Fields(QStringLiteral("dbOwnerID")).Value().toString();
+        ownerRead = true;
+    });
+    steps([&] { rs.Close(); });
+    // Without the owner's key there is nobody to look for: the previous player's names
+    // must not pass for this database's owner.
+    if (!ownerRead)
+        return false;
+
+    steps([&] {
+        rs.Open(QStringLiteral("T_persons"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+        if (rs.RecordCount() == 0) {
+            result = true; // nobody to find: the names stay as they are
+            return;
+        }
+        rs.MoveFirst();
+        // Compared literally apart from the wildcards: a quote in a name is doubled.
+        QString key = gPlayers[entry].OwnerID;
+        key.replace(u'\'', QStringLiteral("''"));
+        rs.Find(QStringLiteral("PersonalID LIKE '") + key + u'\'');
+        if (rs.IsEOF()) {
+            forms::ui().msgBox(QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"), forms::vbCritical);
+            return;
+        }
+        gPlayers[entry].FirstName = rs.Fields(QStringLiteral("FirstName")).Value().toString();
+        gPlayers[entry].LastName = rs.Fields(QStringLiteral("LastName")).Value().toString();
+        result = true;
+    });
+    steps([&] { rs.Close(); });
+    return result;
+}
+
+void UpdateLookupTables(ado::Connection& connection)
+{
+    addMissingIndexes(connection);
+    runtime::Steps steps;
+    bool masterOpen = false;
+    steps([&] { masterOpen = OpenMainDB(); });
+    if (steps.stopped())
+        return;
+    if (!masterOpen) {
+        forms::ui().msgBox(QStringLiteral("Update Datenbank nicht erfolgreich!"), forms::vbExclamation);
+        return;
+    }
+    for (const LookupTable& lookup : LookupTables)
+        steps([&] { appendMissingRows(connection, lookup); });
+    gConnMain().Close();
+}
+
+} // namespace core::program

@@ -1,0 +1,50 @@
+#pragma once
+// The program's database connections: the master (opened only to be read) and the two
+// player-database slots, slot 1 (player 1, the beginner) and slot 2. Opening checks the
+// version against the master's; the owner of a database is read into gPlayers; missing
+// lookup rows are appended from the master.
+
+#include <QString>
+
+class QWidget;
+
+namespace ado {
+class Connection;
+}
+
+namespace core::program {
+
+// The connections, created on first use and never null. A slot that "holds nothing" is
+// a closed connection.
+ado::Connection& gConnMain();
+ado::Connection& gConn1();
+ado::Connection& gConn2();
+
+// The connection string the old program built for a database file: provider, path and
+// the database password setting. Passed between forms; never logged or shown.
+QString connectionStringFor(const QString& path);
+
+// Opens the master database (read-only) in gConnMain. True when it is open; an error
+// while opening is raised to the caller.
+bool OpenMainDB();
+
+// Closes the slot, opens path in it and checks its version. Slot 1 records the path in
+// gDb1Name, the per-user setting database/db1name and quma.ini [database] LastUsed.
+// Failures are shown ("<n>: <description>" + "Datenbank wurde nicht geöffnet!") and give
+// False with the slot closed. An empty path or a slot other than 1 or 2 gives False.
+bool DBConnect(int slot, const QString& path);
+
+// Closes the connection of the slot if it is open. False after a reported error.
+bool CloseDB(int slot);
+
+// Lets the user choose a player database ("" when cancelled), starting at the last one.
+QString ChooseDBFile(QWidget* parent, int slot);
+
+// Reads the owner of the database on connection into gPlayers (entry 1 or 2 by the
+// connection's string). False when the owner is not among its persons.
+bool GetDBOwner(ado::Connection& connection);
+
+// Appends to the player database the lookup rows the master has beyond its own.
+void UpdateLookupTables(ado::Connection& connection);
+
+} // namespace core::program
