@@ -74,15 +74,9 @@ int main(int argc, char** argv)
         ->UseRealTime()
         ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("durableReplace",
-                                 [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         if (!benchsupport::durableReplace(dir, temp, target, bytes)) {
-                                             state.SkipWithError("cannot replace the file");
-                                             return;
-                                         }
-                                     }
-                                 })
+    benchmark::RegisterBenchmark(
+        "durableReplace",
+        [&](benchmark::State& state) { benchsupport::timeDurableReplace(state, dir, temp, target, bytes); })
         ->UseRealTime()
         ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMicrosecond);

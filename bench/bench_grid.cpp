@@ -12,12 +12,8 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 
-#include <QApplication>
-#include <QFile>
-#include <QLocale>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -50,7 +46,7 @@ void fill(const QString& path)
 
 void walkRecordset(ado::Connection& connection, benchmark::State& state)
 {
-    for (auto _ : state) {
+    benchsupport::timePasses(state, kRows, [&] {
         ado::Recordset rs;
         rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenKeyset, ado::adLockReadOnly, ado::adCmdTable);
         const int fields = rs.Fields().Count();
@@ -62,14 +58,13 @@ void walkRecordset(ado::Connection& connection, benchmark::State& state)
         }
         if (sum != qint64(kRows) * fields) // DateTime and every other field are set in every row
             state.SkipWithError("the walk missed values");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+        return sum;
+    });
 }
 
 void walkGrid(forms::DataControl& control, forms::DataGrid& grid, benchmark::State& state)
 {
-    for (auto _ : state) {
+    benchsupport::timePasses(state, kRows, [&] {
         control.Refresh();
         const QAbstractItemModel* model = grid.model();
         const int rows = model->rowCount();
@@ -83,32 +78,21 @@ void walkGrid(forms::DataControl& control, forms::DataGrid& grid, benchmark::Sta
                 sum += model->data(model->index(r, c), Qt::DisplayRole).toString().size();
         if (rows != kRows)
             state.SkipWithError("the grid does not show every row");
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kRows);
+        return sum;
+    });
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    benchsupport::WidgetApplication app(argv[0]);
     if (!benchsupport::initialize(&argc, argv))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-grid"));
     if (!folder)
         return 1;
-    const QString path = folder->path() + QStringLiteral("/grid.quma");
-    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
-        return 1;
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = benchsupport::copyMaster(folder->path(), QStringLiteral("grid.quma"));
     fill(path);
 
     ado::Connection connection;

@@ -67,13 +67,8 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("durableReplace",
                                  [&](benchmark::State& state) {
-                                     for (auto _ : state) {
-                                         if (!benchsupport::durableReplace(dirPath, tempPath, plainPath, bytes)) {
-                                             state.SkipWithError("cannot replace the file");
-                                             return;
-                                         }
-                                     }
-                                     state.SetBytesProcessed(state.iterations() * bytes.size());
+                                     if (benchsupport::timeDurableReplace(state, dirPath, tempPath, plainPath, bytes))
+                                         state.SetBytesProcessed(state.iterations() * bytes.size());
                                  })
         ->UseRealTime()
         ->Unit(benchmark::kMicrosecond);

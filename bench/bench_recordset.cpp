@@ -17,12 +17,9 @@
 #include "runtime/datetext.h"
 
 #include <QDateTime>
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
 #include <sqlite3.h>
 #include <string>
 #include <vector>
@@ -31,6 +28,7 @@ namespace {
 
 using benchsupport::bindText;
 using benchsupport::check;
+using benchsupport::copyMaster;
 using benchsupport::openPlain;
 using benchsupport::prepare;
 
@@ -52,15 +50,17 @@ void timeText(char (&out)[20], int seconds, int day = 67)
                   s);
 }
 
-QString copyMaster(const QString& dir, const QString& name)
+// Inning row `k` of a game (the two players taking turns) through the prepared T_GamePlay
+// INSERT.
+void insertInning(sqlite3* db, sqlite3_stmt* play, sqlite3_int64 gameId, int k, const char* when)
 {
-    const QString path = dir + QLatin1Char('/') + name;
-    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
-        std::exit(1);
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    return path;
+    sqlite3_bind_int64(play, 1, gameId);
+    bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
+    sqlite3_bind_int(play, 3, k / 2 + 1);
+    sqlite3_bind_int(play, 4, (k * 7) % 11);
+    bindText(play, 5, when);
+    check(db, sqlite3_step(play), SQLITE_DONE);
+    sqlite3_reset(play);
 }
 
 // The two players, and games with 120 inning rows each up to `rows` rows of T_GamePlay.
@@ -91,13 +91,7 @@ void fill(const QString& path, int rows)
         for (int k = 0; k < 2 * kInnings && n < rows; ++k, ++n) {
             // A match a day, its innings some 40 seconds apart.
             timeText(when, k * 40 + match % 7, match % 365 + 1);
-            sqlite3_bind_int64(play, 1, id);
-            bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
-            sqlite3_bind_int(play, 3, k / 2 + 1);
-            sqlite3_bind_int(play, 4, (k * 7) % 11);
-            bindText(play, 5, when);
-            check(db, sqlite3_step(play), SQLITE_DONE);
-            sqlite3_reset(play);
+            insertInning(db, play, id, k, when);
         }
     }
     sqlite3_finalize(game);
@@ -108,64 +102,73 @@ void fill(const QString& path, int rows)
 
 // ---- walking ----
 
+// The recordset opened on T_GamePlay and walked, `readRow` reading the five fields of each row.
+template <typename ReadRow> void walkLayer(ado::Connection& connection, benchmark::State& state, ReadRow readRow)
+{
+    benchsupport::timePasses(state, kWalkRows, [&] {
+        ado::Recordset rs;
+        rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+        qint64 sum = 0;
+        while (!rs.IsEOF()) {
+            sum += readRow(rs);
+            rs.MoveNext();
+        }
+        return sum;
+    });
+}
+
 void walkLayerByName(ado::Connection& connection, benchmark::State& state)
 {
     const QString gameId = QStringLiteral("GameID"), playerId = QStringLiteral("PlayerID"),
                   reception = QStringLiteral("Reception"), points = QStringLiteral("Points"),
                   dateTime = QStringLiteral("DateTime");
-    for (auto _ : state) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
-        qint64 sum = 0;
-        while (!rs.IsEOF()) {
-            sum += rs.Fields(gameId).Value().toInt();
-            sum += rs.Fields(playerId).Value().toString().size();
-            sum += rs.Fields(reception).Value().toInt();
-            sum += rs.Fields(points).Value().toInt();
-            sum += rs.Fields(dateTime).Value().toDateTime().time().second();
-            rs.MoveNext();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+    walkLayer(connection, state, [&](ado::Recordset& rs) {
+        qint64 sum = rs.Fields(gameId).Value().toInt();
+        sum += rs.Fields(playerId).Value().toString().size();
+        sum += rs.Fields(reception).Value().toInt();
+        sum += rs.Fields(points).Value().toInt();
+        sum += rs.Fields(dateTime).Value().toDateTime().time().second();
+        return sum;
+    });
 }
 
 void walkLayerByIndex(ado::Connection& connection, benchmark::State& state)
 {
-    for (auto _ : state) {
-        ado::Recordset rs;
-        rs.Open(QStringLiteral("T_GamePlay"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+    walkLayer(connection, state, [](ado::Recordset& rs) {
+        qint64 sum = rs.Fields(0).Value().toInt();
+        sum += rs.Fields(1).Value().toString().size();
+        sum += rs.Fields(2).Value().toInt();
+        sum += rs.Fields(3).Value().toInt();
+        sum += rs.Fields(4).Value().toDateTime().time().second();
+        return sum;
+    });
+}
+
+// The step loop over the five columns of T_GamePlay, `readRow` reading each row while the
+// statement is open.
+template <typename ReadRow> void walkSteps(sqlite3* db, benchmark::State& state, ReadRow readRow)
+{
+    benchsupport::timePasses(state, kWalkRows, [&] {
+        sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
         qint64 sum = 0;
-        while (!rs.IsEOF()) {
-            sum += rs.Fields(0).Value().toInt();
-            sum += rs.Fields(1).Value().toString().size();
-            sum += rs.Fields(2).Value().toInt();
-            sum += rs.Fields(3).Value().toInt();
-            sum += rs.Fields(4).Value().toDateTime().time().second();
-            rs.MoveNext();
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            sum += readRow(stmt);
+        sqlite3_finalize(stmt);
+        return sum;
+    });
 }
 
 // The bare step loop: the five columns read while the statement is open, nothing kept.
 void walkPlain(sqlite3* db, benchmark::State& state)
 {
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            sum += sqlite3_column_int64(stmt, 0);
-            sum += sqlite3_column_bytes(stmt, 1) + (sqlite3_column_text(stmt, 1) ? 1 : 0);
-            sum += sqlite3_column_int(stmt, 2);
-            sum += sqlite3_column_int(stmt, 3);
-            sum += sqlite3_column_bytes(stmt, 4) + (sqlite3_column_text(stmt, 4) ? 1 : 0);
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+    walkSteps(db, state, [](sqlite3_stmt* stmt) {
+        qint64 sum = sqlite3_column_int64(stmt, 0);
+        sum += sqlite3_column_bytes(stmt, 1) + (sqlite3_column_text(stmt, 1) ? 1 : 0);
+        sum += sqlite3_column_int(stmt, 2);
+        sum += sqlite3_column_int(stmt, 3);
+        sum += sqlite3_column_bytes(stmt, 4) + (sqlite3_column_text(stmt, 4) ? 1 : 0);
+        return sum;
+    });
 }
 
 // What a recordset has to do, in plain C++: every row copied out of the statement (which
@@ -184,7 +187,7 @@ void walkPlainClientSide(sqlite3* db, benchmark::State& state)
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt, i));
         return p ? std::string(p, size_t(sqlite3_column_bytes(stmt, i))) : std::string();
     };
-    for (auto _ : state) {
+    benchsupport::timePasses(state, kWalkRows, [&] {
         std::vector<Row> rows;
         sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
         while (sqlite3_step(stmt) == SQLITE_ROW)
@@ -194,32 +197,25 @@ void walkPlainClientSide(sqlite3* db, benchmark::State& state)
         qint64 sum = 0;
         for (const Row& row : rows)
             sum += row.gameId + qint64(row.playerId.size()) + row.reception + row.points + qint64(row.dateTime.size());
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+        return sum;
+    });
 }
 
 // The bare loop again, turning each value into what the layer hands out (a whole number,
 // a QString, a QDateTime) and dropping it: what the value types cost by themselves.
 void walkPlainQtValues(sqlite3* db, benchmark::State& state)
 {
-    for (auto _ : state) {
-        sqlite3_stmt* stmt = prepare(db, "SELECT GameID, PlayerID, Reception, Points, DateTime FROM T_GamePlay");
-        qint64 sum = 0;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            sum += QVariant(sqlite3_column_int(stmt, 0)).toInt();
-            const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
-            sum += QVariant(QString::fromUtf8(id, sqlite3_column_bytes(stmt, 1))).toString().size();
-            sum += QVariant(sqlite3_column_int(stmt, 2)).toInt();
-            sum += QVariant(sqlite3_column_int(stmt, 3)).toInt();
-            const auto* when = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
-            const QDateTime dateTime = ado::parseStoredDateTime(when, sqlite3_column_bytes(stmt, 4));
-            sum += QVariant(dateTime).toDateTime().time().second();
-        }
-        sqlite3_finalize(stmt);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * kWalkRows);
+    walkSteps(db, state, [](sqlite3_stmt* stmt) {
+        qint64 sum = QVariant(sqlite3_column_int(stmt, 0)).toInt();
+        const auto* id = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 1));
+        sum += QVariant(QString::fromUtf8(id, sqlite3_column_bytes(stmt, 1))).toString().size();
+        sum += QVariant(sqlite3_column_int(stmt, 2)).toInt();
+        sum += QVariant(sqlite3_column_int(stmt, 3)).toInt();
+        const auto* when = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 4));
+        const QDateTime dateTime = ado::parseStoredDateTime(when, sqlite3_column_bytes(stmt, 4));
+        sum += QVariant(dateTime).toDateTime().time().second();
+        return sum;
+    });
 }
 
 // ---- storing a match ----
@@ -315,13 +311,7 @@ void storePlain(sqlite3* db, benchmark::State& state)
 
         for (int k = 0; k < 2 * kInnings; ++k) {
             timeText(when, k * 40);
-            sqlite3_bind_int64(play, 1, gameId);
-            bindText(play, 2, k % 2 ? kPlayer2 : kPlayer1);
-            sqlite3_bind_int(play, 3, k / 2 + 1);
-            sqlite3_bind_int(play, 4, (k * 7) % 11);
-            bindText(play, 5, when);
-            check(db, sqlite3_step(play), SQLITE_DONE);
-            sqlite3_reset(play);
+            insertInning(db, play, gameId, k, when);
         }
         check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr));
     }
@@ -354,21 +344,14 @@ int main(int argc, char** argv)
     storeConnection.Open(layerPath);
     sqlite3* storeDb = openPlain(plainPath);
 
-    benchmark::RegisterBenchmark("walkLayerByName", [&](benchmark::State& s) {
-        walkLayerByName(walkConnection, s);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkLayerByIndex", [&](benchmark::State& s) {
-        walkLayerByIndex(walkConnection, s);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlain", [&](benchmark::State& s) {
-        walkPlain(walkDb, s);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlainClientSide", [&](benchmark::State& s) {
-        walkPlainClientSide(walkDb, s);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkPlainQtValues", [&](benchmark::State& s) {
-        walkPlainQtValues(walkDb, s);
-    })->Unit(benchmark::kMillisecond);
+    const auto walk = [](const char* name, auto run) {
+        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
+    };
+    walk("walkLayerByName", [&](benchmark::State& s) { walkLayerByName(walkConnection, s); });
+    walk("walkLayerByIndex", [&](benchmark::State& s) { walkLayerByIndex(walkConnection, s); });
+    walk("walkPlain", [&](benchmark::State& s) { walkPlain(walkDb, s); });
+    walk("walkPlainClientSide", [&](benchmark::State& s) { walkPlainClientSide(walkDb, s); });
+    walk("walkPlainQtValues", [&](benchmark::State& s) { walkPlainQtValues(walkDb, s); });
     benchmark::RegisterBenchmark("storeMatchLayer", [&](benchmark::State& s) { storeLayer(storeConnection, s); })
         ->UseRealTime()
         ->Unit(benchmark::kMillisecond);

@@ -50,20 +50,18 @@ int main(int argc, char** argv)
     }
 
     benchmark::RegisterBenchmark("getRegAllSubKeys", [](benchmark::State& state) {
-        for (auto _ : state)
-            benchmark::DoNotOptimize(
-                utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many")));
-        state.SetItemsProcessed(state.iterations() * kSubKeys);
+        benchsupport::timePasses(state, kSubKeys, [] {
+            return utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many"));
+        });
     })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("readAndParseHive", [&](benchmark::State& state) {
-        for (auto _ : state) {
+        benchsupport::timePasses(state, kSubKeys, [&] {
             QByteArray bytes;
             if (runtime::readWholeFile(hive, &bytes) != runtime::ReadResult::Read)
                 std::abort();
-            registry::hive::Document doc(bytes);
-            benchmark::DoNotOptimize(doc.root().children.size());
-        }
-        state.SetItemsProcessed(state.iterations() * kSubKeys);
+            const registry::hive::Document doc(bytes);
+            return doc.root().children.size();
+        });
     })->Unit(benchmark::kMillisecond);
 
     // Both only compute on a file the page cache holds: CPU time is the steadier measure.

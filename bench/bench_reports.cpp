@@ -39,11 +39,9 @@ const QStringList kOpponents = {QStringLiteral("MüllerKarl05031965"), QStringLi
 // each of kInnings innings per player, six hours apart from 1 January 2000 on.
 QString playerDatabase(const QString& dir, int games)
 {
-    const QString path = dir + QStringLiteral("/games%1.quma").arg(games);
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path))
-        std::abort();
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString name = QStringLiteral("games%1.quma").arg(games);
+    QFile::remove(dir + QLatin1Char('/') + name);
+    const QString path = benchsupport::copyMaster(dir, name);
     ado::Connection db;
     db.Open(path);
     db.Execute(QStringLiteral("BEGIN"));

@@ -17,9 +17,7 @@
 #include "ui/scriptedui.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
-#include <QLocale>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -118,12 +116,7 @@ void baseline(int innings, benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    int qtArgc = 1;
-    char* qtArgv[] = {argv[0], nullptr};
-    QApplication app(qtArgc, qtArgv);
-    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    benchsupport::WidgetApplication app(argv[0]);
     if (!benchsupport::initialize(&argc, argv))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-scoreboard"));
@@ -132,10 +125,7 @@ int main(int argc, char** argv)
     // A program folder of its own, with the generated master and no dialog that could wait.
     qputenv("QUMA_HOME", folder->path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", folder->path().toLocal8Bit());
-    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), folder->path() + QStringLiteral("/quma.mdb"))) {
-        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
-        return 1;
-    }
+    benchsupport::copyMaster(folder->path(), QStringLiteral("quma.mdb"));
     forms::setUi(std::make_unique<forms::ScriptedUi>());
     core::program::gIniFile = folder->path() + QStringLiteral("/quma.ini");
     core::program::gCurrentGameFile = folder->path() + QStringLiteral("/rsCurrentGame.dat");

@@ -18,7 +18,6 @@
 #include "runtime/datetext.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
@@ -40,12 +39,7 @@ const char* const kPlayer2 = "O'BrienSean17031985";
 // A player database knowing both players.
 QString playerDatabase(const QString& dir, const QString& name)
 {
-    const QString path = dir + QLatin1Char('/') + name;
-    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path)) {
-        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
-        std::exit(1);
-    }
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const QString path = benchsupport::copyMaster(dir, name);
     sqlite3* db = openPlain(path);
     sqlite3_stmt* person = prepare(db, "INSERT INTO T_Persons (PersonalID) VALUES (?)");
     for (const char* id : {kPlayer1, kPlayer2}) {

@@ -1,14 +1,22 @@
 #pragma once
-// What the benchmarks share: where their files go, a console reporter that remembers the
+// What the benchmarks share: the program's widgets offscreen, where their files go (and
+// copies of the generated master), the timed loops, a console reporter that remembers the
 // time per iteration of each benchmark (averaged over repetitions), and the printed ratio.
 
 #include "runtime/localzone.h"
 
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+#endif
+
 #include <QDir>
+#include <QFile>
+#include <QLocale>
 #include <QString>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
 #include <map>
@@ -19,6 +27,32 @@
 #include <vector>
 
 namespace benchsupport {
+
+#ifdef QT_WIDGETS_LIB
+// The application of a benchmark that shows the program's widgets: offscreen unless
+// QT_QPA_PLATFORM says otherwise, with the program's German locale. Qt sees the program
+// name only; the benchmark options are for initialize().
+class WidgetApplication {
+public:
+    explicit WidgetApplication(char* program) : m_argc(offscreen()), m_argv{program, nullptr}, m_app(m_argc, m_argv)
+    {
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    }
+
+private:
+    // Runs before the application is made, which is when the platform is chosen.
+    static int offscreen()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        return 1;
+    }
+
+    int m_argc;
+    char* m_argv[2];
+    QApplication m_app;
+};
+#endif
 
 // Sets the process up as the program does and reads the benchmark options; false when
 // some are unknown. `interleaved`: the repetitions of all benchmarks alternate in random
@@ -48,6 +82,32 @@ inline std::unique_ptr<QTemporaryDir> temporaryFolder(const QString& name)
         return dir;
     std::fprintf(stderr, "cannot create a folder in %s\n", qPrintable(base));
     return nullptr;
+}
+
+#ifdef QUMA_MASTER_DB
+// A writable copy of the generated master as `folder`/`name`; ends the benchmark when
+// there is none.
+inline QString copyMaster(const QString& folder, const QString& name)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    if (!QFile::copy(QStringLiteral(QUMA_MASTER_DB), path)) {
+        std::fprintf(stderr, "cannot copy %s\n", QUMA_MASTER_DB);
+        std::exit(1);
+    }
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    return path;
+}
+#endif
+
+// The timed loop of a benchmark whose iteration is one pass over `items` items: `pass`
+// returns what it read (a sum), which the compiler must not drop.
+template <typename Pass> void timePasses(benchmark::State& state, qint64 items, Pass&& pass)
+{
+    for (auto _ : state) {
+        auto read = pass();
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * items);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -125,6 +185,20 @@ inline bool durableReplace(const QByteArray& folder, const QByteArray& temp, con
     const bool synced = ::fsync(dfd) == 0;
     ::close(dfd);
     return synced;
+}
+
+// The timed loop of the durable-replace floor; false (the run marked failed) when a
+// replace fails.
+inline bool timeDurableReplace(benchmark::State& state, const QByteArray& folder, const QByteArray& temp,
+                               const QByteArray& target, const QByteArray& bytes)
+{
+    for (auto _ : state) {
+        if (!durableReplace(folder, temp, target, bytes)) {
+            state.SkipWithError("cannot replace the file");
+            return false;
+        }
+    }
+    return true;
 }
 
 // Prints ours / plain, with the target when there is one (0: none).
