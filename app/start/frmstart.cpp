@@ -219,7 +219,7 @@ void StartForm::createControls()
         forms::setFontStyle(entry, 12, true, true);
         forms::setForeColor(entry, Yellow);
         entry->setCursor(Qt::PointingHandCursor);
-        forms::placeLabel(entry, MenuLeft, Menu[i].top);
+        forms::placeHoverLink(entry, MenuLeft, Menu[i].top);
     }
 
     // Labels and balls take their own mouse events, as controls of the old form did:

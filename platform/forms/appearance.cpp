@@ -5,10 +5,12 @@
 #include "runtime/twips.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPalette>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -108,17 +110,31 @@ private:
 
     std::function<void()> m_fit;
 };
-} // namespace
 
-QLabel* placeLabel(QLabel* label, int left, int top, int width, int height)
+// Pixels the label's text takes in bold beyond what it takes now.
+int boldExtra(const QLabel* label)
+{
+    QFont bold = label->font();
+    bold.setBold(true);
+    const auto width = [&](const QFont& font) {
+        return QFontMetrics(font, label)
+            .boundingRect(QRect(0, 0, QWIDGETSIZE_MAX, QWIDGETSIZE_MAX), Qt::AlignLeft | Qt::AlignTop, label->text())
+            .width();
+    };
+    return std::max(0, width(bold) - width(label->font()));
+}
+
+QLabel* place(QLabel* label, int left, int top, int width, int height, bool roomForBold)
 {
     FitOnShow::cancel(label);
     if (width > 0 && height > 0) {
         setGeometryTwips(label, left, top, width, height);
         return label;
     }
-    const auto fit = [label, left, top, width, height] {
+    const auto fit = [label, left, top, width, height, roomForBold] {
         label->adjustSize();
+        if (roomForBold)
+            label->resize(label->width() + boldExtra(label), label->height());
         const int w = width > 0 ? width : runtime::pixelsToTwips(label->width(), Qt::Horizontal);
         const int h = height > 0 ? height : runtime::pixelsToTwips(label->height(), Qt::Vertical);
         setGeometryTwips(label, left, top, w, h);
@@ -135,6 +151,14 @@ QLabel* placeLabel(QLabel* label, int left, int top, int width, int height)
     FitOnShow::install(label, fit);
     return label;
 }
+} // namespace
+
+QLabel* placeLabel(QLabel* label, int left, int top, int width, int height)
+{
+    return place(label, left, top, width, height, false);
+}
+
+QLabel* placeHoverLink(QLabel* label, int left, int top) { return place(label, left, top, 0, 0, true); }
 
 QLabel* addLabeledRow(QGridLayout* grid, QLabel* label, QWidget* field, const QString& text)
 {

@@ -32,6 +32,10 @@ void setFontStyle(QWidget* widget, double points, bool bold = false, bool underl
 // height is given. The size follows the text and font the label has when it is placed or,
 // for a label not shown yet, when it is first shown; until then it keeps its size.
 QLabel* placeLabel(QLabel* label, int left, int top, int width = 0, int height = 0);
+// An autosize label whose font turns bold while the pointer is over it, as a link of a
+// menu: as wide as its text in bold too, so that hovering neither cuts the text nor moves
+// what is beside it.
+QLabel* placeHoverLink(QLabel* label, int left, int top);
 
 // A row at the bottom of a two-column grid: the label with its text in column 0, the field
 // it names (its buddy, for the mnemonic) in column 1.

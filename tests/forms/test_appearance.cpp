@@ -1,5 +1,6 @@
 // Placing labels: a label with a size keeps it; an autosize label is as large as its
-// text, measured at once when it is shown and otherwise when it is first shown.
+// text, measured at once when it is shown and otherwise when it is first shown; a link that
+// turns bold under the pointer is as large as its bold text.
 
 #include "forms/appearance.h"
 #include "forms/controls.h"
@@ -13,6 +14,7 @@
 namespace {
 
 using forms::geometryTwips;
+using forms::placeHoverLink;
 using forms::placeLabel;
 
 // Where and how large an autosize label with this text and font ends up.
@@ -31,11 +33,11 @@ QRect fitted(const QString& text, const QFont& font, int left, int top)
                  runtime::pixelsToTwips(reference.height(), Qt::Vertical));
 }
 
-QFont bigBold()
+QFont bigBold(bool bold = true)
 {
     QFont font;
     font.setPointSizeF(14);
-    font.setBold(true);
+    font.setBold(bold);
     return font;
 }
 
@@ -97,6 +99,27 @@ TEST(PlaceLabel, AHiddenLabelFitsTheTextItHasWhenFirstShown)
     label->hide();
     label->show();
     EXPECT_EQ(geometryTwips(label), fitted(QStringLiteral("Neue Datenbank"), bigBold(), 300, 400));
+}
+
+// A link that turns bold under the pointer has room for its bold text from the start, shown
+// bold or not, and keeps its size when its font changes.
+TEST(PlaceHoverLink, AsWideAsItsTextInBoldWhicheverWayItIsFirstShown)
+{
+    for (bool bold : {false, true}) {
+        QWidget window;
+        window.resize(600, 400);
+        auto* label = new QLabel(QStringLiteral("Datenverwaltung"), &window);
+        label->setFont(bigBold(bold));
+        label->hide();
+        placeHoverLink(label, 240, 3360);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        label->show();
+        const QRect whole = fitted(label->text(), bigBold(), 240, 3360);
+        EXPECT_EQ(geometryTwips(label), whole) << "shown bold: " << bold;
+        forms::setFontBold(label, !bold);
+        EXPECT_EQ(geometryTwips(label), whole) << "shown bold: " << bold;
+    }
 }
 
 } // namespace

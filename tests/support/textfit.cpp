@@ -69,7 +69,9 @@ public:
             else if (label->alignment() & Qt::AlignRight)
                 room.setRight(room.right() - indent);
         }
-        int flags = int(label->alignment());
+        // Centred in a room of any height the text would be measured a pixel too high when
+        // the room and the text differ by an odd number; the height needed is the same at the top.
+        int flags = int(label->alignment() & ~Qt::AlignVertical_Mask) | Qt::AlignTop;
         if (label->wordWrap())
             flags |= Qt::TextWordWrap;
         const QString drawn = label->buddy() ? withoutMnemonic(text) : text;

@@ -12,6 +12,7 @@
 #include "core/match/currentgame.h"
 #include "core/program/database.h"
 #include "core/program/globals.h"
+#include "core/program/settings.h"
 #include "forms/form.h"
 #include "masterdata/frmassnew.h"
 #include "masterdata/frmdbdata.h"
@@ -41,6 +42,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QTreeWidget>
 #include <functional>
 #include <gtest/gtest.h>
@@ -362,6 +364,53 @@ TEST_F(WindowWalk, AWindowWithATextMadeNotToFitFails)
     ASSERT_EQ(cut.size(), 1u);
     EXPECT_TRUE(cut[0].where.endsWith(QStringLiteral("/lblLast"))) << cut[0].where.toStdString();
     EXPECT_GT(cut[0].needed, cut[0].room);
+}
+
+} // namespace
+
+namespace {
+
+// A label as high as its text is not cut, however the text's height rounds when centred.
+TEST(TextFitTest, ALabelAsHighAsItsCentredTextFits)
+{
+    for (int pixels = 12; pixels <= 20; ++pixels) {
+        QWidget window;
+        window.resize(800, 600);
+        auto* label = new QLabel(Long, &window);
+        QFont font = label->font();
+        font.setPixelSize(pixels);
+        label->setFont(font);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->adjustSize();
+        window.show();
+        EXPECT_TRUE(testsupport::allTextsFit(&window)) << pixels << " px, text " << label->height() << " px high";
+    }
+}
+
+// The start screen's links turn bold under the pointer. On a first start the pointer moves
+// over the window while the intro still hides them, so they are first shown in their normal
+// font; on a later start they are shown bold.
+TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
+{
+    for (const QString& played : {QString(), QStringLiteral("1")}) {
+        SCOPED_TRACE(played.isEmpty() ? "first start" : "later start");
+        core::program::saveSetting(core::program::user::Animation, played);
+        shell::StartForm& form = shell::frmStart();
+        form.Show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseMove(&form, QPoint(form.width() - 5, form.height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form.lblButtons(0)->font().bold(); }));
+        QTest::keyClick(&form, Qt::Key_Escape);
+        for (int i : form.lblButtons.indexes()) {
+            QLabel* link = form.lblButtons(i);
+            QTest::mouseMove(link, link->rect().center());
+            ASSERT_TRUE(QTest::qWaitFor([&] { return link->font().bold(); })) << i;
+            EXPECT_TRUE(testsupport::allTextsFit(&form)) << link->text().toStdString();
+        }
+        form.hide();
+        form.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 }
 
 } // namespace
