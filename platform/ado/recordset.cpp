@@ -1067,7 +1067,9 @@ void Recordset::CancelBatch(ado::AffectEnum affect)
         emit MoveComplete(adRsnMove);
 }
 
-void Recordset::Save(const QString& path)
+void Recordset::Save(const QString& path) { Save(path, {}); }
+
+void Recordset::Save(const QString& path, const QList<SavedColumn>& extra)
 {
     ensureLoaded();
     if (m_editMode != adEditNone)
@@ -1075,6 +1077,8 @@ void Recordset::Save(const QString& path)
     QList<FieldDef> fields;
     for (int column : std::as_const(m_store->visible))
         fields.append(m_store->columns.at(column).def);
+    for (const SavedColumn& c : extra)
+        fields.append(c.field);
     const int n = viewSize();
     qsizetype rowCount = 0;
     for (int i = 0; i < n; ++i)
@@ -1083,10 +1087,12 @@ void Recordset::Save(const QString& path)
     // after every inning (bench_backup).
     detail::ImageWriter w(fields, rowCount);
     const CellPool& pool = m_store->pool;
+    qsizetype written = 0;
     for (int i = 0; i < n; ++i) {
         const RowData* row = rowAt(i);
         if (row->hidden())
             continue;
+        const bool last = ++written == rowCount;
         for (int column : std::as_const(m_store->visible)) {
             const Cell& cell = row->values.cell(column);
             switch (cell.kind) {
@@ -1099,6 +1105,12 @@ void Recordset::Save(const QString& path)
             case Cell::Text: w.putText(pool.textOf(cell)); break;
             case Cell::Other: w.putValue(pool.otherOf(cell)); break;
             }
+        }
+        for (const SavedColumn& c : extra) {
+            if (c.lastRowOnly && !last)
+                w.putNull();
+            else
+                w.putValue(c.value);
         }
     }
     detail::writeImageFile(w.finish(), path);

@@ -214,6 +214,8 @@ public:
     // first) to a file, replacing it atomically (ado/persist.h). Open(path) without a
     // connection reads it back as an in-memory recordset.
     void Save(const QString& path);
+    // The same with further columns after the fields (ado/types.h, SavedColumn).
+    void Save(const QString& path, const QList<SavedColumn>& extra);
 
 signals:
     void WillMove(ado::EventReason reason, ado::EventStatus* status);

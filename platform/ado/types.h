@@ -127,6 +127,14 @@ struct FieldDef {
     friend bool operator==(const FieldDef&, const FieldDef&) = default;
 };
 
+// A column that a saved file carries after a recordset's own fields, which the recordset
+// does not hold: the same value in every row, or in the last row only (null in the others).
+struct SavedColumn {
+    FieldDef field;
+    QVariant value;
+    bool lastRowOnly = false;
+};
+
 // Values of a field travel as QVariant: an invalid QVariant is Null; text is QString;
 // whole numbers int or qlonglong; floating point double; Yes/No bool; dates and times
 // naive local values in whole seconds (runtime/datetext.h: a QDateTime in Qt::UTC; one of

@@ -43,33 +43,11 @@ bool isExtra(const QString& name)
 
 void writeBackup(ado::Recordset& rs, int atTable)
 {
-    // A point scored but not yet updated belongs to the saved state.
-    if (rs.EditMode() != ado::adEditNone)
-        rs.Update();
-    ado::RecordsetImage image;
-    const int fields = rs.Fields().Count();
-    for (int f = 0; f < fields; ++f) {
-        const ado::Field field = rs.Fields(f);
-        image.fields.append({field.Name(), field.Type(), field.DefinedSize(), field.Attributes()});
-    }
-    image.fields.append({Player1Id, ado::adVarWChar, IdSize, 0});
-    image.fields.append({Player2Id, ado::adVarWChar, IdSize, 0});
-    image.fields.append({PlayerAtTable, ado::adInteger, 0, 0});
-    const QVariant id1 = gPlayers[1].OwnerID;
-    const QVariant id2 = gPlayers[2].OwnerID;
-    const int rows = rs.RecordCount();
-    image.rows.reserve(rows);
-    for (int r = 1; r <= rows; ++r) {
-        QVariantList values;
-        values.reserve(fields + 3);
-        for (int f = 0; f < fields; ++f)
-            values.append(rs.ValueAt(r, f));
-        values.append(id1);
-        values.append(id2);
-        values.append(r == rows ? QVariant(atTable) : QVariant());
-        image.rows.append(std::move(values));
-    }
-    ado::saveImage(image, gCurrentGameFile);
+    // Straight from the recordset's cells: the backup is saved after every inning
+    // (bench_backup). A point scored but not yet updated belongs to the saved state.
+    rs.Save(gCurrentGameFile, {{{Player1Id, ado::adVarWChar, IdSize, 0}, gPlayers[1].OwnerID},
+                               {{Player2Id, ado::adVarWChar, IdSize, 0}, gPlayers[2].OwnerID},
+                               {{PlayerAtTable, ado::adInteger, 0, 0}, QVariant(atTable), true}});
 }
 
 } // namespace
