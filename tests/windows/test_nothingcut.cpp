@@ -102,6 +102,15 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              grid->resize(600, 200);
              grid->setColumnWidth(0, fits ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(0) : 60);
          }},
+        {"label that paints its own text",
+         [&](QWidget* window, bool fits) {
+             auto* label = new QLabel(QStringLiteral("1234"), window);
+             label->setObjectName(QStringLiteral("painted"));
+             QFont big(QStringLiteral("Arial"));
+             big.setPixelSize(200);
+             label->setFont(big);
+             place(label, fits);
+         }},
         {"list narrower than its items",
          [&](QWidget* window, bool fits) {
              auto* list = new QListWidget(window);
@@ -117,10 +126,13 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
             window.resize(800, 600);
             c.build(&window, fits);
             window.show();
+            QList<const QLabel*> painted;
+            for (const QLabel* label : window.findChildren<QLabel*>(QStringLiteral("painted")))
+                painted << label;
             if (fits)
-                EXPECT_TRUE(testsupport::allTextsFit(&window));
+                EXPECT_TRUE(testsupport::allTextsFit(&window, painted));
             else
-                EXPECT_FALSE(testsupport::allTextsFit(&window));
+                EXPECT_FALSE(testsupport::allTextsFit(&window, painted));
         }
     }
 }
