@@ -12,6 +12,7 @@
 #include "core/match/currentgame.h"
 #include "core/program/database.h"
 #include "core/program/globals.h"
+#include "core/statistics/reportrun.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
 #include "masterdata/frmassnew.h"
@@ -319,6 +320,8 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         core::program::rsCurrentGame->MoveFirst();
         core::match::SaveGameBackup();
     };
+    const QString savedReport = core::statistics::savedReportsText(
+        {path(QStringLiteral("Berichte/Müller-Lüdenscheidt_Hans-Jürgen_Überbrück-Wöhrmann_2026-12-13_201500.xlsx"))});
     // A match far into its innings, as the scoreboard shows it while it runs: 1234 against
     // 12 after 123 innings, player 2 at the table.
     const auto scoreboard = [&]() -> forms::Form& {
@@ -370,6 +373,20 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
              testsupport::fireTimer(frmStatistic().timGetData.get());
              EXPECT_EQ(status->QLabel::text(), forms::StatusBar::helpText());
              EXPECT_TRUE(frmStatistic().StatusBar1->panel(2)->isVisible());
+         }},
+        {"statistics, all opponents, report saved",
+         [&]() -> forms::Form& {
+             statistic(true, false);
+             // As a report run leaves it when nothing could open the report.
+             frmStatistic().StatusBar1->panel(1)->setText(savedReport);
+             return frmStatistic();
+         },
+         [&] {
+             // The start and the file name show; the whole path is the tooltip.
+             forms::StatusPanel* status = frmStatistic().StatusBar1->panel(1);
+             EXPECT_EQ(status->toolTip(), savedReport);
+             EXPECT_TRUE(status->QLabel::text().startsWith(QStringLiteral("Bericht gespeichert: ")));
+             EXPECT_TRUE(status->QLabel::text().endsWith(QStringLiteral("_201500.xlsx")));
          }},
         {"statistics, one opponent", [&]() -> forms::Form& { return statistic(false, false); }, opponentsSideBySide},
         {"statistics, tournament", [&]() -> forms::Form& { return statistic(false, true); },
