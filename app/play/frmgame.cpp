@@ -100,6 +100,8 @@ void GameForm::createControls()
     bar->installEventFilter(this);
 
     forms::StatusBar* status = StatusBar1.create();
+    // The clocks stay in view on a narrow screen: the key help takes a second line.
+    status->setGrowsForText(true);
     status->addPanel(QStringLiteral("Gestartet"), QStringLiteral("starttime"));
     status->addPanel(QStringLiteral("Spieldauer"), QStringLiteral("playtime"));
     status->addPanel(QStringLiteral("Beenden od. unterbrechen mit ESC-Taste! Bildgröße ändern mit Bild-Auf / "
@@ -528,6 +530,8 @@ void GameForm::layoutLabels()
     const int w = width();
     const int h = height();
     forms::StatusBar* status = StatusBar1;
+    status->resize(w, status->height());
+    status->fitTexts();
     status->setGeometry(0, h - status->height(), w, status->height());
 
     if (w != m_fontsWidth) {

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace forms {
 
 namespace {
@@ -41,6 +43,38 @@ StatusPanel::StatusPanel(int index, const QString& key, Style style, bool spring
 
 int StatusPanel::widthTwips() const { return runtime::pixelsToTwips(width(), Qt::Horizontal); }
 
+void StatusPanel::setText(const QString& text)
+{
+    m_text = text;
+    QLabel::setText(text);
+    setToolTip(QString());
+    if (auto* bar = qobject_cast<StatusBar*>(parentWidget()))
+        bar->fitTexts();
+}
+
+int StatusPanel::neededWidth() const
+{
+    // As the label lays out its text: frame, margins and, for a framed label, the indent.
+    const QFontMetrics fm(font());
+    int indent = this->indent();
+    if (indent < 0 && frameWidth() > 0)
+        indent = fm.horizontalAdvance(QLatin1Char('x')) / 2 - margin();
+    const QMargins m = contentsMargins();
+    return fm.horizontalAdvance(m_text) + m.left() + m.right() + 2 * margin() + std::max(indent, 0);
+}
+
+void StatusPanel::showIn(int width)
+{
+    if (wordWrap() || neededWidth() <= width) {
+        QLabel::setText(m_text);
+        setToolTip(QString());
+        return;
+    }
+    const int room = width - (neededWidth() - QFontMetrics(font()).horizontalAdvance(m_text));
+    QLabel::setText(QFontMetrics(font()).elidedText(m_text, Qt::ElideMiddle, std::max(room, 0)));
+    setToolTip(m_text);
+}
+
 StatusBar::StatusBar(QWidget* parent) : QFrame(parent), m_layout(new QHBoxLayout(this)), m_clock(new QTimer(this))
 {
     m_layout->setContentsMargins(0, PanelSpacing, 0, 0);
@@ -64,7 +98,6 @@ StatusPanel* StatusBar::addPanel(const QString& text, const QString& key, Status
                 runtime::raise(35602, QStringLiteral("Schlüssel ist in dieser Auflistung nicht eindeutig"));
     }
     auto* p = new StatusPanel(int(m_panels.size()) + 1, key, style, spring, this);
-    p->setText(text);
     const int width = widthTwips > 0 ? runtime::twipsToPixels(widthTwips, Qt::Horizontal) : 0;
     if (spring) {
         p->setMinimumWidth(width);
@@ -76,6 +109,7 @@ StatusPanel* StatusBar::addPanel(const QString& text, const QString& key, Status
     }
     m_layout->addWidget(p, spring ? 1 : 0);
     m_panels.append(p);
+    p->setText(text);
     if (style == StatusPanel::sbrTime || style == StatusPanel::sbrDate) {
         refreshClock();
         if (!m_clock->isActive())
@@ -124,6 +158,46 @@ void StatusBar::refreshClock()
     }
 }
 
+void StatusBar::fitTexts()
+{
+    const auto spring =
+        std::find_if(m_panels.begin(), m_panels.end(), [](const StatusPanel* p) { return p->spring(); });
+    if (spring == m_panels.end())
+        return;
+    const QMargins m = m_layout->contentsMargins();
+    const int whole = width() - m.left() - m.right();
+    // The room the other panels leave it.
+    int others = 0;
+    for (const StatusPanel* p : m_panels) {
+        if (p != *spring)
+            others += (p->minimumWidth() == p->maximumWidth() ? p->minimumWidth() : p->sizeHint().width())
+                      + m_layout->spacing();
+    }
+    const bool fits = (*spring)->neededWidth() <= whole - others;
+    if (m_grows) {
+        StatusPanel* p = *spring;
+        p->setWordWrap(!fits);
+        p->showIn(whole - others);
+        const int lines =
+            fits ? m_lineHeight : std::max(m_lineHeight, p->heightForWidth(whole - others) + PanelSpacing);
+        if (lines != height()) {
+            setFixedHeight(lines);
+            dock();
+        }
+        return;
+    }
+    for (StatusPanel* p : m_panels)
+        if (p != *spring)
+            p->setVisible(fits);
+    (*spring)->showIn(fits ? whole - others : whole);
+}
+
+void StatusBar::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    fitTexts();
+}
+
 bool StatusBar::event(QEvent* event)
 {
     const bool result = QFrame::event(event);
@@ -162,7 +236,9 @@ void StatusBar::updateHeight()
     QLabel probe(QStringLiteral("Ag"));
     probe.setFont(font());
     probe.setFrameStyle(PanelFrame);
-    setFixedHeight(probe.sizeHint().height() + PanelSpacing);
+    m_lineHeight = probe.sizeHint().height() + PanelSpacing;
+    setFixedHeight(m_lineHeight);
+    fitTexts();
 }
 
 void StatusBar::watchParent()

@@ -5,6 +5,7 @@
 #include "forms/statusbar.h"
 #include "runtime/twips.h"
 #include "runtime/vberror.h"
+#include "support/textfit.h"
 #include "ui/scriptedui.h"
 
 #include <QMouseEvent>
@@ -213,6 +214,63 @@ TEST(StatusBar, MouseDownCarriesButtonShiftAndTwipsAndStaysWithTheBar)
     EXPECT_EQ(host.presses, 0) << "a press on the bar must not reach the form as well";
     QTest::mousePress(&host, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
     EXPECT_EQ(host.presses, 1);
+}
+
+// No status text is cut without a way to read it: a text too wide for the room the clock
+// panels leave takes the whole bar; one too wide for the bar keeps its start and its end
+// (a saved report's file name) and shows whole as the tooltip; a bar that must keep its
+// clocks in view wraps the text onto a second line instead.
+TEST(StatusBar, AStatusTextThatDoesNotFitGetsTheRoomItNeeds)
+{
+    ScopedUi<ScriptedUi> ui;
+    const QString path = QStringLiteral("Bericht gespeichert: /home/hans-juergen.mueller/Dokumente/quma/Berichte/"
+                                        "Müller-Lüdenscheidt_Hans-Jürgen_Überbrück-Wöhrmann_2026-12-13_201500.xlsx");
+    const QString stale = QStringLiteral("Auswahlkriterien wurden geändert! Bitte warten...");
+    struct Case {
+        const char* what;
+        QString text;
+        bool grows;
+        bool clocksShown, elided;
+        int lines;
+    } cases[] = {
+        {"short text", StatusBar::helpText(), false, true, false, 1},
+        {"wider than the room the clocks leave", stale, false, false, false, 1},
+        {"wider than the bar", path, false, false, true, 1},
+        {"wider than the room, the clocks kept", stale, true, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Host host;
+        host.resize(420, 300);
+        auto* bar = new StatusBar(&host);
+        bar->setGrowsForText(c.grows);
+        bar->addCommonPanels();
+        const int oneLine = bar->height();
+        host.show();
+        bar->panel(1)->setText(c.text);
+        StatusPanel* panel = bar->panel(1);
+        const QLabel* shown = panel;
+        EXPECT_EQ(panel->text(), c.text);
+        EXPECT_EQ(bar->panel(2)->isVisible(), c.clocksShown);
+        EXPECT_EQ(bar->panel(3)->isVisible(), c.clocksShown);
+        EXPECT_TRUE(testsupport::allTextsFit(&host));
+        if (c.elided) {
+            EXPECT_EQ(panel->toolTip(), c.text);
+            EXPECT_TRUE(shown->text().startsWith(QStringLiteral("Bericht gespeichert: /home/")))
+                << shown->text().toStdString();
+            EXPECT_TRUE(shown->text().endsWith(QStringLiteral("201500.xlsx"))) << shown->text().toStdString();
+        } else {
+            EXPECT_EQ(shown->text(), c.text);
+            EXPECT_TRUE(panel->toolTip().isEmpty());
+        }
+        EXPECT_EQ(bar->height() > oneLine, c.lines > 1);
+        EXPECT_EQ(bar->geometry().bottom(), host.height() - 1) << "the bar stays docked";
+        // Back to the help text: the bar is as it was.
+        bar->panel(1)->setText(StatusBar::helpText());
+        EXPECT_TRUE(bar->panel(2)->isVisible());
+        EXPECT_TRUE(panel->toolTip().isEmpty());
+        EXPECT_EQ(bar->height(), oneLine);
+    }
 }
 
 } // namespace

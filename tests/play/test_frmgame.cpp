@@ -7,6 +7,7 @@
 #include "support/images.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/textfit.h"
 #include "support/timers.h"
 
 #include "ado/connection.h"
@@ -645,17 +646,6 @@ TEST_F(Scoreboard, TheClocksRunFromTheFirstShow)
     EXPECT_EQ(playTime, QStringLiteral("Spieldauer: 00:00:01"));
 }
 
-namespace {
-// The room the label's text takes when drawn: its advance and its line.
-void expectWholeText(const QLabel* label)
-{
-    SCOPED_TRACE(label->objectName().toStdString() + " \"" + label->text().toStdString() + "\"");
-    const QFontMetricsF metrics(label->font(), label);
-    EXPECT_GE(label->contentsRect().width(), std::ceil(metrics.horizontalAdvance(label->text())));
-    EXPECT_GE(label->contentsRect().height(), std::floor(metrics.height()));
-}
-} // namespace
-
 TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
 {
     const QSize screens[] = {{1024, 768}, {1280, 800}, {1366, 768}, {1920, 1080}};
@@ -681,7 +671,7 @@ TEST_F(Scoreboard, NoNumberIsCutAndNoLabelCoversAnotherOnCommonScreens)
             const QList<QLabel*> labels = {f.lblPlayer1,  f.lblPlayer2,  f.lblScore1,   f.lblScore2,   f.lblCounter1,
                                            f.lblCounter2, f.lblAverage1, f.lblAverage2, f.lblReception};
             for (QLabel* label : labels)
-                expectWholeText(label);
+                EXPECT_TRUE(testsupport::paintedTextFits(label));
             EXPECT_EQ(f.lblScore2->text(), QStringLiteral("12"));
             EXPECT_EQ(f.lblScore1->size(), f.lblScore2->size());
             EXPECT_EQ(f.lblAverage1->size(), f.lblAverage2->size());

@@ -15,6 +15,7 @@
 #include <QTableView>
 #include <QTextDocument>
 #include <QTreeView>
+#include <cmath>
 
 namespace testsupport {
 
@@ -184,6 +185,15 @@ public:
         }
     }
 
+    // Measured with fractional metrics, as the label's own painter lays the text out.
+    void painted(const QLabel* label)
+    {
+        const QFontMetricsF metrics(label->font(), label);
+        const QSize needed(int(std::ceil(metrics.horizontalAdvance(label->text()))), int(std::floor(metrics.height())));
+        if (!label->text().isEmpty())
+            check(path(label, m_window), label->text(), label->contentsRect().size(), needed);
+    }
+
     std::vector<CutText> m_cut;
 
 private:
@@ -200,7 +210,7 @@ private:
 
 } // namespace
 
-std::vector<CutText> cutTexts(const QWidget* window)
+std::vector<CutText> cutTexts(const QWidget* window, const QList<const QLabel*>& painted)
 {
     // Layouts and item views settle what they show on posted events.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -212,7 +222,9 @@ std::vector<CutText> cutTexts(const QWidget* window)
     for (const QWidget* widget : widgets) {
         if (!shown(widget, window))
             continue;
-        if (auto* label = qobject_cast<const QLabel*>(widget))
+        if (auto* label = qobject_cast<const QLabel*>(widget); label && painted.contains(label))
+            walk.painted(label);
+        else if (label)
             walk.label(label);
         else if (qobject_cast<const QPushButton*>(widget) || qobject_cast<const QCheckBox*>(widget)
                  || qobject_cast<const QRadioButton*>(widget))
@@ -225,9 +237,9 @@ std::vector<CutText> cutTexts(const QWidget* window)
     return std::move(walk.m_cut);
 }
 
-::testing::AssertionResult allTextsFit(const QWidget* window)
+::testing::AssertionResult allTextsFit(const QWidget* window, const QList<const QLabel*>& painted)
 {
-    const std::vector<CutText> cut = cutTexts(window);
+    const std::vector<CutText> cut = cutTexts(window, painted);
     if (cut.empty())
         return ::testing::AssertionSuccess();
     ::testing::AssertionResult result = ::testing::AssertionFailure();
@@ -236,6 +248,17 @@ std::vector<CutText> cutTexts(const QWidget* window)
         result << "\n  " << c.where.toStdString() << ": \"" << c.text.toStdString() << "\" needs " << c.needed
                << " px, has " << c.room;
     return result;
+}
+
+::testing::AssertionResult paintedTextFits(const QLabel* label)
+{
+    Walk walk(label);
+    walk.painted(label);
+    if (walk.m_cut.empty())
+        return ::testing::AssertionSuccess();
+    const CutText& c = walk.m_cut.front();
+    return ::testing::AssertionFailure() << label->objectName().toStdString() << " \"" << c.text.toStdString()
+                                         << "\" needs " << c.needed << " px, has " << c.room;
 }
 
 } // namespace testsupport

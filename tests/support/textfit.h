@@ -6,10 +6,12 @@
 //
 //     EXPECT_TRUE(testsupport::allTextsFit(&form));
 
+#include <QList>
 #include <QString>
 #include <gtest/gtest.h>
 #include <vector>
 
+class QLabel;
 class QWidget;
 
 namespace testsupport {
@@ -21,10 +23,16 @@ struct CutText {
     int needed = 0; // pixels the text takes
 };
 
-// Every cut text of the visible widgets of window, the window itself included.
-std::vector<CutText> cutTexts(const QWidget* window);
+// Every cut text of the visible widgets of window, the window itself included. The labels
+// in painted paint their text themselves on one line (the scoreboard's glyph images): each
+// is measured as that painter places the text, its advance and its line (see paintedText).
+std::vector<CutText> cutTexts(const QWidget* window, const QList<const QLabel*>& painted = {});
 
 // Success when nothing is cut; otherwise the list of what is.
-::testing::AssertionResult allTextsFit(const QWidget* window);
+::testing::AssertionResult allTextsFit(const QWidget* window, const QList<const QLabel*>& painted = {});
+
+// A label that paints its own text on one line holds it: its contents are at least as wide
+// as the text's advance and as high as its line.
+::testing::AssertionResult paintedTextFits(const QLabel* label);
 
 } // namespace testsupport

@@ -13,13 +13,16 @@
 #include "core/program/database.h"
 #include "core/program/globals.h"
 #include "core/program/settings.h"
+#include "core/statistics/reportrun.h"
 #include "forms/form.h"
+#include "forms/statusbar.h"
 #include "masterdata/frmassnew.h"
 #include "masterdata/frmdbdata.h"
 #include "masterdata/frmgames.h"
 #include "masterdata/frmtournaments.h"
 #include "masterdata/grideditor.h"
 #include "play/frmcolors.h"
+#include "play/frmgame.h"
 #include "play/frmgameend.h"
 #include "play/frmgameresult.h"
 #include "runtime/datetext.h"
@@ -102,6 +105,15 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              grid->resize(600, 200);
              grid->setColumnWidth(0, fits ? static_cast<QAbstractItemView*>(grid)->sizeHintForColumn(0) : 60);
          }},
+        {"label that paints its own text",
+         [&](QWidget* window, bool fits) {
+             auto* label = new QLabel(QStringLiteral("1234"), window);
+             label->setObjectName(QStringLiteral("painted"));
+             QFont big(QStringLiteral("Arial"));
+             big.setPixelSize(200);
+             label->setFont(big);
+             place(label, fits);
+         }},
         {"list narrower than its items",
          [&](QWidget* window, bool fits) {
              auto* list = new QListWidget(window);
@@ -117,10 +129,13 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
             window.resize(800, 600);
             c.build(&window, fits);
             window.show();
+            QList<const QLabel*> painted;
+            for (const QLabel* label : window.findChildren<QLabel*>(QStringLiteral("painted")))
+                painted << label;
             if (fits)
-                EXPECT_TRUE(testsupport::allTextsFit(&window));
+                EXPECT_TRUE(testsupport::allTextsFit(&window, painted));
             else
-                EXPECT_FALSE(testsupport::allTextsFit(&window));
+                EXPECT_FALSE(testsupport::allTextsFit(&window, painted));
         }
     }
 }
@@ -258,7 +273,18 @@ struct WindowCase {
     std::function<forms::Form&()> open;
     // What else must show.
     std::function<void()> alsoShows = [] {};
+    // The labels that paint their own text.
+    QList<const QLabel*> painted = {};
 };
+
+// The scoreboard's big texts are painted from glyph images.
+QList<const QLabel*> scoreboardLabels()
+{
+    play::GameForm& f = play::frmGame();
+    f.ensureLoaded();
+    return {f.lblPlayer1,  f.lblPlayer2,  f.lblScore1,   f.lblScore2,   f.lblCounter1,
+            f.lblCounter2, f.lblAverage1, f.lblAverage2, f.lblReception};
+}
 
 TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
 {
@@ -296,6 +322,32 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         core::program::rsCurrentGame->MoveFirst();
         core::match::SaveGameBackup();
     };
+    const QString savedReport = core::statistics::savedReportsText(
+        {path(QStringLiteral("Berichte/Müller-Lüdenscheidt_Hans-Jürgen_Überbrück-Wöhrmann_2026-12-13_201500.xlsx"))});
+    // A match far into its innings, as the scoreboard shows it while it runs: 1234 against
+    // 12 after 123 innings, player 2 at the table.
+    const auto scoreboard = [&]() -> forms::Form& {
+        core::program::rsCurrentGame.reset();
+        match();
+        core::program::rsCurrentGame.reset();
+        core::match::NewCurrentGame();
+        for (int r = 1; r <= 123; ++r) {
+            core::program::rsCurrentGame->AddNew();
+            core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
+            core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(r == 1 ? 1234 : 0);
+            core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(r == 2 ? 12 : 0);
+            core::program::rsCurrentGame->Update();
+        }
+        setup::frmPlayers().ensureLoaded();
+        setup::frmPlayers().GameStartTime = ui->now();
+        play::GameForm& f = play::frmGame();
+        f.ensureLoaded();
+        f.mPlayerAtTable = 2;
+        f.DisplayScores();
+        show(f);
+        testsupport::fireTimer(f.Timer1);
+        return f;
+    };
     const WindowCase cases[] = {
         {"start screen", []() -> forms::Form& { return shell::frmStart(); }},
         {"data menu",
@@ -310,6 +362,34 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         {"venues", []() -> forms::Form& { return masterdata::frmLocations(); }},
         {"new club", []() -> forms::Form& { return masterdata::frmAssNew(); }},
         {"statistics, all opponents", [&]() -> forms::Form& { return statistic(true, false); }},
+        {"statistics, all opponents, criteria changed",
+         [&]() -> forms::Form& {
+             statistic(true, false);
+             frmStatistic().SynchDays();
+             return frmStatistic();
+         },
+         [] {
+             forms::StatusPanel* status = frmStatistic().StatusBar1->panel(1);
+             EXPECT_EQ(status->QLabel::text(), QStringLiteral("Auswahlkriterien wurden geändert! Bitte warten..."));
+             // The requery is due: the help text and the clock come back.
+             testsupport::fireTimer(frmStatistic().timGetData.get());
+             EXPECT_EQ(status->QLabel::text(), forms::StatusBar::helpText());
+             EXPECT_TRUE(frmStatistic().StatusBar1->panel(2)->isVisible());
+         }},
+        {"statistics, all opponents, report saved",
+         [&]() -> forms::Form& {
+             statistic(true, false);
+             // As a report run leaves it when nothing could open the report.
+             frmStatistic().StatusBar1->panel(1)->setText(savedReport);
+             return frmStatistic();
+         },
+         [&] {
+             // The start and the file name show; the whole path is the tooltip.
+             forms::StatusPanel* status = frmStatistic().StatusBar1->panel(1);
+             EXPECT_EQ(status->toolTip(), savedReport);
+             EXPECT_TRUE(status->QLabel::text().startsWith(QStringLiteral("Bericht gespeichert: ")));
+             EXPECT_TRUE(status->QLabel::text().endsWith(QStringLiteral("_201500.xlsx")));
+         }},
         {"statistics, one opponent", [&]() -> forms::Form& { return statistic(false, false); }, opponentsSideBySide},
         {"statistics, tournament", [&]() -> forms::Form& { return statistic(false, true); },
          [&] {
@@ -330,6 +410,16 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
              match();
              return play::frmGameResult();
          }},
+        {"scoreboard", [&]() -> forms::Form& { return scoreboard(); },
+         [] {
+             // The walk measured the numbers at their longest, with the clocks in view.
+             play::GameForm& f = play::frmGame();
+             EXPECT_EQ(f.lblScore1->text(), QStringLiteral("1234"));
+             EXPECT_EQ(f.lblReception->text(), QStringLiteral("123"));
+             EXPECT_TRUE(f.StatusBar1->panel(QStringLiteral("playtime"))->isVisible());
+             EXPECT_LE(f.lblScore1->geometry().bottom(), f.StatusBar1->y());
+         },
+         scoreboardLabels()},
     };
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen")
@@ -341,7 +431,7 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         if (!form.isVisible())
             show(form);
         EXPECT_TRUE(form.isVisible());
-        EXPECT_TRUE(testsupport::allTextsFit(&form));
+        EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted));
         c.alsoShows();
         form.hide();
     }
