@@ -254,15 +254,10 @@ void ImageWriter::putDateTime(qint64 msecs)
     const qint64 days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     const int secOfDay = int(secs - days * 86400);
     if (days != m_lastDays) {
-        const qint64 z = days + 719468;
-        const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-        const qint64 doe = z - era * 146097;
-        const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-        const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-        const qint64 mp = (5 * doy + 2) / 153;
-        const int day = int(doy - (153 * mp + 2) / 5 + 1);
-        const int month = int(mp < 10 ? mp + 3 : mp - 9);
-        const qint64 year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+        const runtime::CivilDate date = runtime::civilFromDays(days);
+        const qint64 year = date.year;
+        const int month = date.month;
+        const int day = date.day;
         // Years before 1 (QDate has no year 0) and after 9999 take the long way.
         if (year < 1 || year > 9999) {
             putValue(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));

@@ -25,21 +25,9 @@ Civil civilTime(qint64 msecs)
         rest += 86400000;
         --days;
     }
-    // Days since 1970-01-01 to a Gregorian date (H. Hinnant's civil_from_days).
-    const qint64 z = days + 719468;
-    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
-    const qint64 doe = z - era * 146097;
-    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const qint64 mp = (5 * doy + 2) / 153;
-    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    const runtime::CivilDate date = runtime::civilFromDays(days);
     const int seconds = int(rest / 1000);
-    return Civil{yoe + era * 400 + (month <= 2),
-                 month,
-                 int(doy - (153 * mp + 2) / 5 + 1),
-                 seconds / 3600,
-                 seconds / 60 % 60,
-                 seconds % 60};
+    return Civil{date.year, date.month, date.day, seconds / 3600, seconds / 60 % 60, seconds % 60};
 }
 
 QString dateTimeText(const QDateTime& value)

@@ -67,4 +67,17 @@ QString lcase(QStringView text)
     return mapCodePoints(text, [](char32_t c) { return QChar::toLower(c); });
 }
 
+CivilDate civilFromDays(qint64 days)
+{
+    // H. Hinnant's civil_from_days.
+    const qint64 z = days + 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const qint64 doe = z - era * 146097;
+    const qint64 yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const qint64 doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const qint64 mp = (5 * doy + 2) / 153;
+    const int month = int(mp < 10 ? mp + 3 : mp - 9);
+    return {yoe + era * 400 + (month <= 2 ? 1 : 0), month, int(doy - (153 * mp + 2) / 5 + 1)};
+}
+
 } // namespace runtime

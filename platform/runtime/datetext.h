@@ -22,6 +22,15 @@ QDateTime toNaive(const QDateTime& value);
 // The local wall clock now, in whole seconds.
 QDateTime naiveNow();
 
+// The proleptic Gregorian date (as QDate counts) of a count of days since 1970-01-01,
+// without a QDate: for code that converts many values.
+struct CivilDate {
+    qint64 year;
+    int month;
+    int day;
+};
+CivilDate civilFromDays(qint64 days);
+
 // Case conversion one character at a time, so nothing changes length ("weiß" -> "WEIß").
 QString ucase(QStringView text);
 QString lcase(QStringView text);
