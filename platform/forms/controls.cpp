@@ -111,12 +111,18 @@ QHeaderView* columnHeaderOf(const QAbstractItemView* view)
 
 } // namespace
 
-void widenColumnToTexts(QAbstractItemView* view, int column)
+void widenColumnToTexts(QAbstractItemView* view, int column, int rows)
 {
     QHeaderView* header = columnHeaderOf(view);
     if (!header || column < 0 || column >= header->count() || header->isSectionHidden(column))
         return;
+    // The view measures the rows in view first, then from the top, as many as its header's
+    // precision allows.
+    const int precision = header->resizeContentsPrecision();
+    if (rows > 0)
+        header->setResizeContentsPrecision(rows);
     int needed = view->sizeHintForColumn(column);
+    header->setResizeContentsPrecision(precision);
     if (!header->isHidden())
         needed = std::max(needed, header->sectionSizeHint(column));
     if (needed > header->sectionSize(column))

@@ -39,8 +39,9 @@ QRect geometryTwips(const QWidget* widget);
 QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int width);
 
 // Widens a column of a list or grid to show its header and the texts of its rows whole;
-// never narrows it, so a width the layout gives stays where the texts fit.
-void widenColumnToTexts(QAbstractItemView* view, int column);
+// never narrows it, so a width the layout gives stays where the texts fit. Qt measures up
+// to 1000 rows; rows > 0 measures only that many, from the top row in view.
+void widenColumnToTexts(QAbstractItemView* view, int column, int rows = 0);
 // The width a list or grid needs to show all its shown columns side by side.
 int widthForColumns(const QAbstractItemView* view);
 

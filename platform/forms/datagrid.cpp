@@ -79,7 +79,7 @@ void GridColumn::SetWidth(int twips) const
 {
     m_grid->m_columnViews[m_index].widthTwips = twips;
     m_grid->setColumnWidth(m_index, runtime::twipsToPixels(twips));
-    widenColumnToTexts(m_grid, m_index);
+    m_grid->widenToRowsInView(m_index);
 }
 
 QString GridColumn::Caption() const { return m_grid->m_model->columnCaption(m_index); }
@@ -199,8 +199,37 @@ void DataGrid::applyColumns()
     }
     // A width given in twips stays where the texts fit in our fonts; where they do not,
     // the column takes the room they need.
-    for (int index = 0; index < ColumnCount(); ++index)
-        widenColumnToTexts(this, index);
+    widenToRowsInView();
+}
+
+// Only the rows in view are measured, and again as others come into view (resize, scroll):
+// measuring Qt's thousand rows per column at each Refresh made opening 10,000 rows three
+// times as slow (bench_grid).
+void DataGrid::widenToRowsInView(int column)
+{
+    const QHeaderView* rows = verticalHeader();
+    const int top = std::max(0, rows->visualIndexAt(0));
+    int bottom = rows->visualIndexAt(viewport()->height());
+    if (bottom < 0)
+        bottom = rows->count() - 1;
+    const int inView = std::max(1, bottom - top + 1);
+    const int from = column < 0 ? 0 : column;
+    const int to = column < 0 ? ColumnCount() : column + 1;
+    for (int index = from; index < to; ++index)
+        widenColumnToTexts(this, index, inView);
+}
+
+void DataGrid::resizeEvent(QResizeEvent* event)
+{
+    QTableView::resizeEvent(event);
+    widenToRowsInView();
+}
+
+void DataGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableView::scrollContentsBy(dx, dy);
+    if (dy != 0)
+        widenToRowsInView();
 }
 
 void DataGrid::showRecordsetRow()

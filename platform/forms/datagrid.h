@@ -8,7 +8,9 @@
 //   WillMove handler) puts the view back and is reported through Error.
 // - Columns(i) are the fields by position. Visible, Locked, Width (twips), Caption and
 //   Alignment are kept by position and applied again after every ReBind and Refresh (of
-//   the grid or of its data control), so a caller sets them once.
+//   the grid or of its data control), so a caller sets them once. A column is at least as
+//   wide as its caption and the texts of the rows in view; it widens as wider texts scroll
+//   into view, and never narrows by itself.
 // - Editing a cell: Change fires at each keystroke of the user. Committing it (Enter, Tab,
 //   another cell, or commitPendingEdit()) runs the column's validator on the text and
 //   converts it to the field's type; then BeforeColUpdate (cancel keeps the old value), the value is
@@ -124,6 +126,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    void resizeEvent(QResizeEvent* event) override; // the viewport's size
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     friend class GridColumn;
@@ -139,6 +143,8 @@ private:
     // Error, then the message unless a handler answered 0.
     void dataError(int number, const QString& description, const QString& message, int icon);
     void applyColumns();
+    // Widens every column, or only `column`, to the texts of the rows in view.
+    void widenToRowsInView(int column = -1);
     void showRecordsetRow();
     void bindRecordset(ado::Recordset* recordset);
     void checkColumn(int index) const;

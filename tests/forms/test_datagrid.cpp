@@ -4,6 +4,8 @@
 
 #include "databoundtest.h"
 
+#include "support/textfit.h"
+
 #include "forms/datagrid.h"
 
 #include "ado/connection.h"
@@ -15,6 +17,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <QToolButton>
 
@@ -118,6 +121,62 @@ TEST_F(DataGridTest, ColumnSettingsOutliveRefreshAndReBind)
     EXPECT_EQ(grid->ColumnCount(), 10);
     EXPECT_EQ(testsupport::errorNumber([&] { grid->Columns(10); }), runtime::ErrSubscript);
     EXPECT_EQ(testsupport::errorNumber([&] { grid->Columns(-1); }), runtime::ErrSubscript);
+}
+
+// Counts the measuring of a column's cells.
+class CountingDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        ++measured;
+        return QStyledItemDelegate::sizeHint(option, index);
+    }
+    mutable int measured = 0;
+};
+
+TEST_F(DataGridTest, AColumnWidensToTheTextsInViewAndToThoseScrolledTo)
+{
+    // 1,500 more persons. After the grid has opened them, two get a last name wider than the
+    // column: one just below the rows in view, one far down.
+    const auto execute = [&](const QString& sql) {
+        ado::Connection connection;
+        connection.Open(path);
+        connection.Execute(sql);
+    };
+    execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1500) "
+                           "INSERT INTO T_Persons (PersonalID, FirstName, LastName) "
+                           "SELECT printf('Person%04d', i), 'Anna', 'Bauer' FROM n"));
+    bind(QStringLiteral("SELECT * FROM T_Persons ORDER BY PersonalID"));
+    execute(QStringLiteral("UPDATE T_Persons SET LastName = 'Müller-Lüdenscheidt Württemberg Ölbergstraße' "
+                           "WHERE PersonalID IN ('Person0012', 'Person1400')"));
+    CountingDelegate counting;
+    grid->setItemDelegateForColumn(3, &counting);
+    ASSERT_EQ(grid->Columns(3).DataField(), QStringLiteral("LastName"));
+
+    // A Refresh measures the rows in view, not a thousand.
+    control->Refresh();
+    const int inView = grid->rowAt(grid->viewport()->height() - 1) - grid->rowAt(0) + 1;
+    EXPECT_GT(counting.measured, 0);
+    EXPECT_LE(counting.measured, inView + 1);
+    EXPECT_TRUE(testsupport::allTextsFit(grid.get()));
+
+    // A taller grid shows the first long name, a scroll the other.
+    const auto longNameAfter = [&](int row) {
+        while (++row < grid->model()->rowCount() && !cell(row, 3).startsWith(QStringLiteral("Müller-"))) {
+        }
+        return row;
+    };
+    const int first = longNameAfter(-1);
+    ASSERT_GT(first, grid->rowAt(grid->viewport()->height() - 1));
+    grid->resize(800, 600);
+    ASSERT_LE(first, grid->rowAt(grid->viewport()->height() - 1));
+    EXPECT_TRUE(testsupport::allTextsFit(grid.get()));
+    const int second = longNameAfter(first);
+    ASSERT_GT(second, 1000);
+    grid->scrollTo(grid->model()->index(second, 3));
+    EXPECT_TRUE(testsupport::allTextsFit(grid.get()));
+    grid->setItemDelegateForColumn(3, nullptr);
 }
 
 TEST_F(DataGridTest, TheCurrentRowIsTheRecordsetsBothWays)

@@ -21,7 +21,7 @@ namespace testsupport {
 
 namespace {
 
-// Enough rows to cover any window; a grid shows far fewer.
+// Enough rows from the top row in view to cover any window; a grid shows far fewer.
 constexpr int MaxRows = 500;
 
 QString path(const QWidget* widget, const QWidget* window)
@@ -152,8 +152,10 @@ public:
         const auto* table = qobject_cast<const QTableView*>(view);
         const auto* tree = qobject_cast<const QTreeView*>(view);
         const auto* list = qobject_cast<const QListView*>(view);
-        const int rows = std::min(model->rowCount(root), MaxRows);
-        for (int row = 0; row < rows; ++row) {
+        const QModelIndex top = view->indexAt(QPoint(0, 0));
+        const int first = top.isValid() && top.parent() == root ? top.row() : 0;
+        const int rows = std::min(model->rowCount(root), first + MaxRows);
+        for (int row = first; row < rows; ++row) {
             if ((table && table->isRowHidden(row)) || (tree && tree->isRowHidden(row, root))
                 || (list && list->isRowHidden(row)))
                 continue;
