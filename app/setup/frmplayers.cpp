@@ -42,6 +42,8 @@ constexpr int FormWidth = 8160;
 constexpr int VirtualFrameTop = 7020;
 constexpr int VirtualFrameHeight = 1260;
 constexpr int ListHeight = 1335;
+// The lists' captions, below the players' names.
+constexpr int NameRowBottom = 930;
 
 const QString NotChosen = QStringLiteral("nicht ausgewählt");
 
@@ -69,10 +71,31 @@ PlayersForm& frmPlayers() { return forms::defaultInstance<PlayersForm>(); }
 void PlayersForm::setPlayerCaption(QLabel* label, const QString& text)
 {
     label->setText(text);
-    // A name too long for its line takes a second one, still above the lists' captions.
-    const QRect r = forms::geometryTwips(label);
-    const bool oneLine = label->fontMetrics().horizontalAdvance(text) <= label->contentsRect().width();
-    forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), oneLine ? 285 : 480);
+    layoutNames();
+}
+
+void PlayersForm::layoutNames()
+{
+    // A name too long for its line takes a second one, still above the lists' captions. A
+    // name that needs more lines gets them, and everything below moves down to make room.
+    int growth = 0;
+    for (QLabel* label : {lblPlayer1.get(), lblPlayer2.get()}) {
+        const QRect r = forms::geometryTwips(label);
+        const bool oneLine = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+        const int needed = runtime::pixelsToTwips(label->heightForWidth(label->width()), Qt::Vertical);
+        const int height = oneLine ? 285 : std::max(480, needed);
+        forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), height);
+        growth = std::max(growth, 420 + height - NameRowBottom);
+    }
+    if (growth == m_nameRowGrowth)
+        return;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = forms::geometryTwips(w);
+        if (w != StatusBar1.peek() && r.top() >= NameRowBottom + m_nameRowGrowth)
+            forms::setGeometryTwips(w, r.left(), r.top() + growth - m_nameRowGrowth, r.width(), r.height());
+    }
+    m_nameRowGrowth = growth;
+    fitHeight(mnuVirtualGame->isChecked());
 }
 
 void PlayersForm::createControls()
@@ -113,7 +136,7 @@ void PlayersForm::createControls()
         {lstKindOfgamePlay, "Spiel ist:", 5520, &PlayersForm::lstKindOfgamePlay_Click},
     };
     for (const KindList& k : lists) {
-        caption(new QLabel(this), QString::fromUtf8(k.label), k.left, 930);
+        caption(new QLabel(this), QString::fromUtf8(k.label), k.left, NameRowBottom);
         QListWidget* list = k.list.create();
         forms::setGeometryTwips(list, k.left, 1215, 2520, ListHeight);
         // Setting the position by code raises the click, as a user's choice does.
@@ -352,7 +375,8 @@ void PlayersForm::saveListChoices()
 void PlayersForm::fitHeight(bool withVirtualFrame)
 {
     const int bar = StatusBar1->heightTwips();
-    const int height = withVirtualFrame ? VirtualFrameTop + VirtualFrameHeight + 100 + bar : VirtualFrameTop + bar;
+    const int frameTop = VirtualFrameTop + m_nameRowGrowth;
+    const int height = withVirtualFrame ? frameTop + VirtualFrameHeight + 100 + bar : frameTop + bar;
     setFixedSize(runtime::twipsToPixels(FormWidth, Qt::Horizontal), runtime::twipsToPixels(height, Qt::Vertical));
 }
 
@@ -464,7 +488,7 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
             core::program::CloseDB(2);
             // The slot holds nothing now, and its path says so.
             core::program::gDB2Path.clear();
-            lblPlayer2->setText(QStringLiteral("Spieler 2"));
+            setPlayerCaption(lblPlayer2, QStringLiteral("Spieler 2"));
             cmdPlayer(2)->setToolTip(QString());
         }
     });

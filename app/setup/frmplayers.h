@@ -163,6 +163,8 @@ protected:
 private:
     // Shows a player's name beside the player's button.
     void setPlayerCaption(QLabel* label, const QString& text);
+    // Gives both names the lines they need.
+    void layoutNames();
     // The one place a match runs: the match driver, with this form as its host; restore
     // runs the interrupted match of the backup file.
     void runMatch(bool restore);
@@ -180,6 +182,8 @@ private:
     void fitHeight(bool withVirtualFrame);
 
     bool m_soundDevice = false;
+    // How far a name of more than two lines pushed the rows below it down, in twips.
+    int m_nameRowGrowth = 0;
 };
 
 // The default instance.

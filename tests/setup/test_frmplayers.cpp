@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTimer>
@@ -272,6 +273,36 @@ TEST_F(PlayersForm, ExchangingSwapsTheSlotsAndKeepsTheChosenTournament)
               QStringLiteral("Stadtmeister"));
     EXPECT_TRUE(f.cmdStart->isEnabled());
     EXPECT_TRUE(ui->messages().isEmpty()) << ui->messages().join(u'|').toStdString();
+}
+
+// A name of three lines pushes the lists and everything below them down, and they move back
+// up when a shorter name takes its place.
+TEST_F(PlayersForm, ALongNameTakesTheLinesItNeedsAndGivesThemBack)
+{
+    setup::PlayersForm& f = load(annas());
+    const int listTop = f.lstKindOfGame->y();
+    const int formHeight = f.height();
+    const QString longName =
+        database(QStringLiteral("Wöhrmann_Jörg-Günther.quma"), QStringLiteral("Überbrück-WöhrmannJörg-Günther29021964"),
+                 "Jörg-Günther", "Überbrück-Wöhrmann");
+
+    choose(2, longName);
+
+    QLabel* name = f.lblPlayer2;
+    ASSERT_EQ(name->text(), QStringLiteral("Jörg-Günther Überbrück-Wöhrmann"));
+    ASSERT_GT(name->heightForWidth(name->width()), 2 * name->fontMetrics().height()) << "a name of three lines";
+    EXPECT_GE(name->height(), name->heightForWidth(name->width()));
+    const int growth = f.lstKindOfGame->y() - listTop;
+    EXPECT_GT(growth, 0);
+    EXPECT_EQ(f.height(), formHeight + growth);
+    for (QWidget* below : {static_cast<QWidget*>(f.lstKindOfgamePlay), static_cast<QWidget*>(f.cmdStart)})
+        EXPECT_GT(below->y(), name->geometry().bottom());
+
+    choose(2, seans());
+
+    EXPECT_EQ(name->text(), QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(f.lstKindOfGame->y(), listTop);
+    EXPECT_EQ(f.height(), formHeight);
 }
 
 TEST_F(PlayersForm, NoSoundDeviceKeepsTheSoundSwitchOffAfterEveryBusyPhase)

@@ -248,6 +248,9 @@ protected:
             form->release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         core::program::CloseDB(1);
+        core::program::CloseDB(2);
+        core::program::gDB1Path.clear();
+        core::program::gDB2Path.clear();
         core::program::rsCurrentGame.reset();
         core::program::gCurrentGameFile.clear();
         core::program::gPlayers[1] = {};
@@ -349,7 +352,20 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         return f;
     };
     const WindowCase cases[] = {
-        {"start screen", []() -> forms::Form& { return shell::frmStart(); }},
+        {"start screen",
+         []() -> forms::Form& {
+             // As on every start after the first: the intro, which hides the texts, has played.
+             core::program::saveSetting(core::program::user::Animation, QStringLiteral("1"));
+             return shell::frmStart();
+         },
+         [] {
+             // The texts the check measured were shown, not hidden by the intro.
+             shell::StartForm& f = shell::frmStart();
+             for (const QLabel* text : {f.lblCaption.get(), f.lblInfo.get(), f.lblContact.get(), f.lblEmail.get()})
+                 EXPECT_TRUE(text->isVisible()) << text->objectName().toStdString();
+             for (int i : f.lblButtons.indexes())
+                 EXPECT_TRUE(f.lblButtons(i)->isVisible()) << i;
+         }},
         {"data menu",
          [&]() -> forms::Form& {
              ui->queueOpenFile(file);
@@ -397,7 +413,33 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
              EXPECT_TRUE(frmStatistic().AdodcTournament->Caption().startsWith(db::TourName + QStringLiteral(" / ")));
          }},
         {"situations", []() -> forms::Form& { return situations::frmSituation(); }},
-        {"players", []() -> forms::Form& { return setup::frmPlayers(); }},
+        {"players",
+         [&]() -> forms::Form& {
+             // Player 1 is the last database used; player 2 has the longest name of all.
+             const QString second = playerDatabase(QStringLiteral("Wöhrmann_Jörg-Günther_29021964_.quma"));
+             fillLongData(second);
+             ado::Connection c;
+             c.Open(second);
+             c.Execute(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {db::Opponents[1]});
+             c.Close();
+             setup::PlayersForm& f = setup::frmPlayers();
+             f.ensureLoaded();
+             ui->queueOpenFile(second);
+             f.cmdPlayer_Click(2);
+             return f;
+         },
+         [] {
+             // Both names show, and a name of several lines leaves the controls below it free.
+             setup::PlayersForm& f = setup::frmPlayers();
+             EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Hans-Jürgen Müller-Lüdenscheidt"));
+             EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Jörg-Günther Überbrück-Wöhrmann"));
+             for (const QLabel* name : {f.lblPlayer1.get(), f.lblPlayer2.get()})
+                 for (const QWidget* other : name->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                     if (other != name && other->isVisible())
+                         EXPECT_FALSE(name->geometry().intersects(other->geometry()))
+                             << name->objectName().toStdString() << " overlaps " << other->objectName().toStdString()
+                             << " " << other->metaObject()->className();
+         }},
         {"new database", []() -> forms::Form& { return shell::frmNewDB(); }},
         {"colours", []() -> forms::Form& { return play::frmColors(); }},
         {"match end",
