@@ -29,7 +29,7 @@ int main(int argc, char** argv)
                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         app.installTranslator(&qtTexts);
 
-    if (shell::Main())
+    if (start::Main())
         app.exec();
 
     // Before the application object goes.

@@ -35,7 +35,7 @@
 
 using namespace core::program;
 
-namespace shell {
+namespace start {
 
 namespace {
 
@@ -365,7 +365,7 @@ void StartForm::lblButtons_Click(int index)
 {
     runtime::Steps steps;
     switch (index) {
-    case 0: steps([] { frmNewDB().Show(forms::vbModal); }); return;
+    case 0: steps([] { shell::frmNewDB().Show(forms::vbModal); }); return;
     case 1: steps([] { setup::frmPlayers().Show(forms::vbModal); }); return;
     case 2:
     case 3: {
@@ -392,7 +392,7 @@ void StartForm::lblButtons_Click(int index)
         steps([] { masterdata::frmDBdata().Show(forms::vbModal); });
         return;
     default:
-        steps([&] { SetFormBusy(*this, true); });
+        steps([&] { shell::SetFormBusy(*this, true); });
         steps([&] { Unload(); });
         return;
     }
@@ -588,4 +588,4 @@ void StartForm::keyPressEvent(QKeyEvent* event)
     Form::keyPressEvent(event);
 }
 
-} // namespace shell
+} // namespace start

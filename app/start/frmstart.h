@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace shell {
+namespace start {
 
 // A ball picture that can be placed to a fraction of a twip: the intro moves the ball by
 // half its height (157.5 twips) per step and must end exactly where it started.
@@ -114,4 +114,4 @@ private:
 // The default instance.
 StartForm& frmStart();
 
-} // namespace shell
+} // namespace start

@@ -31,7 +31,7 @@
 
 using namespace core::program;
 
-namespace shell {
+namespace start {
 
 namespace {
 
@@ -161,7 +161,7 @@ bool Main() { return Main(QCoreApplication::arguments().mid(1)); }
 bool Main(const QStringList& arguments)
 {
     runtime::setErrorReporter(reportInMessageBox);
-    forms::setDesktopTools(std::make_unique<UtilityDesktopTools>());
+    forms::setDesktopTools(std::make_unique<shell::UtilityDesktopTools>());
 
     // Also when another instance runs: the clean-up comes first.
     deleteLeftoverFiles();
@@ -224,4 +224,4 @@ bool Main(const QStringList& arguments)
     }
 }
 
-} // namespace shell
+} // namespace start

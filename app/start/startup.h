@@ -5,7 +5,7 @@
 
 #include <QStringList>
 
-namespace shell {
+namespace start {
 
 // The start procedure with the program's own command line.
 bool Main();
@@ -14,4 +14,4 @@ bool Main();
 // run and the program ends.
 bool Main(const QStringList& arguments);
 
-} // namespace shell
+} // namespace start

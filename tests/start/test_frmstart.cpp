@@ -35,8 +35,8 @@ static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 namespace {
 
 using forms::UiCall;
-using shell::frmStart;
-using shell::StartForm;
+using start::frmStart;
+using start::StartForm;
 using testsupport::FakeMailCommand;
 using testsupport::freshDir;
 using testsupport::ScopedEnv;

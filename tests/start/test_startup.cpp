@@ -28,7 +28,7 @@
 #include <optional>
 
 using namespace core::program;
-using namespace shell;
+using namespace start;
 using testsupport::freshDir;
 using testsupport::readFile;
 using testsupport::ScopedEnv;

@@ -356,11 +356,11 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
          []() -> forms::Form& {
              // As on every start after the first: the intro, which hides the texts, has played.
              core::program::saveSetting(core::program::user::Animation, QStringLiteral("1"));
-             return shell::frmStart();
+             return start::frmStart();
          },
          [] {
              // The texts the check measured were shown, not hidden by the intro.
-             shell::StartForm& f = shell::frmStart();
+             start::StartForm& f = start::frmStart();
              for (const QLabel* text : {f.lblCaption.get(), f.lblInfo.get(), f.lblContact.get(), f.lblEmail.get()})
                  EXPECT_TRUE(text->isVisible()) << text->objectName().toStdString();
              for (int i : f.lblButtons.indexes())
@@ -527,7 +527,7 @@ TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
     for (const QString& played : {QString(), QStringLiteral("1")}) {
         SCOPED_TRACE(played.isEmpty() ? "first start" : "later start");
         core::program::saveSetting(core::program::user::Animation, played);
-        shell::StartForm& form = shell::frmStart();
+        start::StartForm& form = start::frmStart();
         form.Show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         QTest::mouseMove(&form, QPoint(form.width() - 5, form.height() / 2));
