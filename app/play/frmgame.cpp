@@ -433,7 +433,11 @@ bool GameForm::endOrContinue()
 void GameForm::enterPoints()
 {
     const QString title = gPlayers[mPlayerAtTable].LastName;
-    const QString entry = forms::ui().inputBox(QStringLiteral("Punkte:"), title, QStringLiteral("0"));
+    bool cancelled = false;
+    const QString entry = forms::ui().inputBox(QStringLiteral("Punkte:"), title, QStringLiteral("0"), &cancelled);
+    // "Abbrechen" or Esc: the inning keeps its points.
+    if (cancelled)
+        return;
     const std::optional<int> points = core::match::directPoints(entry);
     if (points) {
         rsCurrentGame->MoveLast();
@@ -441,6 +445,9 @@ void GameForm::enterPoints()
             .SetValue(*points);
     }
     rsCurrentGame->Update();
+    // A correction survives a crash as one in the inning list does.
+    if (points)
+        core::match::SaveGameBackup(mPlayerAtTable);
     DisplayScores();
 }
 

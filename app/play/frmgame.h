@@ -3,7 +3,8 @@
 // player at the table a point, a right press ends his inning, any other button refreshes;
 // after each the totals, averages and inning are redrawn and the shot clock starts again.
 // Keys: Pause, Esc (inning list, end of the match), Page Up / Page Down (font size), F8
-// (direct points), F3 (debug mode: the test game).
+// (direct points, backed up at once; a cancelled box changes nothing), F3 (debug mode:
+// the test game).
 //
 // Presses on the seven scoring labels and the status bar always score; presses on the
 // inning counters and the shot-clock bar are swallowed; presses on the background score

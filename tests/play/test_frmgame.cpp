@@ -16,12 +16,16 @@
 #include "core/program/globals.h"
 #include "core/program/programfolder.h"
 #include "forms/controls.h"
+#include "forms/qtuiservices.h"
 #include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontMetricsF>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QLocale>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <cmath>
@@ -361,13 +365,17 @@ TEST_F(Scoreboard, WithoutALimitTheBarIsHiddenAndPlayTimeStillRuns)
     EXPECT_TRUE(ui->soundsPlayed().isEmpty());
 }
 
-TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsWithoutBackupOrClockRestart)
+// An accepted entry is backed up at once, as a correction in the inning list is; a
+// cancelled box leaves the inning and the backup as they were.
+TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsBacksThemUpAndKeepsTheClock)
 {
     struct Case {
         std::optional<const char*> entry; // nothing: cancelled
         int points;
+        bool backedUp;
     };
-    const Case cases[] = {{"-12.7", 13}, {"abc", 0}, {std::nullopt, 0}, {"999", 999}, {"1000", 5}};
+    const Case cases[] = {{"-12.7", 13, true},      {"abc", 0, true},   {"", 0, true},
+                          {std::nullopt, 5, false}, {"999", 999, true}, {"1000", 5, false}};
     limits(QStringLiteral("40"), QString(), false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry.value_or("cancel"));
@@ -387,9 +395,62 @@ TEST_F(Scoreboard, F8ReplacesTheRunningPlayersPointsWithoutBackupOrClockRestart)
         EXPECT_EQ(input.args.value(0), QStringLiteral("0"));
         EXPECT_EQ(last("Player2").toInt(), c.points);
         EXPECT_EQ(f.lblCounter2->text(), QString::number(c.points));
+        EXPECT_EQ(f.lblScore2->text(), QString::number(5 + c.points));
         EXPECT_TRUE(ui->messages().isEmpty());
-        EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
+        EXPECT_EQ(QFile::exists(core::program::gCurrentGameFile), c.backedUp);
+        if (c.backedUp) {
+            ASSERT_EQ(backupRows(), 2);
+            EXPECT_EQ(backupValue(2, "Player2"), c.points);
+            EXPECT_EQ(backupValue(2, "PlayerAtTable"), 2);
+        }
         EXPECT_EQ(f.ProgressBar1->value(), 39);
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The real input box: "Abbrechen" and Esc keep the points an inning list entry gave, even
+// with the box's text emptied; an emptied text confirmed with OK is 0.
+TEST_F(Scoreboard, F8ClosedWithAbbrechenOrEscKeepsTheInningsPoints)
+{
+    struct Case {
+        const char* name;
+        std::function<void(QInputDialog*)> close;
+        int points;
+    };
+    const auto button = [](QInputDialog* d, const char* text) {
+        for (QPushButton* b : d->findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(text))
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    const Case cases[] = {
+        {"Abbrechen", [&](QInputDialog* d) { button(d, "Abbrechen")->click(); }, 888},
+        {"Esc", [](QInputDialog* d) { QTest::keyClick(d->findChild<QLineEdit*>(), Qt::Key_Escape); }, 888},
+        {"OK", [&](QInputDialog* d) { button(d, "OK")->click(); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        core::match::NewCurrentGame();
+        rows({{888, 0}});
+        play::GameForm& f = load();
+        {
+            forms::ScopedUi<forms::QtUiServices> real;
+            bool shown = false;
+            testsupport::whenModal([&](QWidget* w) {
+                auto* dialog = qobject_cast<QInputDialog*>(w);
+                ASSERT_NE(dialog, nullptr);
+                ASSERT_NE(button(dialog, "Abbrechen"), nullptr);
+                ASSERT_NE(button(dialog, "OK"), nullptr);
+                shown = true;
+                dialog->setTextValue(QString());
+                c.close(dialog);
+            });
+            key(Qt::Key_F8);
+            EXPECT_TRUE(shown);
+        }
+        EXPECT_EQ(last("Player1").toInt(), c.points);
+        EXPECT_EQ(f.lblScore1->text(), QString::number(c.points));
         f.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -115,6 +115,15 @@ protected:
         frmPlayers().cmdPlayer_Click(slot);
     }
 
+    // Both slots chosen, the first kinds of game, table and play.
+    setup::PlayersForm& loadBoth(const QString& db1, const QString& db2)
+    {
+        setup::PlayersForm& f = load(db1);
+        choose(2, db2);
+        chooseKinds(0, 0, 0);
+        return f;
+    }
+
     void chooseKinds(int game, int table, int play)
     {
         frmPlayers().lstKindOfGame->setCurrentRow(game);
@@ -507,6 +516,15 @@ void endMatch(forms::ScriptedUi& ui, play::GameForm& board)
     QTest::keyClick(&board, Qt::Key_Escape);
 }
 
+// A value of every inning row, in the order of the innings, joined by ",".
+QString inningValues(SqliteDb& db, const QString& expression)
+{
+    return db
+        .value(QStringLiteral("SELECT group_concat(v, ',') FROM (SELECT ") + expression
+               + QStringLiteral(" AS v FROM T_GamePlay ORDER BY Reception, rowid)"))
+        .toString();
+}
+
 struct GameRow {
     QVariant kindOfGamePlay, kindOfGame, table, beginner, start, end, statistic;
 };
@@ -645,10 +663,7 @@ TEST_F(PlayersForm, RestoredAndVirtualMatchesRunFromTheForm)
         SqliteDb db = rawDb(file);
         EXPECT_EQ(db.value(QStringLiteral("SELECT StartTime || '|' || KindOfGameID FROM T_Games")).toString(),
                   QStringLiteral("2024-03-15 13:00:00|2"));
-        EXPECT_EQ(db.value(QStringLiteral("SELECT group_concat(Points, ',') FROM (SELECT Points FROM T_GamePlay "
-                                          "ORDER BY Reception, rowid)"))
-                      .toString(),
-                  QStringLiteral("2,1,5,0"));
+        EXPECT_EQ(inningValues(db, QStringLiteral("Points")), QStringLiteral("2,1,5,0"));
         EXPECT_EQ(
             db.value(QStringLiteral("SELECT count(*) FROM T_Players_Game WHERE Ausstrahlung = 0 AND Note IS NULL"))
                 .toInt(),
@@ -703,9 +718,7 @@ TEST_F(PlayersForm, AFailedStoreUnloadsTheFormAndKeepsTheBackup)
 {
     const QString anna = annas();
     const QString sean = seans();
-    setup::PlayersForm& f = load(anna);
-    choose(2, sean);
-    chooseKinds(0, 0, 0);
+    setup::PlayersForm& f = loadBoth(anna, sean);
     ui->clearCalls();
     ado::testhook::failWrite(1, SQLITE_FULL, sean);
     whenShown<play::GameForm>([&](play::GameForm& board) {
@@ -728,4 +741,53 @@ TEST_F(PlayersForm, AFailedStoreUnloadsTheFormAndKeepsTheBackup)
     EXPECT_TRUE(QFile::exists(core::program::gCurrentGameFile));
     EXPECT_EQ(rawDb(anna).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 1);
     EXPECT_EQ(rawDb(sean).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 0);
+}
+
+// A virtual match whose store failed in database 1 is restored from the form (the virtual
+// mode off by then) and stored with the times entered for it, not with the restore's.
+TEST_F(PlayersForm, ARestoredVirtualMatchIsStoredWithItsEnteredEnd)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    setup::PlayersForm& f = loadBoth(anna, sean);
+    f.mnuVirtualGame->trigger();
+    f.dtpStartDate->setDate(QDate(2024, 3, 12));
+    f.dtpStartTime->setTime(QTime(10, 0));
+    f.dtpEndDate->setDate(QDate(2024, 3, 12));
+    f.dtpEndTime->setTime(QTime(11, 0));
+    f.mskReceptions->setText(QStringLiteral("3"));
+    ado::testhook::failWrite(1, SQLITE_FULL, anna);
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        points(board, 2, true); // the third inning: player 1 scores 2
+        endMatch(*ui, board);
+    });
+    f.cmdStart->click();
+    ado::testhook::reset();
+    ASSERT_FALSE(f.loaded());
+    ASSERT_TRUE(QFile::exists(core::program::gCurrentGameFile));
+    EXPECT_EQ(rawDb(anna).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 0);
+
+    setup::PlayersForm& again = load(anna);
+    choose(2, sean);
+    ASSERT_FALSE(again.virtualMatch());
+    ASSERT_TRUE(again.mnuRestoreGame->isEnabled());
+    ui->advance(3600);
+    QDateTime boardStart;
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        boardStart = frmPlayers().GameStartTime;
+        endMatch(*ui, board);
+    });
+    again.mnuRestoreGame->trigger();
+
+    EXPECT_EQ(boardStart.toString(u"yyyy-MM-dd HH:mm:ss"), QStringLiteral("2024-03-12 10:00:00"));
+    for (const QString& file : {anna, sean}) {
+        SCOPED_TRACE(file.toStdString());
+        SqliteDb db = rawDb(file);
+        EXPECT_EQ(db.value(QStringLiteral("SELECT StartTime || '|' || EndTime FROM T_Games")).toString(),
+                  QStringLiteral("2024-03-12 10:00:00|2024-03-12 11:01:00"));
+        // 3660 s over 2 points and one: 1220 s a point.
+        EXPECT_EQ(inningValues(db, QStringLiteral("substr(DateTime, 12)")),
+                  QStringLiteral("10:00:00,10:00:00,10:00:00,10:00:00,10:00:00,10:40:40"));
+    }
+    EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
 }

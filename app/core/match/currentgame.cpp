@@ -18,11 +18,15 @@ constexpr int ErrInvalidUseOfNull = 94;
 bool g_restored = false;
 int g_savedAtTable = 1;
 RestoredTurn g_turn;
+std::optional<VirtualTimes> g_virtual;
 
 // The fields the file holds beyond the recordset's own; a backup may lack them.
 const QString Player1Id = QStringLiteral("Player1ID");
 const QString Player2Id = QStringLiteral("Player2ID");
 const QString PlayerAtTable = QStringLiteral("PlayerAtTable");
+const QString VirtualGame = QStringLiteral("VirtualGame");
+const QString VirtualStart = QStringLiteral("VirtualStart");
+const QString VirtualEnd = QStringLiteral("VirtualEnd");
 constexpr int IdSize = 255;
 
 int indexOf(const QList<ado::FieldDef>& fields, const QString& name)
@@ -35,7 +39,7 @@ int indexOf(const QList<ado::FieldDef>& fields, const QString& name)
 
 bool isExtra(const QString& name)
 {
-    for (const QString& extra : {Player1Id, Player2Id, PlayerAtTable})
+    for (const QString& extra : {Player1Id, Player2Id, PlayerAtTable, VirtualGame, VirtualStart, VirtualEnd})
         if (name.compare(extra, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -43,11 +47,31 @@ bool isExtra(const QString& name)
 
 void writeBackup(ado::Recordset& rs, int atTable)
 {
+    const QVariant start = g_virtual ? QVariant(g_virtual->start) : QVariant();
+    const QVariant end = g_virtual ? QVariant(g_virtual->end) : QVariant();
     // Straight from the recordset's cells: the backup is saved after every inning
     // (bench_backup). A point scored but not yet updated belongs to the saved state.
     rs.Save(gCurrentGameFile, {{{Player1Id, ado::adVarWChar, IdSize, 0}, gPlayers[1].OwnerID},
                                {{Player2Id, ado::adVarWChar, IdSize, 0}, gPlayers[2].OwnerID},
-                               {{PlayerAtTable, ado::adInteger, 0, 0}, QVariant(atTable), true}});
+                               {{PlayerAtTable, ado::adInteger, 0, 0}, QVariant(atTable), true},
+                               {{VirtualGame, ado::adBoolean, 0, 0}, QVariant(g_virtual.has_value()), true},
+                               {{VirtualStart, ado::adDate, 0, 0}, start, true},
+                               {{VirtualEnd, ado::adDate, 0, 0}, end, true}});
+}
+
+// The entered times the last row of a backup holds; nothing for a live match or a backup
+// written before they were kept.
+std::optional<VirtualTimes> virtualTimes(const ado::RecordsetImage& image)
+{
+    const int flag = indexOf(image.fields, VirtualGame);
+    const int start = indexOf(image.fields, VirtualStart);
+    const int end = indexOf(image.fields, VirtualEnd);
+    if (flag < 0 || start < 0 || end < 0)
+        return std::nullopt;
+    const QVariantList& last = image.rows.last();
+    if (!last.at(flag).toBool() || last.at(start).isNull() || last.at(end).isNull())
+        return std::nullopt;
+    return VirtualTimes{last.at(start).toDateTime(), last.at(end).toDateTime()};
 }
 
 } // namespace
@@ -57,6 +81,7 @@ void NewCurrentGame()
     g_restored = false;
     g_savedAtTable = 1;
     g_turn = RestoredTurn();
+    g_virtual.reset();
     auto rs = std::make_unique<ado::Recordset>();
     rs->Fields().Append(QStringLiteral("Receptions"), ado::adDouble, 0);
     rs->Fields().Append(QStringLiteral("Player1"), ado::adDouble, 0);
@@ -130,6 +155,7 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
         g_restored = true;
         g_turn = turn;
         g_savedAtTable = turn.playerAtTable;
+        g_virtual = virtualTimes(image);
         return true;
     } catch (const runtime::VbError& e) {
         // A half-restored match must not reach the scoreboard.
@@ -143,5 +169,9 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
 bool CurrentGameRestored() { return g_restored; }
 
 const RestoredTurn& CurrentGameTurn() { return g_turn; }
+
+void SetCurrentGameVirtual(const VirtualTimes& times) { g_virtual = times; }
+
+const std::optional<VirtualTimes>& CurrentGameVirtual() { return g_virtual; }
 
 } // namespace core::match

@@ -15,9 +15,14 @@
 // row). Backups written before they existed have none of them; such a match is restored
 // with player 1 at the table when the last row's DateTime2 is Null, else player 2, and
 // with no players known.
+//
+// Three more say whether the match is a virtual one (a match played earlier) and the
+// start and end entered for it: VirtualGame, VirtualStart and VirtualEnd (in the last
+// row). Without them, as in older backups, the match is restored as a live one.
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 namespace core::match {
 
@@ -48,5 +53,17 @@ struct RestoredTurn {
     QString player2Id;
 };
 const RestoredTurn& CurrentGameTurn();
+
+// The start and end entered for a virtual match; its stored end is a minute later.
+struct VirtualTimes {
+    QDateTime start;
+    QDateTime end;
+};
+// Makes the running match a virtual one with these entered times, which every later
+// backup keeps. NewCurrentGame makes it live again; LoadCurrentGame takes what the backup
+// says.
+void SetCurrentGameVirtual(const VirtualTimes& times);
+// The entered times of a virtual running match; nothing for a live one.
+const std::optional<VirtualTimes>& CurrentGameVirtual();
 
 } // namespace core::match

@@ -92,6 +92,9 @@ MatchDriver::Phase MatchDriver::startAndPlay()
         // It has shown its own message.
         if (!LoadCurrentGame(GameStartTime))
             return Phase::CleanUp;
+        // A virtual match goes on as one: its first inning may have begun live.
+        if (const std::optional<VirtualTimes>& entered = CurrentGameVirtual())
+            GameStartTime = entered->start;
         const RestoreCheck check = checkRestoredMatch();
         if (!check.refusal.isEmpty()) {
             ui.msgBox(check.refusal, forms::vbExclamation);
@@ -103,17 +106,19 @@ MatchDriver::Phase MatchDriver::startAndPlay()
             return Phase::Store;
     }
 
-    if (virtualInput)
+    if (virtualInput) {
+        SetCurrentGameVirtual({GameStartTime, enteredEnd});
         core::match::prefillInnings(*rsCurrentGame, virtualInnings(virtualInput->innings), GameStartTime);
+    }
 
     m_host.showScoreboard();
     if (!matchOpen())
         return Phase::CleanUp;
 
     GameEndTime = ui.now();
-    if (virtualInput) {
+    if (const std::optional<VirtualTimes>& entered = CurrentGameVirtual()) {
         const core::match::VirtualSchedule schedule = core::match::rebuildInningTimes(
-            *rsCurrentGame, GameStartTime, enteredEnd, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
+            *rsCurrentGame, GameStartTime, entered->end, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
         GameEndTime = schedule.gameEnd;
         // A restore must find the match with the times it is stored with.
         SaveGameBackup();

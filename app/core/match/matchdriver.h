@@ -12,7 +12,8 @@
 // A restore is refused (exclamation icon, nothing changed) when the backup belongs to
 // other players or to these two the other way round. A restored match that a database
 // holds already has ended: it is stored at once (the other database gets that game),
-// without the scoreboard and the ratings.
+// without the scoreboard and the ratings. A restored virtual match goes on as one: it
+// starts at its entered start and is stored with its entered end and rebuilt timestamps.
 //
 // An error before storing shows "<number>: <description>\r\n\r\nSpiel wurde NICHT
 // gespeichert!" (critical icon, titled with gDB2Path), logs "errGameStart;<number>;

@@ -105,8 +105,8 @@ private:
     bool m_endSounded = false;
 };
 
-// F8's entry: |Int(numeric value)|, or nothing when that is 1000 or more. A cancelled or
-// empty entry is 0. "-12.7" -> 13, "abc" -> 0, "1000" -> nothing.
+// F8's entry: |Int(numeric value)|, or nothing when that is 1000 or more. An empty entry
+// is 0. "-12.7" -> 13, "abc" -> 0, "1000" -> nothing.
 std::optional<int> directPoints(const QString& entry);
 
 // The test game's interval entry in seconds: whole milliseconds from 50 to 60000, else

@@ -14,6 +14,7 @@
 #include <QRandomGenerator>
 #include <QVariant>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "support/printers.h"
@@ -317,6 +318,57 @@ TEST_F(CurrentGame, TheBackupKeepsThePlayersAndTheTurnAndOlderBackupsStillLoad)
         EXPECT_EQ(core::match::CurrentGameTurn().playerAtTable, c.atTable);
         EXPECT_TRUE(core::match::CurrentGameTurn().player1Id.isEmpty());
         EXPECT_TRUE(core::match::CurrentGameTurn().player2Id.isEmpty());
+    }
+}
+
+// A virtual match's backup keeps the start and end entered for it, through any number of
+// restores and saves; a live match's backup, and one written before the times were kept,
+// restores as a live match.
+TEST_F(CurrentGame, TheBackupKeepsTheEnteredTimesOfAVirtualMatch)
+{
+    const core::match::VirtualTimes entered{at(12, 10, 0), at(12, 11, 0)};
+    core::match::SetCurrentGameVirtual(entered);
+    add({{1, 3, 2, at(12, 10, 0), at(12, 10, 0)}, {2, 0, 0, at(14, 16, 30), QVariant()}});
+    core::match::SaveGameBackup(1);
+    for (int restores = 1; restores <= 2; ++restores) {
+        SCOPED_TRACE(restores);
+        QDateTime start;
+        ASSERT_TRUE(restore(&start));
+        EXPECT_EQ(rsCurrentGame->Fields().Count(), 5);
+        ASSERT_TRUE(core::match::CurrentGameVirtual());
+        EXPECT_EQ(core::match::CurrentGameVirtual()->start, entered.start);
+        EXPECT_EQ(core::match::CurrentGameVirtual()->end, entered.end);
+        core::match::SaveGameBackup();
+    }
+    core::match::NewCurrentGame();
+    EXPECT_FALSE(core::match::CurrentGameVirtual());
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Case cases[] = {
+        {"live", [] { core::match::SaveGameBackup(1); }},
+        {"five fields", [] { rsCurrentGame->Save(core::program::gCurrentGameFile); }},
+        {"players and turn",
+         [] {
+             rsCurrentGame->Save(core::program::gCurrentGameFile,
+                                 {{{QStringLiteral("Player1ID"), ado::adVarWChar, 255, 0}, QString()},
+                                  {{QStringLiteral("Player2ID"), ado::adVarWChar, 255, 0}, QString()},
+                                  {{QStringLiteral("PlayerAtTable"), ado::adInteger, 0, 0}, QVariant(1), true}});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A virtual match before must not make the next one virtual.
+        core::match::SetCurrentGameVirtual(entered);
+        core::match::NewCurrentGame();
+        add({{1, 3, 2, at(13, 19, 0), at(13, 19, 2)}});
+        c.save();
+        QDateTime start;
+        ASSERT_TRUE(restore(&start));
+        EXPECT_EQ(start, at(13, 19, 0));
+        EXPECT_FALSE(core::match::CurrentGameVirtual());
     }
 }
 

@@ -524,6 +524,66 @@ TEST_F(MatchDriver, ARestoredMatchGoesOnFromItsLastInning)
     expectCleanedUp();
 }
 
+// A virtual match whose store failed, or whose scoreboard was killed, comes back from the
+// backup as the virtual match it was: it starts at the entered start and is stored with the
+// entered end and the inning times spread as when it is not restored.
+TEST_F(MatchDriver, ARestoredVirtualMatchIsStoredWithItsEnteredTimes)
+{
+    struct Killed {};
+    struct Case {
+        const char* name;
+        bool killed; // else the store failed
+        std::vector<Inning> stored;
+    };
+    const Case cases[] = {
+        {"store failed", false, {{3, 2, at(10, 0), at(10, 18)}, {4, 0, at(10, 18), at(10, 42)}}},
+        // The scoreboard had begun a third inning live when it was killed.
+        {"killed",
+         true,
+         {{3, 2, at(10, 0), at(10, 18)}, {4, 0, at(10, 18), at(10, 42)}, {0, 0, at(10, 42), at(10, 42)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->setNow(at(14, 30));
+        enterVirtual(at(10, 0), at(10, 59), QStringLiteral("2"));
+        host.scoreboard = [&] {
+            score({{3, 2}, {4, 0}});
+            if (!c.killed)
+                return;
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(3);
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(0);
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
+            rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(ui->now());
+            rsCurrentGame->Update();
+            core::match::SaveGameBackup(1);
+            throw Killed();
+        };
+        host.storeSucceeds = false;
+        if (c.killed)
+            EXPECT_THROW(driver.run(), Killed);
+        else
+            driver.run();
+        rsCurrentGame.reset();
+
+        // Restored later, from the form without the virtual mode.
+        host.virtualInput.reset();
+        host.stored.reset();
+        host.storeSucceeds = true;
+        ui->setNow(at(16, 0));
+        host.scoreboard = [] { score({{3, 2}, {4, 0}}); };
+        driver.restore();
+
+        EXPECT_TRUE(ui->messages().isEmpty());
+        EXPECT_EQ(host.scoreboardStart, at(10, 0));
+        ASSERT_TRUE(host.stored);
+        EXPECT_EQ(host.stored->start, at(10, 0));
+        EXPECT_EQ(host.stored->end, at(11, 0));
+        EXPECT_EQ(host.stored->innings, c.stored);
+        expectCleanedUp();
+    }
+}
+
 struct BadRestoreCase {
     const char* name;
     const char* content; // nullptr: no file
