@@ -366,8 +366,8 @@ void TournamentsForm::cmdAdd_Click()
     runtime::Steps steps;
     int tableId = 0, kindOfGameId = 0;
     steps([&] {
-        // The players form's choices, so that it lists the new tournament. A form not loaded
-        // is not read, which would load it and connect slot 1 behind the start screen: the
+        // The players form's choices, so that it lists the new tournament. Reading a form that
+        // is not loaded would load it and connect slot 1 behind the start screen's back; the
         // choices it saved are the ones it shows when it loads.
         setup::PlayersForm& players = setup::frmPlayers();
         if (players.loaded()) {
