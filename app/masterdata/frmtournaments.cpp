@@ -5,9 +5,11 @@
 #include "ado/connection.h"
 #include "ado/recordset.h"
 #include "core/masterdata/masterdata.h"
+#include "core/match/playerchoice.h"
 #include "core/program/database.h"
 #include "core/program/globals.h"
 #include "core/program/programfolder.h"
+#include "core/program/settings.h"
 #include "forms/controls.h"
 #include "runtime/datetext.h"
 #include "runtime/errorpolicy.h"
@@ -364,11 +366,23 @@ void TournamentsForm::cmdAdd_Click()
     runtime::Steps steps;
     int tableId = 0, kindOfGameId = 0;
     steps([&] {
-        // The players form's choices, so that it lists the new tournament; reading its lists
-        // loads it (hidden) when it is not loaded.
+        // The players form's choices, so that it lists the new tournament. Reading a form that
+        // is not loaded would load it and connect slot 1 behind the start screen's back; the
+        // choices it saved are the ones it shows when it loads.
         setup::PlayersForm& players = setup::frmPlayers();
-        tableId = players.lstKindOfTable->currentRow() + 1;
-        kindOfGameId = players.lstKindOfGame->currentRow() + 1;
+        if (players.loaded()) {
+            tableId = players.lstKindOfTable->currentRow() + 1;
+            kindOfGameId = players.lstKindOfGame->currentRow() + 1;
+        } else {
+            // Its lists are filled from the master's tables that these data controls read.
+            const auto saved = [](const core::program::SettingKey& key, forms::DataControl* rows) {
+                const ado::Recordset* rs = rows->Recordset();
+                const int count = rs->State() == ado::adStateOpen ? int(rs->RecordCount()) : 0;
+                return core::match::savedListChoice(key, -1, count) + 1;
+            };
+            tableId = saved(core::program::user::lstKindOfTable, AdodcKindOfTable);
+            kindOfGameId = saved(core::program::user::lstKindOfGame, AdodcKindOfGame);
+        }
     });
     ado::Recordset* rs = AdodcTournament->Recordset();
     if (!steps([&] { rs->AddNew(); }))

@@ -18,7 +18,6 @@
 #include "play/frmgame.h"
 #include "play/frmgameend.h"
 #include "runtime/errorpolicy.h"
-#include "runtime/numeric.h"
 #include "runtime/twips.h"
 #include "shell/formroutines.h"
 #include "statistics/showstatistic.h"
@@ -65,6 +64,14 @@ QLabel* caption(QLabel* label, const QString& text, int left, int top, int width
 PlayersForm::PlayersForm() : Form(QStringLiteral("frmPlayers")) {}
 
 PlayersForm& frmPlayers() { return forms::defaultInstance<PlayersForm>(); }
+
+void showPlayersForm()
+{
+    PlayersForm& form = frmPlayers();
+    if (form.loaded() && !form.isVisible())
+        form.Unload();
+    form.Show(forms::vbModal);
+}
 
 // ---- design ---------------------------------------------------------------------------
 
@@ -321,9 +328,9 @@ void PlayersForm::Form_Load()
     steps([&] { forms::fillList(lstKindOfTable, AdodcKindOfTable, QStringLiteral("KindOfTable")); });
     steps([&] { forms::fillList(lstKindOfgamePlay, AdodcKindOfGamePlay, QStringLiteral("KindOfGamePlay")); });
 
-    steps([&] { restoreListChoice(lstKindOfGame, core::program::user::lstKindOfGame.key); });
-    steps([&] { restoreListChoice(lstKindOfTable, core::program::user::lstKindOfTable.key); });
-    steps([&] { restoreListChoice(lstKindOfgamePlay, core::program::user::lstKindOfgamePlay.key); });
+    steps([&] { restoreListChoice(lstKindOfGame, core::program::user::lstKindOfGame); });
+    steps([&] { restoreListChoice(lstKindOfTable, core::program::user::lstKindOfTable); });
+    steps([&] { restoreListChoice(lstKindOfgamePlay, core::program::user::lstKindOfgamePlay); });
 
     steps([&] {
         if (!core::program::gDb1Name.isEmpty() && QFileInfo(core::program::gDb1Name).isFile())
@@ -352,13 +359,9 @@ void PlayersForm::Form_Unload(int& cancel)
 
 void PlayersForm::cmdCancel_Click() { Unload(); }
 
-void PlayersForm::restoreListChoice(QListWidget* list, const char* key)
+void PlayersForm::restoreListChoice(QListWidget* list, const core::program::SettingKey& key)
 {
-    const QString stored = core::program::getSetting(QStringLiteral("Settings"), QString::fromLatin1(key),
-                                                     QString::number(list->currentRow()));
-    const int index = runtime::toLong(runtime::val(stored));
-    // A position the list does not have leaves it without a selection.
-    list->setCurrentRow(index >= 0 && index < list->count() ? index : -1);
+    list->setCurrentRow(savedListChoice(key, list->currentRow(), list->count()));
 }
 
 void PlayersForm::saveListChoices()
@@ -469,7 +472,7 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
         bool connected = false;
         steps([&] { connected = core::program::DBConnect(index, path); });
         if (connected) {
-            steps([&] { core::program::GetDBOwner(index == 1 ? gConn1() : gConn2()); });
+            steps([&] { core::program::GetDBOwner(index); });
             steps([&] { setPlayerCaption(label, ownerCaption(index)); });
             slotPath = path;
             if (index == 1)
@@ -479,11 +482,10 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
         steps([&] { core::program::UpdateLookupTables(index == 1 ? gConn1() : gConn2()); });
     }
 
-    // Only two open slots can hold one file: a form without a database, or a cancelled
+    // Only two open slots can hold one database: a form without a database, or a cancelled
     // choice, has nothing to refuse.
     steps([&] {
-        if (isOpen(gConn1()) && isOpen(gConn2())
-            && sameDatabaseFile(core::program::gDB1Path, core::program::gDB2Path)) {
+        if (sameDatabase(gConn1(), gConn2())) {
             forms::ui().msgBox(QStringLiteral("Kann nicht gleiche Datenbanken verwenden!"), forms::vbInformation);
             core::program::CloseDB(2);
             // The slot holds nothing now, and its path says so.
@@ -529,9 +531,9 @@ void PlayersForm::cmdExchangePlayers_Click()
         steps([&] { core::program::DBConnect(2, old1); });
         core::program::gDB2Path = old1;
         core::program::gDB1Path = core::program::gDb1Name;
-        steps([&] { core::program::GetDBOwner(gConn1()); });
+        steps([&] { core::program::GetDBOwner(1); });
         steps([&] { setPlayerCaption(lblPlayer1, ownerCaption(1)); });
-        steps([&] { core::program::GetDBOwner(gConn2()); });
+        steps([&] { core::program::GetDBOwner(2); });
         steps([&] { setPlayerCaption(lblPlayer2, ownerCaption(2)); });
     }
     steps([&] {
@@ -655,7 +657,7 @@ void PlayersForm::cmdStatistic_Click()
     steps([] {
         // The statistics put their opponent into entry 2.
         if (isOpen(gConn2()))
-            core::program::GetDBOwner(gConn2());
+            core::program::GetDBOwner(2);
     });
 }
 

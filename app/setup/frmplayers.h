@@ -5,7 +5,8 @@
 // restored or replayed ("virtual") match. "S&tart" runs the match.
 //
 // Other windows read its controls directly (the scoreboard the limits and the sound
-// switch, the tournament editor the kind lists), which loads the form hidden.
+// switch, the tournament editor the kind lists while the form is loaded); a read of an
+// unloaded form loads it hidden.
 
 #include "core/match/matchdriver.h"
 #include "forms/datacontrol.h"
@@ -26,6 +27,10 @@
 #include <QTimer>
 
 class QMenuBar;
+
+namespace core::program {
+struct SettingKey;
+}
 
 namespace setup {
 
@@ -172,7 +177,7 @@ private:
     void createMenus(QMenuBar* bar);
     void normaliseLimit(QLineEdit* box);
     void saveListChoices();
-    void restoreListChoice(QListWidget* list, const char* key);
+    void restoreListChoice(QListWidget* list, const core::program::SettingKey& key);
     void showDescription(QTreeWidgetItem* item);
     void updateTournamentCaption();
     bool tournamentOffered();
@@ -188,5 +193,10 @@ private:
 
 // The default instance.
 PlayersForm& frmPlayers();
+
+// Shows the players form modally from a load of its own. A form that another window's
+// read loaded hidden is unloaded first: its slots and names are what that load found,
+// and the databases in the slots may have changed since.
+void showPlayersForm();
 
 } // namespace setup

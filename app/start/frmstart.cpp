@@ -366,7 +366,7 @@ void StartForm::lblButtons_Click(int index)
     runtime::Steps steps;
     switch (index) {
     case 0: steps([] { shell::frmNewDB().Show(forms::vbModal); }); return;
-    case 1: steps([] { setup::frmPlayers().Show(forms::vbModal); }); return;
+    case 1: steps([] { setup::showPlayersForm(); }); return;
     case 2:
     case 3: {
         QString path;

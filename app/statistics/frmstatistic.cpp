@@ -205,7 +205,7 @@ void StatisticForm::Form_Load()
     const QDate today = forms::ui().now().date();
     steps([&] { dtpUntil->setDate(today); });
     steps([&] { setCaption(core::program::gDb1Name); });
-    steps([&] { core::program::GetDBOwner(core::program::gConn1()); });
+    steps([&] { core::program::GetDBOwner(1); });
 
     const QString connection = core::program::connectionStringFor(core::program::gDb1Name);
     const std::pair<forms::DataControl*, const char*> lookups[] = {

@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace ado {
 
 namespace {
@@ -235,9 +237,17 @@ void Connection::Open(const QString& connectionStringOrPath, const QString& user
     if (rc != SQLITE_OK && !fileReadOnly)
         detail::raiseSqlite(db, rc);
 
+    // Taken now: the name may point at another file later.
+    struct stat file {};
+    const char* opened = sqlite3_db_filename(db, "main");
+    const bool known = opened && ::stat(opened, &file) == 0;
+
     guard.db = nullptr;
     m_db = db;
     m_readOnly = fileReadOnly;
+    m_fileKnown = known;
+    m_fileDevice = quint64(file.st_dev);
+    m_fileInode = quint64(file.st_ino);
     m_transactionLevel = 0;
 }
 
@@ -258,6 +268,17 @@ void Connection::Close()
     m_db = nullptr;
     m_transactionLevel = 0;
     m_readOnly = false;
+    m_fileKnown = false;
+}
+
+bool Connection::SameFileAs(const Connection& other) const
+{
+    if (!m_db || !other.m_db)
+        return false;
+    if (m_fileKnown && other.m_fileKnown)
+        return m_fileDevice == other.m_fileDevice && m_fileInode == other.m_fileInode;
+    // Unknown identity: the names SQLite resolved are the best there is.
+    return qstrcmp(sqlite3_db_filename(m_db, "main"), sqlite3_db_filename(other.m_db, "main")) == 0;
 }
 
 void Connection::requireOpen() const

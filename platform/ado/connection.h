@@ -78,6 +78,11 @@ public:
     void Close();
     ado::ObjectState State() const { return m_db ? adStateOpen : adStateClosed; }
     bool IsReadOnly() const { return m_readOnly; }
+    // Whether both connections are open on one file: the files they opened, by device and
+    // inode, so that any other name for it (a link, a hard link, another spelling of the
+    // path) is the same file, and a file put in its place later is not. False unless both
+    // are open.
+    bool SameFileAs(const Connection& other) const;
 
     // Runs one or more statements (parameters "?" only with a single statement) and
     // returns the number of rows inserted, changed or deleted. Rows a statement returns
@@ -125,6 +130,10 @@ private:
     ado::CursorLocation m_cursorLocation = adUseServer;
     int m_mode = adModeUnknown;
     bool m_readOnly = false;
+    // The file opened, as the file system names it, when known.
+    bool m_fileKnown = false;
+    quint64 m_fileDevice = 0;
+    quint64 m_fileInode = 0;
     int m_transactionLevel = 0;
     QHash<QString, sqlite3_stmt*> m_statements;
     std::shared_ptr<void> m_tableShapes; // what opening tables learnt; see query.cpp

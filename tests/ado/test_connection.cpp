@@ -11,9 +11,11 @@
 #include "support/testenv.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace ado;
 using adotest::dump;
@@ -392,6 +394,49 @@ TEST(Connection, CloseClosesItsRecordsets)
     connection.reset(); // destroying the connection closes too
     EXPECT_EQ(c.State(), adStateClosed);
     EXPECT_EQ(errorOf([&] { c.Open(); }).number, ErrNoConnection);
+}
+
+// Names of one file are one file; a copy, or a new file under the old name, is another.
+TEST(Connection, SameFileComparesTheFilesOpened)
+{
+    const QString path = adotest::createDatabase(QStringLiteral("CREATE TABLE T (x);"), QStringLiteral("Eins.quma"));
+    const QString dir = QFileInfo(path).absolutePath();
+    const QString link = dir + QStringLiteral("/Verweis.quma");
+    const QString hardLink = dir + QStringLiteral("/Zweitname.quma");
+    const QString copy = dir + QStringLiteral("/Kopie.quma");
+    ASSERT_TRUE(QFile::link(path, link));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(hardLink).constData()), 0);
+    ASSERT_TRUE(QFile::copy(path, copy));
+    Connection first;
+    first.Open(path);
+    struct Case {
+        QString path;
+        bool same;
+    };
+    for (const Case& c : {Case{path, true}, Case{dir + QStringLiteral("/./Eins.quma"), true}, Case{link, true},
+                          Case{hardLink, true}, Case{copy, false}}) {
+        Connection second;
+        second.Open(c.path);
+        EXPECT_EQ(first.SameFileAs(second), c.same) << c.path.toStdString();
+        EXPECT_EQ(second.SameFileAs(first), c.same) << c.path.toStdString();
+    }
+
+    // The file open in `first` moves away and the copy takes its name.
+    const QString moved = dir + QStringLiteral("/Verschoben.quma");
+    ASSERT_TRUE(QFile::rename(path, moved));
+    ASSERT_TRUE(QFile::rename(copy, path));
+    Connection underOldName, underNewName;
+    underOldName.Open(path);
+    underNewName.Open(moved);
+    EXPECT_FALSE(first.SameFileAs(underOldName));
+    EXPECT_TRUE(first.SameFileAs(underNewName));
+
+    // A closed connection holds no file.
+    Connection closed;
+    EXPECT_FALSE(first.SameFileAs(closed));
+    EXPECT_FALSE(closed.SameFileAs(closed));
+    underNewName.Close();
+    EXPECT_FALSE(first.SameFileAs(underNewName));
 }
 
 } // namespace

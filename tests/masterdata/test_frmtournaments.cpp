@@ -205,9 +205,9 @@ TEST_P(NewTournament, AnEmptyTableOffersOnlyNewAndTheNewRowIsStoredAtClosing)
     EXPECT_EQ(f.txtTourName->text(), QString());
     EXPECT_EQ(f.txtHP->text(), QStringLiteral("60"));
     EXPECT_EQ(f.datcoClasses->currentText(), QStringLiteral("Vereinsturnier"));
-    // Reading the players form's lists loaded it, hidden.
-    EXPECT_TRUE(setup::frmPlayers().loaded());
-    EXPECT_FALSE(setup::frmPlayers().isVisible());
+    // The players form's saved choices were read, not the form: a hidden load would connect
+    // slot 1 behind the start screen.
+    EXPECT_FALSE(setup::frmPlayers().loaded());
     EXPECT_EQ(rows("SELECT count(*) FROM T_Tournaments"), QStringList{"0"});
 
     f.cmdExit->click();
@@ -220,7 +220,9 @@ TEST_P(NewTournament, AnEmptyTableOffersOnlyNewAndTheNewRowIsStoredAtClosing)
 }
 
 INSTANTIATE_TEST_SUITE_P(PlayersFormChoice, NewTournament,
-                         ::testing::Values(NewCase{"Chosen", "2", "1", "2|3"}, NewCase{"NoneChosen", "", "", "0|0"}),
+                         ::testing::Values(NewCase{"Chosen", "2", "1", "2|3"}, NewCase{"NoneChosen", "", "", "0|0"},
+                                           // A position the players form's list does not have.
+                                           NewCase{"TableOutOfRange", "2", "9", "0|3"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tournaments, TwoNewTournamentsGetKeysOfDifferentSeconds)

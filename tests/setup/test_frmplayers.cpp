@@ -1,10 +1,13 @@
 // The players form through its controls, with scripted dialogs: the two databases, the
 // control states, the tournament list, the limits, sound switch and pre-game ratings.
 
+#include "masterdata/frmdbdata.h"
+#include "masterdata/frmtournaments.h"
 #include "play/frmgame.h"
 #include "play/frmgameend.h"
 #include "play/frmgameresult.h"
 #include "setup/frmplayers.h"
+#include "start/frmstart.h"
 #include "support/modal.h"
 #include "support/players.h"
 #include "support/programfolder.h"
@@ -31,6 +34,7 @@
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using setup::frmPlayers;
 using testsupport::SqliteDb;
@@ -59,6 +63,9 @@ protected:
     }
     void TearDown() override
     {
+        start::frmStart().release();
+        masterdata::frmTournaments().release();
+        masterdata::frmDBdata().release();
         play::frmGame().release();
         play::frmGameResult().release();
         play::frmGameEnd().release();
@@ -204,8 +211,14 @@ TEST_F(PlayersForm, TheSameDatabaseInBothSlotsIsRefusedAndSlot2Closed)
 {
     const QString anna = annas();
     const QString sean = seans();
-    const QString link = QFileInfo(sean).absolutePath() + QStringLiteral("/Verweis.quma");
+    const QString folder = QFileInfo(sean).absolutePath();
+    const QString link = folder + QStringLiteral("/Verweis.quma");
     ASSERT_TRUE(QFile::link(anna, link));
+    const QString hardLink = folder + QStringLiteral("/Zweitname.quma");
+    ASSERT_EQ(::link(QFile::encodeName(anna).constData(), QFile::encodeName(hardLink).constData()), 0);
+    // A copy of Anna's database: another file with the same owner.
+    const QString copy = folder + QStringLiteral("/Müller_Anna_Kopie.quma");
+    ASSERT_TRUE(QFile::copy(anna, copy));
     struct Case {
         const char* what;
         int slot;
@@ -215,6 +228,8 @@ TEST_F(PlayersForm, TheSameDatabaseInBothSlotsIsRefusedAndSlot2Closed)
     const Case cases[] = {
         {"slot 2 gets slot 1's file", 2, anna, anna},
         {"slot 2 gets slot 1's file by another name", 2, link, anna},
+        {"slot 2 gets slot 1's file by a second name", 2, hardLink, anna},
+        {"slot 2 gets a copy of slot 1's database", 2, copy, anna},
         {"slot 1 gets slot 2's file", 1, sean, sean},
     };
     for (const Case& c : cases) {
@@ -790,4 +805,109 @@ TEST_F(PlayersForm, ARestoredVirtualMatchIsStoredWithItsEnteredEnd)
                   QStringLiteral("10:00:00,10:00:00,10:00:00,10:00:00,10:00:00,10:40:40"));
     }
     EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
+}
+
+// ---- a players form loaded by another window -------------------------------------------
+
+namespace {
+
+// The players of each stored game, beginner first: "beginner|opponent", read from T_GamePlay.
+QStringList gamesPlayed(const QString& file)
+{
+    return testsupport::rows(file, QStringLiteral("SELECT g.BeginnerID, (SELECT group_concat(DISTINCT p.PlayerID) "
+                                                  "FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID <> "
+                                                  "g.BeginnerID) FROM T_Games g ORDER BY g.GameID"));
+}
+
+} // namespace
+
+// A players form that another window loaded hidden holds what slot 1 held then; "Spiel
+// starten" shows one that holds what slot 1 holds now.
+TEST_F(PlayersForm, StartingShowsWhatSlot1HoldsNotWhatAnEarlierHiddenLoadFound)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    load(anna);
+    ASSERT_FALSE(frmPlayers().isVisible());
+    // The data menu leaves the database it opened in slot 1.
+    ASSERT_TRUE(core::program::DBConnect(1, sean));
+
+    QString name, owner, slot1Path;
+    whenShown<setup::PlayersForm>([&](setup::PlayersForm& f) {
+        name = f.lblPlayer1->text();
+        owner = core::program::gPlayers[1].OwnerID;
+        slot1Path = core::program::gDB1Path;
+        f.cmdCancel_Click();
+    });
+    start::frmStart().lblButtons_Click(1);
+
+    EXPECT_EQ(name, QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(owner, Sean);
+    EXPECT_EQ(slot1Path, sean);
+}
+
+// Datenverwaltung with Anna's database, a new tournament, both windows closed; Datenverwaltung
+// with Sean's; "Spiel starten". The form shows Sean as player 1, refuses his database as
+// player 2, and matches with Anna as player 2, also after two exchanges, are stored once in
+// both databases.
+TEST_F(PlayersForm, AfterTheDataMenuTheFormIsSlot1sAndItsMatchesAreStored)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    masterdata::frmTournaments().Rnd = [] { return 0.5; };
+    masterdata::frmTournaments().Wait = [](int) {};
+    const auto dataMenu = [&](const QString& file, bool newTournament) {
+        ui->queueOpenFile(file);
+        whenShown<masterdata::DBdataForm>([&, newTournament](masterdata::DBdataForm& menu) {
+            if (newTournament) {
+                whenShown<masterdata::TournamentsForm>([](masterdata::TournamentsForm& editor) {
+                    editor.cmdAdd->click();
+                    editor.cmdExit->click();
+                });
+                menu.cmdTours->click();
+            }
+            menu.Unload();
+        });
+        start::frmStart().lblButtons_Click(4);
+    };
+    dataMenu(anna, true);
+    ASSERT_EQ(testsupport::rows(anna, QStringLiteral("SELECT count(*) FROM T_Tournaments")), QStringList{"1"});
+    dataMenu(sean, false);
+
+    QString name1, owner1;
+    const auto playMatch = [&](setup::PlayersForm& f) {
+        whenShown<play::GameForm>([&](play::GameForm& board) {
+            points(board, 2, true);
+            endMatch(*ui, board);
+        });
+        f.cmdStart->click();
+    };
+    whenShown<setup::PlayersForm>([&](setup::PlayersForm& f) {
+        name1 = f.lblPlayer1->text();
+        owner1 = core::program::gPlayers[1].OwnerID;
+        choose(2, sean);
+        EXPECT_FALSE(isOpen(core::program::gConn2()));
+        choose(2, anna);
+        EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Anna Müller"));
+        chooseKinds(0, 0, 0);
+        playMatch(f);
+
+        f.cmdExchangePlayers_Click();
+        f.cmdExchangePlayers_Click();
+        EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Sean O'Brien"));
+        EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Anna Müller"));
+        EXPECT_EQ(core::program::gPlayers[1].OwnerID, Sean);
+        EXPECT_EQ(core::program::gPlayers[2].OwnerID, Anna);
+        playMatch(f);
+        f.cmdCancel_Click();
+    });
+    start::frmStart().lblButtons_Click(1);
+
+    EXPECT_EQ(name1, QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(owner1, Sean);
+    EXPECT_EQ(ui->messages(),
+              (QStringList{SameFile, "Spiel beenden?", "Spiel speichern?", "Spiel beenden?", "Spiel speichern?"}));
+    const QString game = Sean + u'|' + Anna;
+    for (const QString& file : {anna, sean})
+        EXPECT_EQ(gamesPlayed(file), (QStringList{game, game})) << file.toStdString();
 }

@@ -360,7 +360,7 @@ TEST_F(NewDB, CreatesTheDatabaseWithItsOwner)
     // The owner lookup finds the new owner.
     ASSERT_TRUE(DBConnect(1, path));
     gPlayers[1] = tPlayer();
-    EXPECT_TRUE(GetDBOwner(gConn1()));
+    EXPECT_TRUE(GetDBOwner(1));
     EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
     EXPECT_EQ(gPlayers[1].LastName, QStringLiteral("Müller"));
     CloseDB(1);

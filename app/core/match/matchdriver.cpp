@@ -68,6 +68,18 @@ void MatchDriver::run()
 MatchDriver::Phase MatchDriver::startAndPlay()
 {
     forms::UiServices& ui = forms::ui();
+    // Both databases store the match, and its backup restores it, under the two owners'
+    // keys: a match without one could be played but never stored.
+    for (int player : {1, 2}) {
+        if (gPlayers[player].OwnerID.isEmpty()) {
+            RestoreRequested = false;
+            ui.msgBox(QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
+                                     "Bitte die Datenbank erneut auswählen.")
+                          .arg(player),
+                      forms::vbExclamation);
+            return Phase::Ended;
+        }
+    }
     GameStartTime = ui.now();
 
     const std::optional<VirtualMatchInput> virtualInput = m_host.virtualMatch();

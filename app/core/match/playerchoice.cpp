@@ -1,11 +1,9 @@
 #include "core/match/playerchoice.h"
 
+#include "ado/connection.h"
+#include "core/program/database.h"
+#include "core/program/settings.h"
 #include "runtime/numeric.h"
-
-#include <QFile>
-#include <QFileInfo>
-
-#include <sys/stat.h>
 
 namespace core::match {
 
@@ -29,30 +27,23 @@ ControlStates controlStates(const ControlInputs& in)
     return out;
 }
 
-namespace {
-
-QString comparablePath(const QString& path)
+int savedListChoice(const program::SettingKey& key, int current, int count)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    const QString stored =
+        program::getSetting(QString::fromLatin1(key.section), QString::fromLatin1(key.key), QString::number(current));
+    const int index = runtime::toLong(runtime::val(stored));
+    return index >= 0 && index < count ? index : -1;
 }
 
-} // namespace
-
-bool sameDatabaseFile(const QString& path1, const QString& path2)
+bool sameDatabase(ado::Connection& slot1, ado::Connection& slot2)
 {
-    if (path1.isEmpty() || path2.isEmpty())
+    if (slot1.State() != ado::adStateOpen || slot2.State() != ado::adStateOpen)
         return false;
-    if (comparablePath(path1) == comparablePath(path2))
+    if (slot1.SameFileAs(slot2))
         return true;
-    // Hard links: two names of one file.
-    struct stat s1 {};
-    struct stat s2 {};
-    const QByteArray file1 = QFile::encodeName(path1);
-    const QByteArray file2 = QFile::encodeName(path2);
-    return ::stat(file1.constData(), &s1) == 0 && ::stat(file2.constData(), &s2) == 0 && s1.st_dev == s2.st_dev
-           && s1.st_ino == s2.st_ino;
+    // Owner keys compare as the databases compare them, without regard to case.
+    const QString owner1 = program::databaseOwnerId(slot1);
+    return !owner1.isEmpty() && owner1.compare(program::databaseOwnerId(slot2), Qt::CaseInsensitive) == 0;
 }
 
 QString ownerCaption(const QString& firstName, const QString& lastName) { return firstName + u' ' + lastName; }

@@ -1,12 +1,18 @@
 #pragma once
 // The rules of the players form that need no window: which of its buttons and menus are
-// usable, whether two chosen files are one database, the pre-game ratings, and the
-// tournament list's selection.
+// usable, the kind lists' saved choices, whether the two slots hold one database, the
+// pre-game ratings, and the tournament list's selection.
+
+#include "core/program/settings.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
 #include <optional>
+
+namespace ado {
+class Connection;
+}
 
 namespace core::match {
 
@@ -40,14 +46,17 @@ inline constexpr int TournamentPlayId = 2;
 // usable; without a backup file it is never usable either.
 ControlStates controlStates(const ControlInputs& in);
 
+// The position a kind list of count rows takes when the form loads: the choice saved
+// under key, rounded; current when none is saved; -1 (nothing chosen) for a position the
+// list does not have. A number beyond a whole number's range raises.
+int savedListChoice(const program::SettingKey& key, int current, int count);
+
 // ---- the two databases -------------------------------------------------------------
 
-// Whether two paths name one file: their canonical paths compared (absolute paths for
-// files that do not exist), so that another spelling of the same file is caught and
-// names differing only in letter case, which are different files here, are not; and
-// two existing files with the same device and inode (hard links).
-// An empty path is no file and never the same as another.
-bool sameDatabaseFile(const QString& path1, const QString& path2);
+// Whether the databases open in the two slots cannot be a match's two players: one file
+// (whatever names it was opened by), or two files of one owner (a copy of a database),
+// whose match would carry the same player on both sides. False unless both are open.
+bool sameDatabase(ado::Connection& slot1, ado::Connection& slot2);
 
 // "First Last", as the players form labels an owner.
 QString ownerCaption(const QString& firstName, const QString& lastName);

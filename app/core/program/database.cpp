@@ -121,15 +121,13 @@ void checkVersion(int slot, ado::Connection& connection, ado::Recordset& dbInfo)
     dbInfo.Close();
 }
 
-// The gPlayers entry of a connection: the slot whose connection string it has, 0 for none.
-int playerEntry(const ado::Connection& connection)
+// The owner's key in the database's T_dbInfo; raises when it cannot be read.
+QString readOwnerId(ado::Connection& connection)
 {
-    const QString text = connection.ConnectionString();
-    if (text == gConn1().ConnectionString())
-        return 1;
-    if (text == gConn2().ConnectionString())
-        return 2;
-    return 0;
+    ado::Recordset rs;
+    rs.Open(QStringLiteral("T_dbInfo"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
+    rs.MoveFirst();
+    return rs.Fields(QStringLiteral("dbOwnerID")).Value().toString();
 }
 
 struct LookupTable {
@@ -277,27 +275,25 @@ QString ChooseDBFile(QWidget* parent, int slot)
     }
 }
 
-bool GetDBOwner(ado::Connection& connection)
+bool GetDBOwner(int slot)
 {
+    if (slot != 1 && slot != 2)
+        return false;
+    ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
+    tPlayer& owner = gPlayers[slot];
     runtime::Steps steps;
     bool result = false;
-    int entry = 0;
     bool ownerRead = false;
-    ado::Recordset rs;
-
     steps([&] {
-        rs.Open(QStringLiteral("T_dbInfo"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
-        rs.MoveFirst();
-        entry = playerEntry(connection);
-        gPlayers[entry].OwnerID = rs.Fields(QStringLiteral("dbOwnerID")).Value().toString();
+        owner.OwnerID = readOwnerId(connection);
         ownerRead = true;
     });
-    steps([&] { rs.Close(); });
     // Without the owner's key there is nobody to look for: the previous player's names
     // must not pass for this database's owner.
     if (!ownerRead)
         return false;
 
+    ado::Recordset rs;
     steps([&] {
         rs.Open(QStringLiteral("T_persons"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
         if (rs.RecordCount() == 0) {
@@ -306,19 +302,26 @@ bool GetDBOwner(ado::Connection& connection)
         }
         rs.MoveFirst();
         // Compared literally apart from the wildcards: a quote in a name is doubled.
-        QString key = gPlayers[entry].OwnerID;
+        QString key = owner.OwnerID;
         key.replace(u'\'', QStringLiteral("''"));
         rs.Find(QStringLiteral("PersonalID LIKE '") + key + u'\'');
         if (rs.IsEOF()) {
             forms::ui().msgBox(QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"), forms::vbCritical);
             return;
         }
-        gPlayers[entry].FirstName = rs.Fields(QStringLiteral("FirstName")).Value().toString();
-        gPlayers[entry].LastName = rs.Fields(QStringLiteral("LastName")).Value().toString();
+        owner.FirstName = rs.Fields(QStringLiteral("FirstName")).Value().toString();
+        owner.LastName = rs.Fields(QStringLiteral("LastName")).Value().toString();
         result = true;
     });
     steps([&] { rs.Close(); });
     return result;
+}
+
+QString databaseOwnerId(ado::Connection& connection)
+{
+    QString id;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { id = readOwnerId(connection); });
+    return id;
 }
 
 void UpdateLookupTables(ado::Connection& connection)

@@ -40,9 +40,13 @@ bool CloseDB(int slot);
 // Lets the user choose a player database ("" when cancelled), starting at the last one.
 QString ChooseDBFile(QWidget* parent, int slot);
 
-// Reads the owner of the database on connection into gPlayers (entry 1 or 2 by the
-// connection's string). False when the owner is not among its persons.
-bool GetDBOwner(ado::Connection& connection);
+// Reads the owner of the database in slot (1 or 2) into gPlayers(slot). False when the
+// owner is not among its persons, or for any other slot.
+bool GetDBOwner(int slot);
+
+// The key of the owner of the database on connection (T_dbInfo's dbOwnerID); "" when it
+// cannot be read. Raises nothing.
+QString databaseOwnerId(ado::Connection& connection);
 
 // Appends to the player database the lookup rows the master has beyond its own.
 void UpdateLookupTables(ado::Connection& connection);

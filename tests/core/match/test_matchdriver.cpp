@@ -7,6 +7,7 @@
 #include "core/program/globals.h"
 #include "core/program/settings.h"
 #include "core/program/writelog.h"
+#include "support/players.h"
 #include "support/programfolder.h"
 #include "support/testenv.h"
 
@@ -138,12 +139,14 @@ protected:
     {
         core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
         core::program::gDB2Path = QStringLiteral("/Daten/Spieler/Meier_Hans.quma");
-        core::program::gPlayers[1].TotalPoints = 0;
-        core::program::gPlayers[2].TotalPoints = 0;
+        core::program::gPlayers[1] = {QStringLiteral("Anna"), QStringLiteral("Müller"), testsupport::players::Anna};
+        core::program::gPlayers[2] = {QStringLiteral("Sean"), QStringLiteral("O'Brien"), testsupport::players::Sean};
         host.driver = &driver;
     }
     void TearDown() override
     {
+        core::program::gPlayers[1] = {};
+        core::program::gPlayers[2] = {};
         rsCurrentGame.reset();
         rsConditions.reset();
         rsPlayersGame.reset();
@@ -501,6 +504,41 @@ TEST_F(MatchDriver, TheFormCanRunTheNextMatch)
     EXPECT_EQ(host.stored->start, at(19, 10));
     EXPECT_EQ(host.stored->end, at(19, 20));
     EXPECT_EQ(host.calls, QStringList({"virtualMatch", "busy", "scoreboard", "store", "idle", "controlStates"}));
+}
+
+// ---- players ---------------------------------------------------------------------------
+
+// A match whose owner of a slot is not known could be played but not stored, nor could its
+// backup be restored: neither a new nor a restored match starts.
+TEST_F(MatchDriver, AnUnknownPlayerIsRefusedBeforeAnythingChanges)
+{
+    const QByteArray backup = writeBackup();
+    for (int player : {1, 2}) {
+        for (bool restore : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "player " << player << (restore ? ", restore" : ""));
+            const core::program::tPlayer known = core::program::gPlayers[player];
+            core::program::gPlayers[player].OwnerID.clear();
+            ui->clearCalls();
+            host.calls.clear();
+
+            restore ? driver.restore() : driver.run();
+
+            const QList<forms::UiCall> boxes = ui->calls(forms::UiCall::MsgBox);
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_EQ(boxes[0].text, QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
+                                                    "Bitte die Datenbank erneut auswählen.")
+                                         .arg(player));
+            EXPECT_EQ(boxes[0].style, forms::vbExclamation);
+            EXPECT_TRUE(host.calls.isEmpty());
+            EXPECT_FALSE(host.stored);
+            EXPECT_FALSE(driver.RestoreRequested) << "the next start is no restore";
+            EXPECT_EQ(readFile(core::program::gCurrentGameFile), backup);
+            core::program::gPlayers[player] = known;
+        }
+    }
+    // Known again, the restore runs.
+    driver.restore();
+    EXPECT_TRUE(host.stored);
 }
 
 // ---- restored matches ------------------------------------------------------------------

@@ -1,10 +1,18 @@
 // The players form's rules that need no window.
 
 #include "core/match/playerchoice.h"
+#include "support/programfolder.h"
+#include "support/sqlitedb.h"
 #include "support/testenv.h"
+
+#include "ado/connection.h"
+#include "core/program/database.h"
+#include "core/program/globals.h"
+#include "core/program/settings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -111,31 +119,103 @@ INSTANTIATE_TEST_SUITE_P(
                                      }),
                                 {true, true, true, false, false}}));
 
-TEST(SameDatabaseFile, ComparesCanonicalPathsAndKeepsCase)
-{
-    const QString dir = testsupport::canonicalPath(testsupport::freshDir(QStringLiteral("Gleich")));
-    const QString file = dir + QStringLiteral("/Meier_Hans.quma");
-    const QString upper = dir + QStringLiteral("/MEIER_HANS.quma");
-    for (const QString& p : {file, upper}) {
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+// ---- one database in both slots ---------------------------------------------------------
+
+class SameDatabase : public testsupport::ProgramFolderTest {
+protected:
+    void SetUp() override { installMaster(); }
+    void TearDown() override
+    {
+        core::program::gConn1().Close();
+        core::program::gConn2().Close();
+        core::program::gIniFile.clear();
     }
-    const QString link = dir + QStringLiteral("/link.quma");
+    // A database of this owner, in the folder of the first one made.
+    QString owned(const QString& name, const QString& owner)
+    {
+        const QString file = dir.isEmpty() ? playerDatabase(name) : dir + u'/' + name;
+        if (dir.isEmpty())
+            dir = QFileInfo(file).absolutePath();
+        else
+            testsupport::copyMaster(file);
+        testsupport::SqliteDb(file).mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {owner});
+        return file;
+    }
+    QString dir;
+};
+
+// Slot 1 holds Hans Meier's database; slot 2 is given another name of that file, a copy
+// of it, or another player's database.
+TEST_F(SameDatabase, IsOneFileByAnyNameOrTwoFilesOfOneOwner)
+{
+    const QString meier = QStringLiteral("MeierHans05031970");
+    const QString file = owned(QStringLiteral("Meier_Hans.quma"), meier);
+    const QString link = dir + QStringLiteral("/Verweis.quma");
     ASSERT_TRUE(QFile::link(file, link));
-    // A second name of the same file, which no path comparison sees.
     const QString hardLink = dir + QStringLiteral("/Zweitname.quma");
     ASSERT_EQ(::link(QFile::encodeName(file).constData(), QFile::encodeName(hardLink).constData()), 0);
+    struct Case {
+        const char* what;
+        QString slot2;
+        bool same;
+    };
+    const Case cases[] = {
+        {"the same path", file, true},
+        {"another spelling of the path", dir + QStringLiteral("/./Meier_Hans.quma"), true},
+        {"a symbolic link", link, true},
+        {"a hard link", hardLink, true},
+        {"a copy", owned(QStringLiteral("Meier_Kopie.quma"), meier), true},
+        {"a copy, the owner's key in other letter case", owned(QStringLiteral("Kopie2.quma"), meier.toUpper()), true},
+        {"a name differing in letter case, another owner",
+         owned(QStringLiteral("MEIER_HANS.quma"), QStringLiteral("MeierHanna01011999")), false},
+        {"another player's database", owned(QStringLiteral("Bauer_Bert.quma"), QStringLiteral("BauerBert02021980")),
+         false},
+    };
+    ado::Connection& slot1 = core::program::gConn1();
+    ado::Connection& slot2 = core::program::gConn2();
+    slot1.Open(file);
+    for (const Case& c : cases) {
+        slot2.Open(c.slot2);
+        EXPECT_EQ(core::match::sameDatabase(slot1, slot2), c.same) << c.what;
+        EXPECT_EQ(core::match::sameDatabase(slot2, slot1), c.same) << c.what;
+        slot2.Close();
+    }
+    // A slot that holds nothing is no database to refuse.
+    EXPECT_FALSE(core::match::sameDatabase(slot1, slot2));
+    slot1.Close();
+    EXPECT_FALSE(core::match::sameDatabase(slot1, slot2));
+}
 
-    EXPECT_TRUE(core::match::sameDatabaseFile(file, file));
-    EXPECT_TRUE(core::match::sameDatabaseFile(hardLink, file));
-    EXPECT_TRUE(core::match::sameDatabaseFile(link, hardLink));
-    EXPECT_TRUE(core::match::sameDatabaseFile(file, dir + QStringLiteral("/./Meier_Hans.quma")));
-    EXPECT_TRUE(core::match::sameDatabaseFile(file, link));
-    // Two files whose names differ in case only are two databases here.
-    EXPECT_FALSE(core::match::sameDatabaseFile(file, upper));
-    // A cancelled choice (no path) is never the same as anything, not even another one.
-    EXPECT_FALSE(core::match::sameDatabaseFile(QString(), QString()));
-    EXPECT_FALSE(core::match::sameDatabaseFile(file, QString()));
+// Two databases whose owners were never recorded are not taken for one.
+TEST_F(SameDatabase, NeedsAnOwnerToCallTwoFilesOne)
+{
+    const QString first = owned(QStringLiteral("Erste.quma"), QString());
+    const QString second = owned(QStringLiteral("Zweite.quma"), QString());
+    core::program::gConn1().Open(first);
+    core::program::gConn2().Open(second);
+    EXPECT_FALSE(core::match::sameDatabase(core::program::gConn1(), core::program::gConn2()));
+}
+
+// ---- the kind lists' saved choices -------------------------------------------------------
+
+TEST(SavedListChoice, IsTheSavedPositionWhenTheListHasIt)
+{
+    const core::program::SettingKey& key = core::program::user::lstKindOfTable;
+    struct Case {
+        const char* saved; // nullptr: nothing saved
+        int current, count, expected;
+    };
+    const Case cases[] = {
+        {nullptr, 2, 5, 2}, {nullptr, -1, 5, -1}, {"3", 0, 5, 3},    {"4", 0, 5, 4}, {"5", 0, 5, -1},
+        {"-1", 2, 5, -1},   {"2.6", 0, 5, 3},     {"1abc", 0, 5, 1}, {"", 3, 5, 0},  {"2", 0, 0, -1},
+    };
+    for (const Case& c : cases) {
+        testsupport::ScopedEnv env("XDG_CONFIG_HOME", testsupport::freshDir(QStringLiteral("Einstellungen")));
+        if (c.saved)
+            core::program::saveSetting(key, QString::fromLatin1(c.saved));
+        EXPECT_EQ(core::match::savedListChoice(key, c.current, c.count), c.expected)
+            << (c.saved ? c.saved : "(none)") << " of " << c.count;
+    }
 }
 
 struct RatingCase {

@@ -358,34 +358,43 @@ TEST_F(Database, TheOwnerIsReadIntoTheEntryOfItsSlot)
     ASSERT_TRUE(DBConnect(1, anna));
     ASSERT_TRUE(DBConnect(2, sean));
 
-    EXPECT_TRUE(GetDBOwner(gConn1()));
-    EXPECT_TRUE(GetDBOwner(gConn2()));
+    EXPECT_TRUE(GetDBOwner(1));
+    EXPECT_TRUE(GetDBOwner(2));
     EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("MüllerAnna01011990"));
     EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Anna"));
     EXPECT_EQ(gPlayers[1].LastName, QStringLiteral("Müller"));
     EXPECT_EQ(gPlayers[2].OwnerID, QStringLiteral("O'BrienSean17031985"));
     EXPECT_EQ(gPlayers[2].FirstName, QStringLiteral("Sean"));
     EXPECT_EQ(gPlayers[2].LastName, QStringLiteral("O'Brien"));
+    EXPECT_EQ(databaseOwnerId(gConn2()), QStringLiteral("O'BrienSean17031985"));
     EXPECT_TRUE(ui->calls().isEmpty());
-
-    // A connection opened through the old connection string is the same slot.
-    ado::Connection other;
-    other.Open(connectionStringFor(sean));
-    gPlayers[2] = tPlayer{};
-    EXPECT_TRUE(GetDBOwner(other));
-    EXPECT_EQ(gPlayers[2].LastName, QStringLiteral("O'Brien"));
 }
 
-TEST_F(Database, TheSameFileInBothSlotsFillsEntryOne)
+// The slot that asks gets its owner, whatever the other slot holds: the same file, or a
+// connection that was left open on another file.
+TEST_F(Database, EachSlotFillsItsOwnEntry)
 {
     const QString anna = playerDb(QStringLiteral("Anna.quma"));
-    ASSERT_TRUE(DBConnect(1, anna));
-    ASSERT_TRUE(DBConnect(2, anna));
-    gPlayers[2].FirstName = QStringLiteral("Bernd");
-    EXPECT_TRUE(GetDBOwner(gConn2()));
-    EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Anna"));
-    EXPECT_EQ(gPlayers[2].FirstName, QStringLiteral("Bernd"));
-    EXPECT_EQ(gPlayers[2].OwnerID, QString());
+    const QString sean = playerDb(QStringLiteral("Sean.quma"), {1, 0, 2}, QStringLiteral("O'BrienSean17031985"),
+                                  {personAnna(), personSean()});
+    struct Case {
+        const char* what;
+        QString slot1, slot2;
+    };
+    for (const Case& c : {Case{"one file in both", anna, anna}, Case{"two files", sean, anna}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(DBConnect(1, c.slot1));
+        ASSERT_TRUE(DBConnect(2, c.slot2));
+        gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
+        gPlayers[2] = tPlayer{};
+
+        EXPECT_TRUE(GetDBOwner(2));
+
+        EXPECT_EQ(gPlayers[2].OwnerID, QStringLiteral("MüllerAnna01011990"));
+        EXPECT_EQ(gPlayers[2].FirstName, QStringLiteral("Anna"));
+        EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("AltHans01011950"));
+        EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
+    }
 }
 
 TEST_F(Database, AMissingOwnerIsReportedAndTheNamesStay)
@@ -394,7 +403,7 @@ TEST_F(Database, AMissingOwnerIsReportedAndTheNamesStay)
     ASSERT_TRUE(DBConnect(1, path));
     gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
 
-    EXPECT_FALSE(GetDBOwner(gConn1()));
+    EXPECT_FALSE(GetDBOwner(1));
     ASSERT_EQ(boxes().size(), 1);
     EXPECT_EQ(boxes().first().text, QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"));
     EXPECT_EQ(boxes().first().style, 16);
@@ -409,7 +418,7 @@ TEST_F(Database, AnEmptyPersonsTableKeepsTheNamesWithoutAMessage)
     ASSERT_TRUE(DBConnect(1, path));
     gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
 
-    EXPECT_TRUE(GetDBOwner(gConn1()));
+    EXPECT_TRUE(GetDBOwner(1));
     EXPECT_TRUE(ui->calls().isEmpty());
     EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("MüllerAnna01011990"));
     EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
@@ -422,22 +431,25 @@ TEST_F(Database, AnOwnerIsFoundLiterallyAndWithoutRegardToCase)
     const QString path = playerDb(QStringLiteral("Sean.quma"), {1, 0, 2}, QStringLiteral("o'briensean17031985"),
                                   {withoutQuote, personSean()});
     ASSERT_TRUE(DBConnect(1, path));
-    EXPECT_TRUE(GetDBOwner(gConn1()));
+    EXPECT_TRUE(GetDBOwner(1));
     EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Sean"));
     EXPECT_EQ(gPlayers[1].LastName, QStringLiteral("O'Brien"));
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
-TEST_F(Database, AConnectionOfNeitherSlotReadsNoOwner)
+TEST_F(Database, NeitherSlotNorAnUnreadableDatabaseHasAnOwner)
 {
     const QString path = playerDb(QStringLiteral("Anna.quma"));
-    ado::Connection elsewhere;
-    elsewhere.Open(path);
+    ASSERT_TRUE(DBConnect(1, path));
     gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
-    EXPECT_FALSE(GetDBOwner(elsewhere));
+    for (int slot : {0, 3})
+        EXPECT_FALSE(GetDBOwner(slot));
+    // Slot 2 holds nothing.
+    EXPECT_FALSE(GetDBOwner(2));
     EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("AltHans01011950"));
     EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
     EXPECT_EQ(gPlayers[2].OwnerID, QString());
+    EXPECT_EQ(databaseOwnerId(gConn2()), QString());
     EXPECT_TRUE(ui->calls().isEmpty());
 }
 
