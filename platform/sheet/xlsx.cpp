@@ -388,7 +388,7 @@ void Workbook::saveAs(const QString& path)
     // the target is replaced in one step or not at all.
     QTemporaryDir temp;
     if (!temp.isValid())
-        saveFailed(path, temp.errorString());
+        saveFailed(path, QStringLiteral("Temporärer Ordner kann nicht angelegt werden (%1)").arg(temp.errorString()));
     const QByteArray tempPath = QFile::encodeName(temp.filePath(QStringLiteral("book.xlsx")));
     lxw_workbook* wb = lxw().workbook_new(tempPath.constData());
     if (!wb)
@@ -410,7 +410,7 @@ void Workbook::saveAs(const QString& path)
             lxw_worksheet* ws = lxw().workbook_add_worksheet(wb, name);
             if (!ws) {
                 lxw().lxw_workbook_free(wb);
-                saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
+                saveFailed(path, QStringLiteral("Blatt %1 kann nicht angelegt werden").arg(s->name()));
             }
             writeWorksheet(w, ws, static_cast<Worksheet&>(*s));
             if (s == active)
@@ -424,7 +424,7 @@ void Workbook::saveAs(const QString& path)
             lxw_chartsheet* cs = lxw().workbook_add_chartsheet(wb, name);
             if (!cs) {
                 lxw().lxw_workbook_free(wb);
-                saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
+                saveFailed(path, QStringLiteral("Blatt %1 kann nicht angelegt werden").arg(s->name()));
             }
             writeChart(w, wb, cs, static_cast<Chart&>(*s));
             if (s == active)
@@ -439,10 +439,11 @@ void Workbook::saveAs(const QString& path)
     }
 
     if (const lxw_error error = lxw().workbook_close(wb); error != LXW_NO_ERROR)
-        saveFailed(path, QString::fromUtf8(lxw().lxw_strerror(error)));
+        saveFailed(path, QStringLiteral("Arbeitsmappe kann nicht geschrieben werden (%1)")
+                             .arg(QString::fromUtf8(lxw().lxw_strerror(error))));
     QByteArray content;
     if (runtime::readWholeFile(temp.filePath(QStringLiteral("book.xlsx")), &content) != runtime::ReadResult::Read)
-        saveFailed(path, QStringLiteral("Zwischendatei nicht lesbar"));
+        saveFailed(path, QStringLiteral("Zwischendatei kann nicht gelesen werden"));
     QString why;
     if (!runtime::writeFileAtomically(path, content, &why, runtime::NewFile::Private))
         saveFailed(path, why);
