@@ -36,6 +36,9 @@ constexpr double kWalkTarget = 2.0;
 constexpr double kStoreTarget = 1.3;
 constexpr int kWalkRows = 100000;
 constexpr int kInnings = 60;
+// Each benchmark's repetitions alternate with the others' in random order, so that a change
+// of load on a shared machine falls on a layer and its baseline alike.
+constexpr int kRepetitions = 5;
 
 const char* const kPlayer1 = "MüllerAnna01011990";
 const char* const kPlayer2 = "SchmidtBernd02021980";
@@ -324,7 +327,7 @@ void storePlain(sqlite3* db, benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (!benchsupport::initialize(&argc, argv))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-recordset"));
     if (!folder)
@@ -345,7 +348,7 @@ int main(int argc, char** argv)
     sqlite3* storeDb = openPlain(plainPath);
 
     const auto walk = [](const char* name, auto run) {
-        benchmark::RegisterBenchmark(name, run)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(name, run)->Repetitions(kRepetitions)->Unit(benchmark::kMillisecond);
     };
     walk("walkLayerByName", [&](benchmark::State& s) { walkLayerByName(walkConnection, s); });
     walk("walkLayerByIndex", [&](benchmark::State& s) { walkLayerByIndex(walkConnection, s); });
@@ -354,9 +357,11 @@ int main(int argc, char** argv)
     walk("walkPlainQtValues", [&](benchmark::State& s) { walkPlainQtValues(walkDb, s); });
     benchmark::RegisterBenchmark("storeMatchLayer", [&](benchmark::State& s) { storeLayer(storeConnection, s); })
         ->UseRealTime()
+        ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("storeMatchPlain", [&](benchmark::State& s) { storePlain(storeDb, s); })
         ->UseRealTime()
+        ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
 
     // Walks wait for nothing: CPU time, steadier on a busy machine. Stores wait for the disk.

@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -61,6 +62,34 @@ const ButtonInfo& buttonInfo(int answer)
             return info;
     return buttonInfos[0];
 }
+
+// Qt's box makes No (or Abort) the escape button of a question without Cancel; here such a
+// question is answered by its buttons only, so Esc and the close box do nothing.
+class MessageBox : public QMessageBox {
+public:
+    MessageBox(QWidget* parent, bool escapable) : QMessageBox(parent), m_escapable(escapable) {}
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (!m_escapable && event->matches(QKeySequence::Cancel)) {
+            event->accept();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override
+    {
+        if (!m_escapable) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+
+private:
+    bool m_escapable;
+};
 
 QMessageBox::Icon messageIcon(int icon)
 {
@@ -143,7 +172,7 @@ int QtUiServices::showMessage(const QString& prompt, int style, const QString& t
 {
     const MsgBoxStyleParts parts = decodeMsgBoxStyle(style);
 
-    QPointer<QMessageBox> box = new QMessageBox(activeWindow());
+    QPointer<QMessageBox> box = new MessageBox(activeWindow(), parts.escapeAnswer != 0);
     box->setWindowTitle(title);
     box->setTextFormat(Qt::PlainText);
     box->setText(shownText(prompt));
@@ -163,8 +192,8 @@ int QtUiServices::showMessage(const QString& prompt, int style, const QString& t
 
     box->exec();
     if (!box)
-        return parts.escapeAnswer;
-    int result = parts.escapeAnswer;
+        return parts.goneAnswer;
+    int result = parts.goneAnswer;
     for (const auto& [button, answer] : buttons)
         if (button == box->clickedButton())
             result = answer;

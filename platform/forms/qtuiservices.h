@@ -22,7 +22,7 @@ public:
 
 protected:
     // The box belongs to the active window; a box that goes away unanswered (its window
-    // closed under it) answers as Esc would.
+    // closed under it) answers as Esc would, a question without Cancel No or Abort.
     int showMessage(const QString& prompt, int style, const QString& title) override;
     QString askText(const QString& prompt, const QString& title, const QString& defaultText, bool* cancelled) override;
 };

@@ -22,14 +22,14 @@ namespace {
 bool fail(QString* error, const QString& what)
 {
     if (error)
-        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+        *error = fdio::failureText(what, errno);
     return false;
 }
 
 bool notRegular(QString* error, const QString& path)
 {
     if (error)
-        *error = QStringLiteral("not a regular file: ") + path;
+        *error = QStringLiteral("%1 ist keine gewöhnliche Datei").arg(path);
     return false;
 }
 
@@ -115,7 +115,7 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
         // A read-only file stays as it is, even for a user who could replace it.
         if (!(mode & S_IWUSR) || ::access(target.constData(), W_OK) != 0) {
             errno = EACCES;
-            return fail(error, QStringLiteral("cannot write ") + path);
+            return fail(error, QStringLiteral("%1 kann nicht geschrieben werden").arg(path));
         }
     } else if (link == Link::Replace && found == 0 && !S_ISREG(st.st_mode) && !S_ISLNK(st.st_mode)) {
         return notRegular(error, path);
@@ -134,7 +134,7 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
             break;
     }
     if (fd < 0)
-        return fail(error, QStringLiteral("cannot create a temporary file in ") + dir);
+        return fail(error, QStringLiteral("Temporäre Datei in %1 kann nicht angelegt werden").arg(dir));
     if (keepMode || newFile == NewFile::Private)
         ::fchmod(fd, mode);
     if (!fill(fd) || ::fsync(fd) != 0) {
@@ -142,11 +142,11 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
         ::close(fd);
         ::unlink(temp.constData());
         errno = saved;
-        return fail(error, QStringLiteral("cannot write ") + path);
+        return fail(error, QStringLiteral("%1 kann nicht geschrieben werden").arg(path));
     }
     if (::close(fd) != 0) {
         ::unlink(temp.constData());
-        return fail(error, QStringLiteral("cannot write ") + path);
+        return fail(error, QStringLiteral("%1 kann nicht geschrieben werden").arg(path));
     }
     // Whatever took the file's place while the content was written is not replaced either
     // (a link only when the name itself is replaced).
@@ -159,7 +159,7 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
         const int saved = errno;
         ::unlink(temp.constData());
         errno = saved;
-        return fail(error, QStringLiteral("cannot replace ") + path);
+        return fail(error, QStringLiteral("%1 kann nicht ersetzt werden").arg(path));
     }
     // The folder is opened once, for its fsync and for the look for stale temporary files
     // (bench_backup).
@@ -183,7 +183,7 @@ bool copyFileAtomically(const QString& source, const QString& target, QString* e
     // Only a regular file is read: a pipe would block, a device could have effects.
     const int in = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (in < 0)
-        return fail(error, QStringLiteral("cannot read ") + source);
+        return fail(error, QStringLiteral("%1 kann nicht gelesen werden").arg(source));
     struct stat st {};
     if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(in);

@@ -1,6 +1,7 @@
 #include "runtime/fdio.h"
 
 #include <cerrno>
+#include <cstring>
 #include <unistd.h>
 
 namespace runtime::fdio {
@@ -32,6 +33,11 @@ bool copyAll(int in, int out)
         if (!writeAll(out, buffer, n))
             return false;
     }
+}
+
+QString failureText(const QString& what, int code)
+{
+    return what + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
 }
 
 } // namespace runtime::fdio

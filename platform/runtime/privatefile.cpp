@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,7 +17,7 @@ namespace {
 bool fail(QString* error, const QString& what, int code)
 {
     if (error)
-        *error = what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(code));
+        *error = fdio::failureText(what, code);
     errno = code;
     return false;
 }
@@ -44,7 +43,7 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
 
     const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
-        return fail(error, QStringLiteral("cannot read ") + source, errno);
+        return fail(error, QStringLiteral("%1 kann nicht gelesen werden").arg(source), errno);
     struct stat st {};
     int code = 0;
     if (::fstat(in, &st) != 0)
@@ -53,14 +52,14 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
         code = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     if (code) {
         ::close(in);
-        return fail(error, QStringLiteral("cannot read ") + source, code);
+        return fail(error, QStringLiteral("%1 kann nicht gelesen werden").arg(source), code);
     }
 
     const int out = createPrivateFile(to, O_WRONLY);
     if (out < 0) {
         code = errno;
         ::close(in);
-        return fail(error, QStringLiteral("cannot create ") + target, code);
+        return fail(error, QStringLiteral("%1 kann nicht angelegt werden").arg(target), code);
     }
 
     bool ok = fdio::copyAll(in, out) && ::fsync(out) == 0;
@@ -72,7 +71,7 @@ bool copyToPrivateFile(const QString& source, const QString& target, QString* er
     ::close(in);
     if (!ok) {
         ::unlink(to.constData());
-        return fail(error, QStringLiteral("cannot copy to ") + target, code);
+        return fail(error, QStringLiteral("%1 kann nicht geschrieben werden").arg(target), code);
     }
 
     const int dir =

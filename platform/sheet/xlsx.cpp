@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 
 namespace sheet {
@@ -313,6 +315,38 @@ void writeAxis(Writer& w, lxw_chart_axis* axis, const Axis& a)
         lxw().chart_axis_set_min(axis, *a.minimumScale);
 }
 
+// The values a chart keeps of its data, for viewers that draw from them rather than from
+// the cells. The library would take them from the cells it was given, where a formula
+// counts as 0 (flat lines in such a viewer); they are the cells' values here instead. Like
+// the library, only a single row or column is kept.
+void cacheRange(lxw_series_range* range, Worksheet& sheet, const Area& area)
+{
+    if (!range || (area.top != area.bottom && area.left != area.right))
+        return;
+    range->ignore_cache = LXW_TRUE; // so marked, the library neither fills nor replaces it
+    uint16_t count = 0;
+    for (int row = area.top; row <= area.bottom; ++row)
+        for (int column = area.left; column <= area.right; ++column) {
+            // The library frees the points and their texts with free().
+            auto* point = static_cast<lxw_series_data_point*>(std::calloc(1, sizeof(lxw_series_data_point)));
+            if (!point)
+                break;
+            const Value v = sheet.cell(row, column);
+            if (v.isEmpty() || (v.isText() && v.toText().isEmpty())) {
+                point->no_data = LXW_TRUE;
+            } else if (v.isText() || v.isError()) {
+                point->is_string = LXW_TRUE;
+                point->string = ::strdup(v.toText().toUtf8().constData());
+                range->has_string_cache = LXW_TRUE;
+            } else {
+                point->number = v.number();
+            }
+            STAILQ_INSERT_TAIL(range->data_cache, point, list_pointers);
+            ++count;
+        }
+    range->num_data_points = count;
+}
+
 void writeChart(Writer& w, lxw_workbook* wb, lxw_chartsheet* cs, Chart& chart)
 {
     // Both chart types the reports use are line charts; markers are per series.
@@ -326,10 +360,13 @@ void writeChart(Writer& w, lxw_workbook* wb, lxw_chartsheet* cs, Chart& chart)
         const char* sheetName = w.text(sheet->name());
         lxw().chart_series_set_values(x, sheetName, lxw_row_t(s.values.top - 1), lxw_col_t(s.values.left - 1),
                                       lxw_row_t(s.values.bottom - 1), lxw_col_t(s.values.right - 1));
-        if (auto cat = s.categorySheet.lock(); cat && s.categories)
+        cacheRange(x->values, *sheet, s.values);
+        if (auto cat = s.categorySheet.lock(); cat && s.categories) {
             lxw().chart_series_set_categories(x, w.text(cat->name()), lxw_row_t(s.categories->top - 1),
                                               lxw_col_t(s.categories->left - 1), lxw_row_t(s.categories->bottom - 1),
                                               lxw_col_t(s.categories->right - 1));
+            cacheRange(x->categories, *cat, *s.categories);
+        }
         if (!s.hasOwnName() && s.nameCell)
             lxw().chart_series_set_name_range(x, sheetName, lxw_row_t(s.nameCell->first - 1),
                                               lxw_col_t(s.nameCell->second - 1));
@@ -388,7 +425,7 @@ void Workbook::saveAs(const QString& path)
     // the target is replaced in one step or not at all.
     QTemporaryDir temp;
     if (!temp.isValid())
-        saveFailed(path, temp.errorString());
+        saveFailed(path, QStringLiteral("Temporärer Ordner kann nicht angelegt werden (%1)").arg(temp.errorString()));
     const QByteArray tempPath = QFile::encodeName(temp.filePath(QStringLiteral("book.xlsx")));
     lxw_workbook* wb = lxw().workbook_new(tempPath.constData());
     if (!wb)
@@ -410,7 +447,7 @@ void Workbook::saveAs(const QString& path)
             lxw_worksheet* ws = lxw().workbook_add_worksheet(wb, name);
             if (!ws) {
                 lxw().lxw_workbook_free(wb);
-                saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
+                saveFailed(path, QStringLiteral("Blatt %1 kann nicht angelegt werden").arg(s->name()));
             }
             writeWorksheet(w, ws, static_cast<Worksheet&>(*s));
             if (s == active)
@@ -424,7 +461,7 @@ void Workbook::saveAs(const QString& path)
             lxw_chartsheet* cs = lxw().workbook_add_chartsheet(wb, name);
             if (!cs) {
                 lxw().lxw_workbook_free(wb);
-                saveFailed(path, QStringLiteral("Blatt %1").arg(s->name()));
+                saveFailed(path, QStringLiteral("Blatt %1 kann nicht angelegt werden").arg(s->name()));
             }
             writeChart(w, wb, cs, static_cast<Chart&>(*s));
             if (s == active)
@@ -439,10 +476,11 @@ void Workbook::saveAs(const QString& path)
     }
 
     if (const lxw_error error = lxw().workbook_close(wb); error != LXW_NO_ERROR)
-        saveFailed(path, QString::fromUtf8(lxw().lxw_strerror(error)));
+        saveFailed(path, QStringLiteral("Arbeitsmappe kann nicht geschrieben werden (%1)")
+                             .arg(QString::fromUtf8(lxw().lxw_strerror(error))));
     QByteArray content;
     if (runtime::readWholeFile(temp.filePath(QStringLiteral("book.xlsx")), &content) != runtime::ReadResult::Read)
-        saveFailed(path, QStringLiteral("Zwischendatei nicht lesbar"));
+        saveFailed(path, QStringLiteral("Zwischendatei kann nicht gelesen werden"));
     QString why;
     if (!runtime::writeFileAtomically(path, content, &why, runtime::NewFile::Private))
         saveFailed(path, why);

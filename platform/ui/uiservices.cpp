@@ -17,7 +17,8 @@ MsgBoxStyleParts decodeMsgBoxStyle(int style)
         break;
     case vbAbortRetryIgnore:
         parts.answers = {vbAbort, vbRetry, vbIgnore};
-        parts.escapeAnswer = vbAbort;
+        parts.escapeAnswer = 0;
+        parts.goneAnswer = vbAbort;
         break;
     case vbYesNoCancel:
         parts.answers = {vbYes, vbNo, vbCancel};
@@ -25,7 +26,8 @@ MsgBoxStyleParts decodeMsgBoxStyle(int style)
         break;
     case vbYesNo:
         parts.answers = {vbYes, vbNo};
-        parts.escapeAnswer = vbNo;
+        parts.escapeAnswer = 0;
+        parts.goneAnswer = vbNo;
         break;
     case vbRetryCancel:
         parts.answers = {vbRetry, vbCancel};
@@ -36,6 +38,9 @@ MsgBoxStyleParts decodeMsgBoxStyle(int style)
         parts.escapeAnswer = vbOK;
         break;
     }
+
+    if (parts.escapeAnswer)
+        parts.goneAnswer = parts.escapeAnswer;
 
     switch (style & 0xF0) {
     case vbCritical:

@@ -53,7 +53,13 @@ struct MsgBoxStyleParts {
     QList<int> answers;       // the buttons by their answer codes, first button first
     int icon = 0;             // 0, vbCritical, vbQuestion, vbExclamation or vbInformation
     int defaultAnswer = vbOK; // the button Enter presses
-    int escapeAnswer = vbOK;  // the button Esc presses
+    // The button Esc and the window's close box press: Cancel, or OK when it is the only
+    // one; 0 for a question without either (Yes/No, Abort/Retry/Ignore), which only its
+    // buttons answer.
+    int escapeAnswer = vbOK;
+    // The answer of a box that goes away unanswered (its window closed under it): the
+    // escape button, else No or Abort.
+    int goneAnswer = vbOK;
 };
 
 // Unknown button sets count as OK only, unknown icons as none, and a default button

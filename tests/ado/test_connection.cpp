@@ -30,6 +30,15 @@ QStringList folderEntries(const QString& dir)
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Whether a text that also holds a path (a connection string, a message) carries the
+// password item: its key, or the value as a key's value. A path may hold the value's
+// letters anywhere.
+bool carriesPassword(const QString& text, const QString& value)
+{
+    return text.contains(QLatin1String("Password"), Qt::CaseInsensitive)
+           || text.contains(QLatin1Char('=') + value + QLatin1Char(';')) || text.endsWith(QLatin1Char('=') + value);
+}
+
 QVariant pragma(Connection& connection, const QString& name)
 {
     Recordset rs;
@@ -73,7 +82,7 @@ TEST_P(OpenRefusal, GivesAClearErrorAndCreatesNothing)
             EXPECT_EQ(e.number, ErrEngine) << c.name;
             EXPECT_TRUE(e.description.contains(QString::fromUtf8(c.expected)))
                 << c.name << ": " << e.description.toStdString();
-            EXPECT_FALSE(e.description.contains(QLatin1String("geheim")));
+            EXPECT_FALSE(carriesPassword(e.description, QStringLiteral("geheim"))) << e.description.toStdString();
             EXPECT_EQ(connection.State(), adStateClosed);
         }
     }
@@ -203,14 +212,16 @@ TEST(ConnectionString, FormsOfTheOldProgram)
 
 TEST(ConnectionString, IsCanonicalAndKeepsThePathAsGiven)
 {
-    const QString path = adotest::modelDatabase();
+    // The password's letters in the file's name are part of the path, not the password.
+    const QString path =
+        testsupport::createDatabase(QString::fromUtf8(adotest::ModelSchema), QStringLiteral("Kopf_pw_01021970.quma"));
     Connection a, b;
     a.Open(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + path
            + QStringLiteral(";Jet OLEDB:Database Password=pw"));
     b.Open(path);
     EXPECT_EQ(a.ConnectionString(), b.ConnectionString());
     EXPECT_EQ(a.ConnectionString(), QStringLiteral("Data Source=") + path);
-    EXPECT_FALSE(a.ConnectionString().contains(QLatin1String("pw")));
+    EXPECT_FALSE(carriesPassword(a.ConnectionString(), QStringLiteral("pw")));
     a.Close();
     EXPECT_EQ(a.ConnectionString(), b.ConnectionString()); // kept after Close
     Connection c;

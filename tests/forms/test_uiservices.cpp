@@ -32,34 +32,35 @@ struct StyleCase {
     QList<int> answers;
     int icon;
     int defaultAnswer;
-    int escapeAnswer;
+    int escapeAnswer; // 0: Esc and the close box do nothing
+    int goneAnswer;
 };
 
 TEST(MsgBoxStyle, DecodesButtonsIconAndDefault)
 {
     const StyleCase cases[] = {
-        {0, {vbOK}, 0, vbOK, vbOK},
-        {1, {vbOK, vbCancel}, 0, vbOK, vbCancel},
-        {16, {vbOK}, vbCritical, vbOK, vbOK},
-        {32, {vbOK}, vbQuestion, vbOK, vbOK},
-        {48, {vbOK}, vbExclamation, vbOK, vbOK},
-        {64, {vbOK}, vbInformation, vbOK, vbOK},
-        {289, {vbOK, vbCancel}, vbQuestion, vbCancel, vbCancel},
-        {292, {vbYes, vbNo}, vbQuestion, vbNo, vbNo},
-        {vbYesNo + vbQuestion + vbDefaultButton2, {vbYes, vbNo}, vbQuestion, vbNo, vbNo},
-        {36, {vbYes, vbNo}, vbQuestion, vbYes, vbNo},
-        {3, {vbYes, vbNo, vbCancel}, 0, vbYes, vbCancel},
-        {547, {vbYes, vbNo, vbCancel}, vbQuestion, vbCancel, vbCancel},
-        {2, {vbAbort, vbRetry, vbIgnore}, 0, vbAbort, vbAbort},
-        {2 + 512, {vbAbort, vbRetry, vbIgnore}, 0, vbIgnore, vbAbort},
-        {5, {vbRetry, vbCancel}, 0, vbRetry, vbCancel},
+        {0, {vbOK}, 0, vbOK, vbOK, vbOK},
+        {1, {vbOK, vbCancel}, 0, vbOK, vbCancel, vbCancel},
+        {16, {vbOK}, vbCritical, vbOK, vbOK, vbOK},
+        {32, {vbOK}, vbQuestion, vbOK, vbOK, vbOK},
+        {48, {vbOK}, vbExclamation, vbOK, vbOK, vbOK},
+        {64, {vbOK}, vbInformation, vbOK, vbOK, vbOK},
+        {289, {vbOK, vbCancel}, vbQuestion, vbCancel, vbCancel, vbCancel},
+        {292, {vbYes, vbNo}, vbQuestion, vbNo, 0, vbNo},
+        {vbYesNo + vbQuestion + vbDefaultButton2, {vbYes, vbNo}, vbQuestion, vbNo, 0, vbNo},
+        {36, {vbYes, vbNo}, vbQuestion, vbYes, 0, vbNo},
+        {3, {vbYes, vbNo, vbCancel}, 0, vbYes, vbCancel, vbCancel},
+        {547, {vbYes, vbNo, vbCancel}, vbQuestion, vbCancel, vbCancel, vbCancel},
+        {2, {vbAbort, vbRetry, vbIgnore}, 0, vbAbort, 0, vbAbort},
+        {2 + 512, {vbAbort, vbRetry, vbIgnore}, 0, vbIgnore, 0, vbAbort},
+        {5, {vbRetry, vbCancel}, 0, vbRetry, vbCancel, vbCancel},
         // a default button the set does not have is the first
-        {4 + 512, {vbYes, vbNo}, 0, vbYes, vbNo},
-        {1 + 768, {vbOK, vbCancel}, 0, vbOK, vbCancel},
+        {4 + 512, {vbYes, vbNo}, 0, vbYes, 0, vbNo},
+        {1 + 768, {vbOK, vbCancel}, 0, vbOK, vbCancel, vbCancel},
         // unknown button sets and icons, and flags without an effect here
-        {6, {vbOK}, 0, vbOK, vbOK},
-        {7 + 80, {vbOK}, 0, vbOK, vbOK},
-        {64 + 4096 + 0x40000, {vbOK}, vbInformation, vbOK, vbOK},
+        {6, {vbOK}, 0, vbOK, vbOK, vbOK},
+        {7 + 80, {vbOK}, 0, vbOK, vbOK, vbOK},
+        {64 + 4096 + 0x40000, {vbOK}, vbInformation, vbOK, vbOK, vbOK},
     };
     for (const StyleCase& c : cases) {
         const MsgBoxStyleParts parts = decodeMsgBoxStyle(c.style);
@@ -67,6 +68,7 @@ TEST(MsgBoxStyle, DecodesButtonsIconAndDefault)
         EXPECT_EQ(parts.icon, c.icon) << c.style;
         EXPECT_EQ(parts.defaultAnswer, c.defaultAnswer) << c.style;
         EXPECT_EQ(parts.escapeAnswer, c.escapeAnswer) << c.style;
+        EXPECT_EQ(parts.goneAnswer, c.goneAnswer) << c.style;
     }
 }
 
@@ -151,15 +153,57 @@ TEST(QtMsgBox, EnterPressesTheDefaultButtonAndEscTheEscapeButton)
         int answer;
     };
     const KeyCase cases[] = {
-        {0, Qt::Key_Return, vbOK},          {0, Qt::Key_Escape, vbOK},       {289, Qt::Key_Return, vbCancel},
-        {33, Qt::Key_Escape, vbCancel},     {292, Qt::Key_Return, vbNo},     {36, Qt::Key_Return, vbYes},
-        {36, Qt::Key_Escape, vbNo},         {547, Qt::Key_Return, vbCancel}, {3, Qt::Key_Escape, vbCancel},
-        {2 + 256, Qt::Key_Return, vbRetry}, {5, Qt::Key_Escape, vbCancel},
+        {0, Qt::Key_Return, vbOK},       {0, Qt::Key_Escape, vbOK},     {289, Qt::Key_Return, vbCancel},
+        {33, Qt::Key_Escape, vbCancel},  {292, Qt::Key_Return, vbNo},   {36, Qt::Key_Return, vbYes},
+        {547, Qt::Key_Return, vbCancel}, {3, Qt::Key_Escape, vbCancel}, {2 + 256, Qt::Key_Return, vbRetry},
+        {5, Qt::Key_Escape, vbCancel},
     };
     QtUiServices services;
     for (const KeyCase& c : cases) {
         whenModal([&](QWidget* w) { QTest::keyClick(w, c.key); });
         EXPECT_EQ(services.msgBox(QStringLiteral("Taste"), c.style), c.answer) << c.style << " key " << c.key;
+    }
+}
+
+// Esc and the close box press Cancel, or OK when it is the only button. A question without
+// either (Yes/No, Abort/Retry/Ignore) stays open until one of its buttons is pressed: Esc
+// pressed once too often must not answer "Nein" to "Spiel speichern?".
+TEST(QtMsgBox, EscAndTheCloseBoxAnswerOnlyABoxWithCancelOrOnlyOK)
+{
+    enum How { EscKey, CloseBox };
+    struct Case {
+        int style;
+        How how;
+        const char* click; // the button then clicked; nullptr: the box must have gone
+        int answer;
+    };
+    const Case cases[] = {
+        {vbYesNo + vbQuestion, EscKey, "Ja", vbYes},
+        {vbYesNo + vbQuestion, CloseBox, "Ja", vbYes},
+        {vbYesNo + vbQuestion + vbDefaultButton2, EscKey, "Ja", vbYes},
+        {vbYesNo + vbQuestion + vbDefaultButton2, CloseBox, "Nein", vbNo},
+        {vbAbortRetryIgnore, EscKey, "Wiederholen", vbRetry},
+        {vbAbortRetryIgnore, CloseBox, "Ignorieren", vbIgnore},
+        {vbOKCancel, CloseBox, nullptr, vbCancel},
+        {vbYesNoCancel, CloseBox, nullptr, vbCancel},
+        {vbOKOnly, CloseBox, nullptr, vbOK},
+    };
+    QtUiServices services;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.style << (c.how == EscKey ? " Esc" : " close box"));
+        whenModal([&](QWidget* w) {
+            QMessageBox* box = messageBox(w);
+            ASSERT_NE(box, nullptr);
+            if (c.how == EscKey)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->close();
+            EXPECT_EQ(box->isVisible(), c.click != nullptr);
+            if (c.click && box->isVisible())
+                if (QPushButton* b = buttonWithText(box, QString::fromUtf8(c.click)))
+                    b->click();
+        });
+        EXPECT_EQ(services.msgBox(QStringLiteral("Spiel speichern?"), c.style), c.answer);
     }
 }
 
@@ -184,7 +228,7 @@ TEST(QtMsgBox, TitleTextAndOwner)
     EXPECT_EQ(services.msgBox(QStringLiteral("Zeile 1\r\nZeile <b>2</b>"), 64, QStringLiteral("Neue Datenbank")), vbOK);
 }
 
-TEST(QtMsgBox, OwnerGoneWhileShowingAnswersAsEsc)
+TEST(QtMsgBox, OwnerGoneWhileShowingAnswersNo)
 {
     auto* owner = new QWidget;
     owner->show();

@@ -1,10 +1,12 @@
 #include "runtime/atomicfile.h"
 
+#include "support/printers.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 using namespace runtime;
 using testsupport::freshDir;
 using testsupport::readFile;
+using testsupport::systemText;
 using testsupport::writeFile;
 
 namespace {
@@ -91,6 +94,45 @@ TEST(AtomicFile, MissingFolderFails)
     EXPECT_FALSE(writeFileAtomically(path, "x", &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/no")));
+}
+
+// What could not be done is said in German, whatever the system's language; the system's
+// own text for the cause follows in brackets.
+TEST(AtomicFile, AFailureIsToldInGermanWithTheSystemsTextInBrackets)
+{
+    const QString dir = freshDir(QStringLiteral("atomic"));
+    const QString readOnly = dir + QStringLiteral("/ro.ini");
+    writeFile(readOnly, "keep");
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    QDir(dir).mkdir(QStringLiteral("sub"));
+    const QString pipe = dir + QStringLiteral("/pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString missing = dir + QStringLiteral("/no/such");
+    const QString target = dir + QStringLiteral("/target.ini");
+
+    struct Case {
+        const char* what;
+        std::function<bool(QString*)> write;
+        QString error;
+    };
+    const Case cases[] = {
+        {"missing folder", [&](QString* e) { return writeFileAtomically(missing + QStringLiteral("/x.ini"), "x", e); },
+         QStringLiteral("Temporäre Datei in %1 kann nicht angelegt werden").arg(missing) + systemText(ENOENT)},
+        {"read-only file", [&](QString* e) { return writeFileAtomically(readOnly, "x", e); },
+         QStringLiteral("%1 kann nicht geschrieben werden").arg(readOnly) + systemText(EACCES)},
+        {"folder in the way", [&](QString* e) { return writeFileAtomically(dir + QStringLiteral("/sub"), "x", e); },
+         QStringLiteral("%1/sub ist keine gewöhnliche Datei").arg(dir)},
+        {"missing source", [&](QString* e) { return copyFileAtomically(dir + QStringLiteral("/none.avi"), target, e); },
+         QStringLiteral("%1/none.avi kann nicht gelesen werden").arg(dir) + systemText(ENOENT)},
+        {"pipe as source", [&](QString* e) { return copyFileAtomically(pipe, target, e); },
+         QStringLiteral("%1 ist keine gewöhnliche Datei").arg(pipe)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(c.write(&error));
+        EXPECT_EQ(error, c.error);
+    }
 }
 
 TEST(AtomicFile, DirectoryInTheWayFailsWithoutLeftovers)

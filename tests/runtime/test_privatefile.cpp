@@ -2,11 +2,13 @@
 
 #include "runtime/privatefile.h"
 
+#include "support/printers.h"
 #include "support/testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -16,6 +18,7 @@
 using runtime::copyToPrivateFile;
 using testsupport::freshDir;
 using testsupport::readFile;
+using testsupport::systemText;
 using testsupport::writeFile;
 
 namespace {
@@ -104,18 +107,23 @@ TEST(PrivateFile, FailsWithoutLeavingATarget)
         const char* what;
         QString source;
         QString target;
+        QString error; // said in German, the system's text in brackets
     };
     const Case cases[] = {
-        {"missing source", dir + QStringLiteral("/none.mdb"), dir + QStringLiteral("/a.quma")},
-        {"source is a folder", folder, dir + QStringLiteral("/b.quma")},
-        {"missing target folder", source, dir + QStringLiteral("/no/such/c.quma")},
-        {"target is a folder", source, folder},
+        {"missing source", dir + QStringLiteral("/none.mdb"), dir + QStringLiteral("/a.quma"),
+         dir + QStringLiteral("/none.mdb kann nicht gelesen werden") + systemText(ENOENT)},
+        {"source is a folder", folder, dir + QStringLiteral("/b.quma"),
+         folder + QStringLiteral(" kann nicht gelesen werden") + systemText(EISDIR)},
+        {"missing target folder", source, dir + QStringLiteral("/no/such/c.quma"),
+         dir + QStringLiteral("/no/such/c.quma kann nicht angelegt werden") + systemText(ENOENT)},
+        {"target is a folder", source, folder,
+         folder + QStringLiteral(" kann nicht angelegt werden") + systemText(EEXIST)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QString error;
         EXPECT_FALSE(copyToPrivateFile(c.source, c.target, &error));
-        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(entries(dir), QStringList{QStringLiteral("template.mdb")});
     EXPECT_EQ(entries(folder), QStringList());

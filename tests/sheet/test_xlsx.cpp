@@ -4,6 +4,7 @@
 #include "sheetfixture.h"
 #include "support/errors.h"
 #include "support/printers.h"
+#include "support/testenv.h"
 #include "support/xlsxreader.h"
 
 #include <QDir>
@@ -11,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cerrno>
 
 using namespace sheet;
 
@@ -196,13 +198,32 @@ TEST_F(Saved, WrappedTextsGetTheirRowsHeightAndTheScoreSheetPrintsOnePageWide)
     EXPECT_TRUE(scoreXml.contains(QStringLiteral("fitToHeight=\"0\""))) << scoreXml.toStdString();
 }
 
-TEST_F(Saved, FailureIsAnError)
+// A failed save is an error told in German throughout; only the system's own text for the
+// cause, in brackets, is the system's language.
+TEST_F(Saved, FailureIsAnErrorToldInGerman)
 {
-    // A folder where the file should go is never replaced.
     auto book = app->workbooks().add();
-    const QString target = testsupport::freshDir(QStringLiteral("target.xlsx"));
-    EXPECT_EQ(testsupport::errorNumber([&] { book->saveAs(target); }), ErrApplication);
-    EXPECT_TRUE(QFileInfo(target).isDir());
+    // A folder where the file should go is never replaced.
+    const QString folder = testsupport::freshDir(QStringLiteral("target.xlsx"));
+    const QString missing = testsupport::freshDir() + QStringLiteral("/fehlt");
+    const struct {
+        QString target;
+        QString description;
+    } cases[] = {
+        {folder, QStringLiteral("%1 konnte nicht gespeichert werden: %1 ist keine gewöhnliche Datei").arg(folder)},
+        {missing + QStringLiteral("/bericht.xlsx"),
+         QStringLiteral("%1/bericht.xlsx konnte nicht gespeichert werden: Temporäre Datei in %1 kann nicht "
+                        "angelegt werden")
+                 .arg(missing)
+             + testsupport::systemText(ENOENT)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target.toStdString());
+        const runtime::VbError e = testsupport::errorOf([&] { book->saveAs(c.target); });
+        EXPECT_EQ(e.number, ErrApplication);
+        EXPECT_EQ(e.description, c.description);
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 // A real spreadsheet program opens the file without repairing it: converted headless to PDF.

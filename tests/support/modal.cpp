@@ -1,6 +1,7 @@
 #include "support/modal.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -14,7 +15,12 @@ void poll(std::function<void(QWidget*)> action, int attemptsLeft, bool first)
         if (QWidget* w = QApplication::activeModalWidget()) {
             QPointer<QWidget> dialog = w;
             QTimer::singleShot(15000, [dialog] {
-                if (dialog && dialog->isVisible())
+                if (!dialog || !dialog->isVisible())
+                    return;
+                // A question without Cancel ignores the close box; rejecting ends any dialog.
+                if (auto* d = qobject_cast<QDialog*>(dialog.data()))
+                    d->reject();
+                else
                     dialog->close();
             });
             action(w);

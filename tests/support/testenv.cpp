@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -80,6 +81,11 @@ int fileMode(const QString& path)
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+QString systemText(int code)
+{
+    return QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
 }
 
 ScopedUmask::ScopedUmask(unsigned mask) : m_old(::umask(mode_t(mask))) {}

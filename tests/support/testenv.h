@@ -31,6 +31,10 @@ QStringList exportedSymbols(const QString& library);
 // there is none.
 int fileMode(const QString& path);
 
+// How the file layer ends a failure's description: the system's text for the errno value
+// `code` in brackets, after a blank.
+QString systemText(int code);
+
 // Sets the process's umask for the life of the object, so that a test of the modes of new
 // files does not depend on the umask it was started with.
 class ScopedUmask {

@@ -1,6 +1,8 @@
 #include "support/xlsxreader.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+#include <utility>
 #include <zlib.h>
 
 namespace testsupport {
@@ -58,6 +60,25 @@ QMap<QString, QByteArray> readZip(const QString& path)
         at += 46 + nameLength + extra + comment;
     }
     return parts;
+}
+
+QList<ChartCache> chartCaches(const QByteArray& chartXml)
+{
+    QList<ChartCache> caches;
+    QXmlStreamReader xml(chartXml);
+    int index = -1;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QStringView name = xml.name();
+        if (name == QLatin1String("f"))
+            caches.append(ChartCache{xml.readElementText(), {}});
+        else if (name == QLatin1String("pt"))
+            index = xml.attributes().value(QLatin1String("idx")).toInt();
+        else if (name == QLatin1String("v") && index >= 0 && !caches.isEmpty())
+            caches.last().points.insert(std::exchange(index, -1), xml.readElementText());
+    }
+    return caches;
 }
 
 } // namespace testsupport

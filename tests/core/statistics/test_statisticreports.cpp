@@ -643,6 +643,54 @@ TEST_F(ReportBooks, EachRunSavesItsReportsAsWorkbooksAndHandsThemOver)
     EXPECT_TRUE(summaryBook.contains(QStringLiteral("name=\"Durchschnittsdiagramm\"")));
 }
 
+// A viewer that draws a chart from the values the chart keeps shows what the cells hold:
+// every range a saved chart draws keeps the values its cells compute (the averages are
+// formulas).
+TEST_F(ReportBooks, SavedChartsKeepTheValuesTheirCellsCompute)
+{
+    const struct {
+        const char* what;
+        int mode;
+        QDate until;
+    } cases[] = {{"game report", 0, QDate(2004, 3, 7)}, {"overview", 2, QDate(2004, 3, 31)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        host.s.until = c.until;
+        int mode = c.mode;
+        run.ShowGames(mode, host);
+        ASSERT_EQ(opened.size(), 1);
+        const auto caches =
+            testsupport::chartCaches(testsupport::readZip(opened[0]).value(QStringLiteral("xl/charts/chart1.xml")));
+        ASSERT_GE(caches.size(), 4); // two series, each with values and categories
+        auto wb = book(1);
+        for (const testsupport::ChartCache& cache : caches) {
+            SCOPED_TRACE(cache.reference.toStdString());
+            const qsizetype bang = cache.reference.lastIndexOf(QLatin1Char('!'));
+            ASSERT_GT(bang, 0);
+            QString sheetName = cache.reference.left(bang);
+            if (sheetName.startsWith(QLatin1Char('\'')))
+                sheetName = sheetName.mid(1, sheetName.size() - 2).replace(QStringLiteral("''"), QStringLiteral("'"));
+            auto& ws = *wb->worksheets().item(sheetName);
+            const sheet::Range range = ws.range(QString(cache.reference.mid(bang + 1)).remove(QLatin1Char('$')));
+            QList<int> kept;
+            int index = 0;
+            for (int row = range.row(); row < range.row() + range.rowCount(); ++row)
+                for (int column = range.column(); column < range.column() + range.columnCount(); ++column, ++index) {
+                    const Value v = ws.cell(row, column);
+                    if (v.isEmpty())
+                        continue;
+                    kept << index;
+                    if (v.isNumber())
+                        EXPECT_DOUBLE_EQ(cache.points.value(index).toDouble(), v.number()) << "point " << index;
+                    else
+                        EXPECT_EQ(cache.points.value(index), v.toText()) << "point " << index;
+                }
+            EXPECT_EQ(cache.points.keys(), kept);
+        }
+    }
+}
+
 // The file is the result: a reports folder that cannot be made is told to the user and
 // logged, and nothing is handed over.
 TEST_F(ReportBooks, AReportsFolderThatCannotBeMadeIsShownAndLogged)
