@@ -140,4 +140,15 @@ int widthForColumns(const QAbstractItemView* view)
     return width;
 }
 
+int heightForWholeRows(const QTableView* view, int maxHeight)
+{
+    int chrome = 2 * view->frameWidth();
+    if (!view->horizontalHeader()->isHidden())
+        chrome += view->horizontalHeader()->sizeHint().height();
+    if (view->horizontalScrollBar()->isVisibleTo(view))
+        chrome += view->horizontalScrollBar()->sizeHint().height();
+    const int row = std::max(1, view->verticalHeader()->defaultSectionSize());
+    return chrome + std::max(1, (maxHeight - chrome) / row) * row;
+}
+
 } // namespace forms

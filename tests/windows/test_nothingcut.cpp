@@ -280,6 +280,55 @@ struct WindowCase {
     QList<const QLabel*> painted = {};
 };
 
+// The window lies inside the screen's available area.
+::testing::AssertionResult insideTheScreen(const QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    if (area.contains(window.frameGeometry()))
+        return ::testing::AssertionSuccess();
+    const QRect w = window.frameGeometry();
+    return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << w.x() << "," << w.y() << " "
+                                         << w.width() << "x" << w.height() << " runs off " << area.width() << "x"
+                                         << area.height();
+}
+
+QList<const QLabel*> scoreboardLabels();
+
+// Closed and opened again, a window shows what it showed the first time: nothing that its
+// first opening moved or grew is moved or grown again.
+template <class Case> void walkAgain(const Case& c, forms::Form& first)
+{
+    SCOPED_TRACE("opened a second time");
+    // Closing the players form closes the databases, which the windows after it read.
+    const bool slot1 = core::program::gConn1().State() == ado::adStateOpen;
+    const QString database = core::program::gDb1Name;
+    // Closing may write settings that the windows after it read (the players form, which
+    // the start screen closes with it, its list choices): they stay as the first walk had them.
+    using namespace core::program;
+    const SettingKey* choices[] = {&user::lstKindOfGame, &user::lstKindOfTable, &user::lstKindOfgamePlay};
+    QStringList kept;
+    for (const SettingKey* key : choices)
+        kept << getSetting(QStringLiteral("Settings"), QString::fromLatin1(key->key), QString());
+    first.Unload();
+    for (int i = 0; i < 3; ++i)
+        saveSetting(*choices[i], kept[i]);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (slot1 && core::program::gConn1().State() != ado::adStateOpen)
+        EXPECT_TRUE(core::program::DBConnect(1, database));
+    forms::Form& form = c.open();
+    if (!form.isVisible()) {
+        form.Show(forms::vbModeless);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(form.isVisible());
+    // The painted labels are those of the new load.
+    EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted.isEmpty() ? QList<const QLabel*>() : scoreboardLabels()));
+    EXPECT_TRUE(insideTheScreen(form));
+    c.alsoShows();
+    form.hide();
+}
+
 // The scoreboard's big texts are painted from glyph images.
 QList<const QLabel*> scoreboardLabels()
 {
@@ -474,8 +523,10 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
             show(form);
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted));
+        EXPECT_TRUE(insideTheScreen(form));
         c.alsoShows();
         form.hide();
+        walkAgain(c, form);
     }
 }
 
