@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -143,8 +145,14 @@ int widthForColumns(const QAbstractItemView* view)
 int heightForWholeRows(const QTableView* view, int maxHeight)
 {
     int chrome = 2 * view->frameWidth();
-    if (!view->horizontalHeader()->isHidden())
-        chrome += view->horizontalHeader()->sizeHint().height();
+    if (const QHeaderView* header = view->horizontalHeader(); !header->isHidden()) {
+        // As high as a section of its font, also while it has no sections yet.
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.text = QStringLiteral("Xg");
+        const int section = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).height();
+        chrome += std::max(header->sizeHint().height(), section);
+    }
     if (view->horizontalScrollBar()->isVisibleTo(view))
         chrome += view->horizontalScrollBar()->sizeHint().height();
     const int row = std::max(1, view->verticalHeader()->defaultSectionSize());

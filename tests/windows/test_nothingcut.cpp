@@ -7,6 +7,7 @@
 #include "support/programstate.h"
 #include "support/textfit.h"
 #include "support/timers.h"
+#include "support/widgetfind.h"
 
 #include "ado/connection.h"
 #include "core/match/currentgame.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -594,6 +596,71 @@ TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
         form.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A value typed longer than its column shows whole once entered, and still after
+// "&Aktualisieren", in each grid editor.
+TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
+{
+    const QString typed = QStringLiteral("Billardsportzentrum Hohenlohe-Schwarzenberger");
+    for (masterdata::GridEditor* editor :
+         {&masterdata::frmLocations(), &masterdata::frmAssociations(), &masterdata::frmPersons()}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        show(*editor);
+        forms::DataGrid* grid = editor->DataGrid1;
+        int column = 0;
+        while (column < grid->ColumnCount() && (grid->isColumnHidden(column) || grid->Columns(column).Locked()))
+            ++column;
+        ASSERT_LT(column, grid->ColumnCount());
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
+        ASSERT_TRUE(box);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        ASSERT_TRUE(grid->commitPendingEdit());
+        ASSERT_EQ(cell.data().toString(), typed);
+        EXPECT_TRUE(testsupport::allTextsFit(editor)) << "entered";
+        QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
+        EXPECT_EQ(grid->model()->index(0, column).data().toString(), typed);
+        EXPECT_TRUE(testsupport::allTextsFit(editor)) << "after Aktualisieren";
+        editor->hide();
+    }
+}
+
+// The tournament editor shows its three columns side by side with a name as long as it
+// takes; the statistics' tournament grid shows whole rows.
+TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
+{
+    masterdata::TournamentsForm& tours = masterdata::frmTournaments();
+    show(tours);
+    forms::DataGrid* grid = tours.DataGrid1;
+    ASSERT_EQ(grid->model()->index(0, 2).data().toString(), db::TourName);
+    for (int column = 2; column <= 4; ++column) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, column));
+        EXPECT_LE(cell.right(), grid->viewport()->width() - 1) << "column " << column << " runs past the grid";
+    }
+    tours.hide();
+
+    statistics::StatisticForm& f = statistics::frmStatistic();
+    f.ensureLoaded();
+    f.optTour->setChecked(true);
+    testsupport::fireTimer(f.timGetData.get());
+    show(f);
+    forms::DataGrid* list = f.datgTours;
+    ASSERT_TRUE(list->isVisible());
+    const int rows = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(list->viewport()->height() % list->verticalHeader()->defaultSectionSize(), 0)
+        << "a row shows cut: " << list->viewport()->height() << " px for rows of "
+        << list->verticalHeader()->defaultSectionSize() << " grid " << list->height() << " header "
+        << list->horizontalHeader()->height() << " hint " << list->horizontalHeader()->sizeHint().height() << " sb "
+        << list->horizontalScrollBar()->isVisible();
 }
 
 } // namespace
