@@ -221,7 +221,9 @@ void moveIntoAvailableArea(QWidget* window)
 
 void Form::keepOnScreen()
 {
-    if (m_keepingOnScreen || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    // A window without a frame places itself: the scoreboard covers the whole screen.
+    if (m_keepingOnScreen || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)
+        || windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
     QScopedValueRollback busy(m_keepingOnScreen, true);
     const QSize limit = availableClientSize(this);

@@ -107,7 +107,7 @@ protected:
 
     void closeEvent(QCloseEvent* event) override;
     // A form is never larger than the available area of its screen, and a form that is
-    // shown or resized lies inside that area.
+    // shown or resized lies inside that area; a frameless one places itself.
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
