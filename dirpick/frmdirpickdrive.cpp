@@ -2,6 +2,7 @@
 
 #include "dirlistbox.h"
 #include "drives.h"
+#include "forms/form.h"
 #include "runtime/filenames.h"
 #include "runtime/vberror.h"
 
@@ -10,6 +11,7 @@
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <sys/stat.h>
 
@@ -104,6 +106,7 @@ frmDirPickDrive::frmDirPickDrive(QWidget* parent) : QDialog(parent)
     connect(Dir1, &DirListBox::changed, this, &frmDirPickDrive::Dir1_Change);
     connect(cmdOK, &QPushButton::clicked, this, &frmDirPickDrive::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &frmDirPickDrive::cmdCancel_Click);
+    fitToFolders();
     Form_Load();
 }
 
@@ -138,7 +141,24 @@ void frmDirPickDrive::Drive1_Change()
     }
 }
 
-void frmDirPickDrive::Dir1_Change() { selectedFolder() = Dir1->path(); }
+void frmDirPickDrive::Dir1_Change()
+{
+    selectedFolder() = Dir1->path();
+    fitToFolders();
+}
+
+void frmDirPickDrive::fitToFolders()
+{
+    // The list is as wide as its longest folder name, never narrower than before, and the
+    // dialog no wider than the screen.
+    const int list =
+        Dir1->sizeHintForColumn(0) + 2 * Dir1->frameWidth() + Dir1->verticalScrollBar()->sizeHint().width();
+    const QMargins margins = layout()->contentsMargins();
+    const int beside = cmdCancel->sizeHint().width() + layout()->spacing() + margins.left() + margins.right();
+    const int room = forms::availableClientSize(this).width() - beside;
+    Dir1->setMinimumWidth(std::max(Dir1->minimumWidth(), std::min(list, room)));
+    resize(size().expandedTo(minimumSizeHint()));
+}
 
 void frmDirPickDrive::cmdOK_Click() { accept(); }
 

@@ -45,6 +45,8 @@ private:
     void Dir1_Change();
     void cmdOK_Click();
     void cmdCancel_Click();
+    // Widens the dialog to the folder names its list shows.
+    void fitToFolders();
 };
 
 } // namespace dirpick

@@ -289,6 +289,8 @@ void TournamentsForm::FormatDatGrid()
                 column.SetLocked(true);
         });
     }
+    // The window is as wide as the shown columns need side by side.
+    steps([&] { grid->setMinimumWidth(forms::widthForColumns(grid)); });
 }
 
 void TournamentsForm::UpdateTourControls()

@@ -84,7 +84,8 @@ void PlayersForm::setPlayerCaption(QLabel* label, const QString& text)
 void PlayersForm::layoutNames()
 {
     // A name too long for its line takes a second one, still above the lists' captions. A
-    // name that needs more lines gets them, and everything below moves down to make room.
+    // name that needs more lines gets them, and everything below moves down to make room:
+    // from its place in the design, so that every load and every name lays out alike.
     int growth = 0;
     for (QLabel* label : {lblPlayer1.get(), lblPlayer2.get()}) {
         const QRect r = forms::geometryTwips(label);
@@ -94,14 +95,13 @@ void PlayersForm::layoutNames()
         forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), height);
         growth = std::max(growth, 420 + height - NameRowBottom);
     }
-    if (growth == m_nameRowGrowth)
-        return;
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = forms::geometryTwips(w);
-        if (w != StatusBar1.peek() && r.top() >= NameRowBottom + m_nameRowGrowth)
-            forms::setGeometryTwips(w, r.left(), r.top() + growth - m_nameRowGrowth, r.width(), r.height());
-    }
     m_nameRowGrowth = growth;
+    for (const auto& [widget, designTop] : m_belowNames) {
+        if (!widget)
+            continue;
+        const QRect r = forms::geometryTwips(widget);
+        forms::setGeometryTwips(widget, r.left(), designTop + growth, r.width(), r.height());
+    }
     fitHeight(mnuVirtualGame->isChecked());
 }
 
@@ -243,6 +243,15 @@ void PlayersForm::createControls()
 
     StatusBar1.create()->addCommonPanels();
     forms::resizeTwips(this, FormWidth, VirtualFrameTop + StatusBar1.peek()->heightTwips());
+
+    // What a long name moves down, with its place in the design.
+    m_nameRowGrowth = 0;
+    m_belowNames.clear();
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const int top = forms::geometryTwips(w).top();
+        if (w != StatusBar1.peek() && top >= NameRowBottom)
+            m_belowNames.emplace_back(w, top);
+    }
 }
 
 void PlayersForm::createMenus(QMenuBar* bar)

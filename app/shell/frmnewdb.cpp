@@ -281,8 +281,7 @@ void NewDBForm::createDatabase(const QString& folder)
     const QString lastName = namePart(txtLastName->text());
     const QString born = dtBirthday->date().toString(QStringLiteral("ddMMyyyy"));
     const QString personalId = lastName + firstName + born;
-    const QString fileName = lastName + QLatin1Char('_') + firstName + QLatin1Char('_') + born + QLatin1Char('_')
-                             + txtAddInfo->text() + QStringLiteral(".quma");
+    const QString fileName = playerDatabaseFileName(lastName, firstName, dtBirthday->date(), txtAddInfo->text());
     const QString path = QDir(folder).filePath(fileName);
 
     if (QFileInfo::exists(path)) {

@@ -268,6 +268,8 @@ void StatisticForm::placeTournamentGrid()
     const int bar = std::max(TourBarHeight, runtime::pixelsToTwips(AdodcTournament->heightForCaption(), Qt::Vertical));
     forms::setGeometryTwips(AdodcTournament, frame.left(), frame.top() + frame.height() - bar, frame.width(), bar);
     forms::setGeometryTwips(datgTours, frame.left(), frame.top(), frame.width(), frame.height() - bar - 5);
+    // No row shows cut: the grid ends below its last whole row.
+    datgTours->resize(datgTours->width(), forms::heightForWholeRows(datgTours, datgTours->height()));
 }
 
 void StatisticForm::fitPersonsGrid()
@@ -276,7 +278,11 @@ void StatisticForm::fitPersonsGrid()
     // names need more than its width.
     const QRect grid = forms::geometryTwips(datgPersons);
     const int needed = runtime::pixelsToTwips(forms::widthForColumns(datgPersons));
-    const int width = std::max(PersonsWidth, needed);
+    // Never past the screen (the form keeps a border's width right of the grid); the grid
+    // scrolls beyond.
+    const int border = runtime::pixelsToTwips(frameGeometry().width() - geometry().width());
+    const int room = runtime::pixelsToTwips(forms::availableClientSize(this).width()) - grid.left() - border;
+    const int width = std::max(PersonsWidth, std::min(needed, room));
     if (width == grid.width())
         return;
     forms::setGeometryTwips(datgPersons, grid.left(), grid.top(), width, grid.height());

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTimer>
 #include <QTreeView>
@@ -138,6 +140,23 @@ int widthForColumns(const QAbstractItemView* view)
     if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && view->verticalScrollBar()->isVisible())
         width += view->verticalScrollBar()->sizeHint().width();
     return width;
+}
+
+int heightForWholeRows(const QTableView* view, int maxHeight)
+{
+    int chrome = 2 * view->frameWidth();
+    if (const QHeaderView* header = view->horizontalHeader(); !header->isHidden()) {
+        // As high as a section of its font, also while it has no sections yet.
+        QStyleOptionHeader opt;
+        opt.initFrom(header);
+        opt.text = QStringLiteral("Xg");
+        const int section = header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).height();
+        chrome += std::max(header->sizeHint().height(), section);
+    }
+    if (view->horizontalScrollBar()->isVisibleTo(view))
+        chrome += view->horizontalScrollBar()->sizeHint().height();
+    const int row = std::max(1, view->verticalHeader()->defaultSectionSize());
+    return chrome + std::max(1, (maxHeight - chrome) / row) * row;
 }
 
 } // namespace forms

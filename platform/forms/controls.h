@@ -10,6 +10,7 @@
 
 class QAbstractItemView;
 class QLabel;
+class QTableView;
 class QObject;
 class QWidget;
 
@@ -44,5 +45,8 @@ QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int wi
 void widenColumnToTexts(QAbstractItemView* view, int column, int rows = 0);
 // The width a list or grid needs to show all its shown columns side by side.
 int widthForColumns(const QAbstractItemView* view);
+// The height, at most maxHeight, at which a grid shows its header and whole rows (one at
+// least), in pixels.
+int heightForWholeRows(const QTableView* view, int maxHeight);
 
 } // namespace forms

@@ -123,6 +123,12 @@ DataGrid::DataGrid(QWidget* parent)
         applyColumns();
         showRecordsetRow();
     });
+    // A value typed or set by code is shown whole, as the values read at the start are.
+    connect(m_model, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                for (int column = topLeft.column(); column <= bottomRight.column(); ++column)
+                    widenToRowsInView(column);
+            });
 }
 
 DataGrid::~DataGrid()

@@ -10,7 +10,7 @@
 //   Alignment are kept by position and applied again after every ReBind and Refresh (of
 //   the grid or of its data control), so a caller sets them once. A column is at least as
 //   wide as its caption and the texts of the rows in view; it widens as wider texts scroll
-//   into view, and never narrows by itself.
+//   into view or are entered, and never narrows by itself.
 // - Editing a cell: Change fires at each keystroke of the user. Committing it (Enter, Tab,
 //   another cell, or commitPendingEdit()) runs the column's validator on the text and
 //   converts it to the field's type; then BeforeColUpdate (cancel keeps the old value), the value is

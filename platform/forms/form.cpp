@@ -3,9 +3,13 @@
 #include "runtime/vberror.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace forms {
 
@@ -189,8 +193,58 @@ void Form::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+QSize availableClientSize(const QWidget* window)
+{
+    window = window->window();
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // The window manager's frame counts: the whole window must fit.
+    const QSize frame = window->frameGeometry().size() - window->size();
+    return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+}
+
+void moveIntoAvailableArea(QWidget* window)
+{
+    const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect outer = window->frameGeometry();
+    QPoint topLeft = outer.topLeft();
+    topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
+    topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
+    // Only a real change: a move pins the window, which a dialog would otherwise centre.
+    if (topLeft != outer.topLeft())
+        window->move(topLeft);
+}
+
+void Form::keepOnScreen()
+{
+    // A window without a frame places itself: the scoreboard covers the whole screen.
+    if (m_keepingOnScreen || windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)
+        || windowFlags().testFlag(Qt::FramelessWindowHint))
+        return;
+    QScopedValueRollback busy(m_keepingOnScreen, true);
+    const QSize limit = availableClientSize(this);
+    if (width() > limit.width() || height() > limit.height()) {
+        setMinimumSize(minimumSize().boundedTo(limit));
+        setMaximumSize(maximumSize().boundedTo(limit));
+        resize(size().boundedTo(limit));
+    }
+    moveIntoAvailableArea(this);
+}
+
+void Form::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (isVisible())
+        keepOnScreen();
+}
+
 void Form::showEvent(QShowEvent* event)
 {
+    keepOnScreen();
     QDialog::showEvent(event);
     const bool byProgram = !event->spontaneous();
     // After the show has finished, whatever the window system reports.

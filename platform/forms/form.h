@@ -106,7 +106,10 @@ protected:
     virtual void Form_Unload(int& cancel) {}
 
     void closeEvent(QCloseEvent* event) override;
+    // A form is never larger than the available area of its screen, and a form that is
+    // shown or resized lies inside that area; a frameless one places itself.
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -121,9 +124,12 @@ private:
     void activate();
     // Hides the window, destroys its controls and resets what code may have changed.
     void discardWindow();
+    // Shrinks the window to its screen's available area and moves it inside.
+    void keepOnScreen();
 
     bool m_loaded = false;
     bool m_unloading = false;
+    bool m_keepingOnScreen = false;
     int m_generation = 0;
     QList<QPointer<QObject>> m_controls;
     QPointer<Form> m_previousActive; // the active form when this one became active
@@ -140,6 +146,12 @@ template <class F> F& defaultInstance()
     }
     return static_cast<F&>(*instance);
 }
+
+// The largest client area a window can have on its screen: the screen's available area less
+// the window manager's frame.
+QSize availableClientSize(const QWidget* window);
+// Moves a window that lies partly outside its screen's available area inside it.
+void moveIntoAvailableArea(QWidget* window);
 
 // The old Forms collection: every loaded form, in load order.
 QList<Form*> loadedForms();

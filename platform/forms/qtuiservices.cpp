@@ -103,7 +103,8 @@ QMessageBox::Icon messageIcon(int icon)
 }
 
 QString runFileDialog(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                      const QString& initialFileName, QFileDialog::AcceptMode mode, int filterIndex = 0)
+                      const QString& initialFileName, QFileDialog::AcceptMode mode, int filterIndex = 0,
+                      const QString& widestName = QString())
 {
     QString dir = initialDir;
     const QFileInfo initial(initialDir);
@@ -126,6 +127,7 @@ QString runFileDialog(QWidget* parent, const QString& title, const QString& filt
         dialog->setDirectory(dir);
     if (!initialFileName.isEmpty())
         dialog->selectFile(initialFileName);
+    fitFileDialog(dialog, widestName.isEmpty() ? initialFileName : widestName);
 
     return execFileDialog(dialog);
 }
@@ -219,9 +221,10 @@ QString QtUiServices::askText(const QString& prompt, const QString& title, const
 }
 
 QString QtUiServices::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                               const QString& initialFileName, int filterIndex)
+                               const QString& initialFileName, int filterIndex, const QString& widestName)
 {
-    return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptOpen, filterIndex);
+    return runFileDialog(parent, title, filter, initialDir, initialFileName, QFileDialog::AcceptOpen, filterIndex,
+                         widestName);
 }
 
 QString QtUiServices::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,

@@ -10,7 +10,7 @@ class QtUiServices : public UiServices {
 public:
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString(),
-                     int filterIndex = 0) override;
+                     int filterIndex = 0, const QString& widestName = QString()) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir = QString()) override;

@@ -90,10 +90,12 @@ QString ScriptedUi::fileAnswer(UiCall call, std::deque<QString>& queue)
 }
 
 QString ScriptedUi::openFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,
-                             const QString& initialFileName, int filterIndex)
+                             const QString& initialFileName, int filterIndex, const QString& widestName)
 {
-    return fileAnswer({UiCall::OpenFile, title, filterIndex, {}, {filter, initialDir, initialFileName}, parent, {}},
-                      m_openFileAnswers);
+    QStringList args{filter, initialDir, initialFileName};
+    if (!widestName.isEmpty())
+        args << widestName;
+    return fileAnswer({UiCall::OpenFile, title, filterIndex, {}, args, parent, {}}, m_openFileAnswers);
 }
 
 QString ScriptedUi::saveFile(QWidget* parent, const QString& title, const QString& filter, const QString& initialDir,

@@ -37,7 +37,8 @@ struct UiCall {
     int style = 0;             // message box style; sound flags; open-file dialog: the filter index
     QString title;             // message and input boxes: the title shown ("QUMA" when none was given)
     QStringList args;          // input box: default text; file dialogs: filter, initial folder,
-                               // initial file name; folder dialog: start folder; colour: the preset
+                               // initial file name, and the widest name when one was given;
+                               // folder dialog: start folder; colour: the preset
     QWidget* parent = nullptr; // the dialog's owner, when it has one; the widget of a window or
                                // pointer call. Only compared: it may be gone when read.
     QString answer;            // what the call answered as text: answer code, text, path, colour,
@@ -85,7 +86,7 @@ public:
 
     QString openFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString(),
-                     int filterIndex = 0) override;
+                     int filterIndex = 0, const QString& widestName = QString()) override;
     QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                      const QString& initialDir = QString(), const QString& initialFileName = QString()) override;
     QString chooseFolder(QWidget* parent, const QString& title, const QString& startDir = QString()) override;

@@ -111,11 +111,11 @@ public:
     // Choosing an existing file to open, or a file name to save to. The filter is in the
     // old form (qtFileFilter); initialDir may be a folder or a file in it. filterIndex
     // preselects a filter, counted from 1 as the old dialog counted; 0 or a number
-    // outside the filter leaves the first one. The result is the full path, "" when
-    // cancelled.
+    // outside the filter leaves the first one. The dialog is wide enough to show widestName
+    // whole. The result is the full path, "" when cancelled.
     virtual QString openFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& initialDir = QString(), const QString& initialFileName = QString(),
-                             int filterIndex = 0) = 0;
+                             int filterIndex = 0, const QString& widestName = QString()) = 0;
     virtual QString saveFile(QWidget* parent, const QString& title, const QString& filter,
                              const QString& initialDir = QString(), const QString& initialFileName = QString()) = 0;
 

@@ -14,6 +14,7 @@
 #include "runtime/vberror.h"
 #include "support/modal.h"
 #include "support/testenv.h"
+#include "support/textfit.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <dlfcn.h>
@@ -249,6 +251,26 @@ TEST_F(DirPickTest, DialogShowsCaptionAndInitDirWithAncestorsAndSubFolders)
             pressOK(form);
         },
         QStringLiteral("Pfad für neue Datenbank:"));
+}
+
+// A long folder name shows whole: the dialog is as wide as its list's entries need, also
+// after opening a folder with a longer one, and stays on the screen.
+TEST_F(DirPickTest, LongFolderNamesShowWhole)
+{
+    const QString longName = QStringLiteral("Billard-Datenbanken Müller-Lüdenscheidt von Überall");
+    const QString longer = QStringLiteral("Saison 2026 Hans-Joachim Maximilian Schwarzenberger-Hohenlohe");
+    QDir().mkpath(base + QLatin1Char('/') + longName + QLatin1Char('/') + longer);
+    runDialog([&](frmDirPickDrive* form) {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+        EXPECT_TRUE(testsupport::allTextsFit(form));
+        doubleClick(form->Dir1, base + QLatin1Char('/') + longName);
+        EXPECT_EQ(form->Dir1->path(), base + QLatin1Char('/') + longName);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(testsupport::allTextsFit(form));
+        const QRect area = form->screen()->availableGeometry();
+        EXPECT_TRUE(area.contains(form->frameGeometry())) << form->frameGeometry().width();
+        pressCancel(form);
+    });
 }
 
 TEST_F(DirPickTest, AFolderWhoseNameIsNotUtf8ShowsAndCanBeChosen)

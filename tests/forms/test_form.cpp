@@ -495,3 +495,37 @@ TEST(FormControls, GeometryInTwips)
     resizeTwips(&parent, 8205, 4620);
     EXPECT_EQ(parent.size(), QSize(547, 308));
 }
+
+// A window never runs off its screen: one larger than the available area is made as large
+// as it when it shows or grows later, and one placed partly outside is moved inside.
+TEST_F(FormBase, AFormStaysInsideTheScreensAvailableArea)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        QSize size; // fixed at the show, or set while shown when grown is set
+        QPoint place;
+        bool grown;
+    };
+    const Case cases[] = {
+        {"wider than the screen", QSize(area.width() + 3, 300), QPoint(0, 0), false},
+        {"taller than the screen", QSize(300, area.height() + 40), QPoint(0, 0), false},
+        {"placed partly off the screen", QSize(400, 300), QPoint(area.right() - 100, area.bottom() - 50), false},
+        {"grown wider while shown", QSize(area.width() + 3, 300), QPoint(0, 0), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestForm form;
+        form.ensureLoaded();
+        form.move(c.place);
+        if (!c.grown)
+            form.setFixedSize(c.size);
+        form.Show();
+        if (c.grown)
+            form.setFixedSize(c.size);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry())) << form.frameGeometry().x() << "," << form.frameGeometry().y()
+                                                         << " " << form.width() << "x" << form.height();
+        form.hide();
+    }
+}

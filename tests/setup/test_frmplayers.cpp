@@ -329,6 +329,66 @@ TEST_F(PlayersForm, ALongNameTakesTheLinesItNeedsAndGivesThemBack)
     EXPECT_EQ(f.height(), formHeight);
 }
 
+// Every opening lays the form out alike: a long name, whether it comes with the last database
+// at the load or with a database chosen afterwards, moves the rows below it down from their
+// places in the design, however often the form was opened before.
+TEST_F(PlayersForm, EveryOpeningLaysOutALongNameAlike)
+{
+    const QString longName = database(QStringLiteral("Müller-Lüdenscheidt_Hans-Joachim.quma"),
+                                      QStringLiteral("Müller-Lüdenscheidt von ÜberallHans-Joachim Maximilian05031970"),
+                                      "Hans-Joachim Maximilian", "Müller-Lüdenscheidt von Überall");
+    const QString anna = annas();
+    struct Opening {
+        const char* what;
+        QString last;   // the last database used, connected at the load
+        QString second; // chosen as player 2 afterwards, when not empty
+        const QLabel* (*name)(setup::PlayersForm&);
+    };
+    const Opening openings[] = {
+        {"the long name as player 1, from the load", longName, QString(),
+         [](setup::PlayersForm& f) -> const QLabel* { return f.lblPlayer1; }},
+        {"the long name as player 2, chosen", anna, longName,
+         [](setup::PlayersForm& f) -> const QLabel* { return f.lblPlayer2; }},
+    };
+    for (const Opening& o : openings) {
+        SCOPED_TRACE(o.what);
+        struct Layout {
+            QRect name, lists, start;
+            QList<QRect> captions;
+            int height = 0;
+            bool operator==(const Layout&) const = default;
+        };
+        std::vector<Layout> seen;
+        for (int opening = 1; opening <= 3; ++opening) {
+            SCOPED_TRACE(QStringLiteral("opening %1").arg(opening).toStdString());
+            setup::PlayersForm& f = load(o.last);
+            if (!o.second.isEmpty())
+                choose(2, o.second);
+            f.Show();
+            QCoreApplication::sendPostedEvents();
+            const QLabel* name = o.name(f);
+            ASSERT_EQ(name->text(), QStringLiteral("Hans-Joachim Maximilian Müller-Lüdenscheidt von Überall"));
+            ASSERT_GT(name->heightForWidth(name->width()), 2 * name->fontMetrics().height()) << "a name of three lines";
+            Layout layout{name->geometry(), f.lstKindOfTable->geometry(), f.cmdStart->geometry(), {}, f.height()};
+            // The lists' captions, "Tisch" and "Spiel ist:" above all, lie below the name.
+            for (const QLabel* caption : f.findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                if (caption->text() != QStringLiteral("Spielart") && caption->text() != QStringLiteral("Tisch")
+                    && caption->text() != QStringLiteral("Spiel ist:"))
+                    continue;
+                layout.captions << caption->geometry();
+                EXPECT_FALSE(caption->geometry().intersects(name->geometry())) << caption->text().toStdString();
+                EXPECT_GT(caption->y(), name->geometry().bottom()) << caption->text().toStdString();
+            }
+            EXPECT_EQ(layout.captions.size(), 3);
+            EXPECT_GT(f.lstKindOfTable->y(), name->geometry().bottom());
+            if (!seen.empty())
+                EXPECT_TRUE(layout == seen.front()) << "laid out otherwise than at the first opening";
+            seen.push_back(layout);
+            ASSERT_TRUE(f.Unload());
+        }
+    }
+}
+
 TEST_F(PlayersForm, NoSoundDeviceKeepsTheSoundSwitchOffAfterEveryBusyPhase)
 {
     const QString anna = annas();

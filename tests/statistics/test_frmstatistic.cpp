@@ -129,7 +129,9 @@ TEST_F(StatisticFormTest, AfterLoadingTheFormOffersTheOpponentsOfTheLastFortnigh
     const QRect grid = forms::geometryTwips(f.datgTours);
     EXPECT_EQ(grid.topLeft(), frame.topLeft());
     EXPECT_EQ(grid.width(), frame.width());
-    EXPECT_NEAR(grid.height(), frame.height() - forms::geometryTwips(f.AdodcTournament).height() - 5, 15);
+    // At most as high as the frame leaves above the bar, and ending below a whole row.
+    EXPECT_LE(grid.height(), frame.height() - forms::geometryTwips(f.AdodcTournament).height() - 5 + 15);
+    EXPECT_EQ(f.datgTours->height(), forms::heightForWholeRows(f.datgTours, f.datgTours->height()));
 }
 
 TEST_F(StatisticFormTest, ChangesInABurstRequeryOnceAfterTheConfiguredDelay)

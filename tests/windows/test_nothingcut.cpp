@@ -7,6 +7,7 @@
 #include "support/programstate.h"
 #include "support/textfit.h"
 #include "support/timers.h"
+#include "support/widgetfind.h"
 
 #include "ado/connection.h"
 #include "core/match/currentgame.h"
@@ -38,6 +39,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
@@ -280,6 +282,55 @@ struct WindowCase {
     QList<const QLabel*> painted = {};
 };
 
+// The window lies inside the screen's available area.
+::testing::AssertionResult insideTheScreen(const QWidget& window)
+{
+    const QRect area = window.screen()->availableGeometry();
+    if (area.contains(window.frameGeometry()))
+        return ::testing::AssertionSuccess();
+    const QRect w = window.frameGeometry();
+    return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << w.x() << "," << w.y() << " "
+                                         << w.width() << "x" << w.height() << " runs off " << area.width() << "x"
+                                         << area.height();
+}
+
+QList<const QLabel*> scoreboardLabels();
+
+// Closed and opened again, a window shows what it showed the first time: nothing that its
+// first opening moved or grew is moved or grown again.
+template <class Case> void walkAgain(const Case& c, forms::Form& first)
+{
+    SCOPED_TRACE("opened a second time");
+    // Closing the players form closes the databases, which the windows after it read.
+    const bool slot1 = core::program::gConn1().State() == ado::adStateOpen;
+    const QString database = core::program::gDb1Name;
+    // Closing may write settings that the windows after it read (the players form, which
+    // the start screen closes with it, its list choices): they stay as the first walk had them.
+    using namespace core::program;
+    const SettingKey* choices[] = {&user::lstKindOfGame, &user::lstKindOfTable, &user::lstKindOfgamePlay};
+    QStringList kept;
+    for (const SettingKey* key : choices)
+        kept << getSetting(QStringLiteral("Settings"), QString::fromLatin1(key->key), QString());
+    first.Unload();
+    for (int i = 0; i < 3; ++i)
+        saveSetting(*choices[i], kept[i]);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (slot1 && core::program::gConn1().State() != ado::adStateOpen)
+        EXPECT_TRUE(core::program::DBConnect(1, database));
+    forms::Form& form = c.open();
+    if (!form.isVisible()) {
+        form.Show(forms::vbModeless);
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_TRUE(form.isVisible());
+    // The painted labels are those of the new load.
+    EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted.isEmpty() ? QList<const QLabel*>() : scoreboardLabels()));
+    EXPECT_TRUE(insideTheScreen(form));
+    c.alsoShows();
+    form.hide();
+}
+
 // The scoreboard's big texts are painted from glyph images.
 QList<const QLabel*> scoreboardLabels()
 {
@@ -474,8 +525,10 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
             show(form);
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted));
+        EXPECT_TRUE(insideTheScreen(form));
         c.alsoShows();
         form.hide();
+        walkAgain(c, form);
     }
 }
 
@@ -543,6 +596,71 @@ TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
         form.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A value typed longer than its column shows whole once entered, and still after
+// "&Aktualisieren", in each grid editor.
+TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
+{
+    const QString typed = QStringLiteral("Billardsportzentrum Hohenlohe-Schwarzenberger");
+    for (masterdata::GridEditor* editor :
+         {&masterdata::frmLocations(), &masterdata::frmAssociations(), &masterdata::frmPersons()}) {
+        SCOPED_TRACE(editor->objectName().toStdString());
+        show(*editor);
+        forms::DataGrid* grid = editor->DataGrid1;
+        int column = 0;
+        while (column < grid->ColumnCount() && (grid->isColumnHidden(column) || grid->Columns(column).Locked()))
+            ++column;
+        ASSERT_LT(column, grid->ColumnCount());
+        const QModelIndex cell = grid->model()->index(0, column);
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
+        ASSERT_TRUE(box);
+        box->selectAll();
+        QTest::keyClicks(box, typed);
+        ASSERT_TRUE(grid->commitPendingEdit());
+        ASSERT_EQ(cell.data().toString(), typed);
+        EXPECT_TRUE(testsupport::allTextsFit(editor)) << "entered";
+        QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
+        EXPECT_EQ(grid->model()->index(0, column).data().toString(), typed);
+        EXPECT_TRUE(testsupport::allTextsFit(editor)) << "after Aktualisieren";
+        editor->hide();
+    }
+}
+
+// The tournament editor shows its three columns side by side with a name as long as it
+// takes; the statistics' tournament grid shows whole rows.
+TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
+{
+    masterdata::TournamentsForm& tours = masterdata::frmTournaments();
+    show(tours);
+    forms::DataGrid* grid = tours.DataGrid1;
+    ASSERT_EQ(grid->model()->index(0, 2).data().toString(), db::TourName);
+    for (int column = 2; column <= 4; ++column) {
+        const QRect cell = grid->visualRect(grid->model()->index(0, column));
+        EXPECT_LE(cell.right(), grid->viewport()->width() - 1) << "column " << column << " runs past the grid";
+    }
+    tours.hide();
+
+    statistics::StatisticForm& f = statistics::frmStatistic();
+    f.ensureLoaded();
+    f.optTour->setChecked(true);
+    testsupport::fireTimer(f.timGetData.get());
+    show(f);
+    forms::DataGrid* list = f.datgTours;
+    ASSERT_TRUE(list->isVisible());
+    const int rows = list->viewport()->height() / list->verticalHeader()->defaultSectionSize();
+    EXPECT_GE(rows, 1);
+    EXPECT_EQ(list->viewport()->height() % list->verticalHeader()->defaultSectionSize(), 0)
+        << "a row shows cut: " << list->viewport()->height() << " px for rows of "
+        << list->verticalHeader()->defaultSectionSize() << " grid " << list->height() << " header "
+        << list->horizontalHeader()->height() << " hint " << list->horizontalHeader()->sizeHint().height() << " sb "
+        << list->horizontalScrollBar()->isVisible();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "runtime/vberror.h"
 #include "ui/uiservices.h"
 
+#include <QDate>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <algorithm>
@@ -252,6 +253,20 @@ bool CloseDB(int slot)
     }
 }
 
+QString playerDatabaseFileName(const QString& lastName, const QString& firstName, const QDate& birthday,
+                               const QString& addInfo)
+{
+    return lastName + QLatin1Char('_') + firstName + QLatin1Char('_') + birthday.toString(QStringLiteral("ddMMyyyy"))
+           + QLatin1Char('_') + addInfo + QStringLiteral(".quma");
+}
+
+QString longPlayerDatabaseFileName()
+{
+    return playerDatabaseFileName(QStringLiteral("Müller-lüdenscheidt von überall"),
+                                  QStringLiteral("Hans-joachim maximilian"), QDate(1970, 3, 5),
+                                  QStringLiteral("Saison2026"));
+}
+
 QString ChooseDBFile(QWidget* parent, int slot)
 {
     Q_UNUSED(slot)
@@ -269,7 +284,8 @@ QString ChooseDBFile(QWidget* parent, int slot)
                 initialName = last.fileName();
         }
         return forms::ui().openFile(parent, QStringLiteral("Bitte Datenbank auswählen:"),
-                                    QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), initialDir, initialName);
+                                    QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), initialDir, initialName, 0,
+                                    longPlayerDatabaseFileName());
     } catch (const runtime::VbError&) {
         return QString();
     }

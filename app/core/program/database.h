@@ -6,6 +6,7 @@
 
 #include <QString>
 
+class QDate;
 class QWidget;
 
 namespace ado {
@@ -37,8 +38,17 @@ bool DBConnect(int slot, const QString& path);
 // Closes the connection of the slot if it is open. False after a reported error.
 bool CloseDB(int slot);
 
-// Lets the user choose a player database ("" when cancelled), starting at the last one.
+// Lets the user choose a player database ("" when cancelled), starting at the last one, in
+// a dialog that shows a long name of a player database whole.
 QString ChooseDBFile(QWidget* parent, int slot);
+
+// The file name of a new player database: last name, first name, the birthday as ddMMyyyy
+// and the additional information, joined by "_" (also before empty information), ".quma".
+QString playerDatabaseFileName(const QString& lastName, const QString& firstName, const QDate& birthday,
+                               const QString& addInfo);
+// Such a name built from long names, as the name boxes write them, and a season as the
+// additional information: what a dialog listing player databases shows whole.
+QString longPlayerDatabaseFileName();
 
 // Reads the owner of the database in slot (1 or 2) into gPlayers(slot). False when the
 // owner is not among its persons, or for any other slot.

@@ -468,8 +468,12 @@ TEST_F(Database, TheFileDialogStartsAtTheLastDatabase)
     const auto dialogs = ui->calls(forms::UiCall::OpenFile);
     ASSERT_EQ(dialogs.size(), 1);
     EXPECT_EQ(dialogs.first().text, QStringLiteral("Bitte Datenbank auswählen:"));
-    EXPECT_EQ(dialogs.first().args, (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
-                                                 QStringLiteral("Müller_Anna_01011990_Verein.quma")}));
+    // The dialog is as wide as a database name of long names needs (tests/shell shows it).
+    EXPECT_EQ(dialogs.first().args,
+              (QStringList{
+                  QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
+                  QStringLiteral("Müller_Anna_01011990_Verein.quma"),
+                  QStringLiteral("Müller-lüdenscheidt von überall_Hans-joachim maximilian_05031970_Saison2026.quma")}));
     EXPECT_EQ(gDb1Name, last);
     EXPECT_TRUE(boxes().isEmpty());
 }
@@ -495,8 +499,8 @@ TEST_F(Database, TheFileDialogPresetsTheLastDatabaseOnlyWhenItExists)
         ChooseDBFile(nullptr, 1);
         const auto dialogs = ui->calls(forms::UiCall::OpenFile);
         ASSERT_EQ(dialogs.size(), 1);
-        EXPECT_EQ(dialogs.first().args,
-                  (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder, c.presetName}));
+        EXPECT_EQ(dialogs.first().args, (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), folder,
+                                                     c.presetName, longPlayerDatabaseFileName()}));
     }
 }
 
@@ -510,8 +514,8 @@ TEST_F(Database, TheFileDialogStartsInTheStateFolderWithoutALastFolder)
         EXPECT_EQ(ChooseDBFile(nullptr, 1), QString());
         const auto dialogs = ui->calls(forms::UiCall::OpenFile);
         ASSERT_EQ(dialogs.size(), 1);
-        EXPECT_EQ(dialogs.first().args,
-                  (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), stateDir(), QString()}));
+        EXPECT_EQ(dialogs.first().args, (QStringList{QStringLiteral("QUMA Datenbanken (*.quma)|*.quma"), stateDir(),
+                                                     QString(), longPlayerDatabaseFileName()}));
         EXPECT_TRUE(boxes().isEmpty());
         EXPECT_EQ(gDb1Name, last);
     }
