@@ -13,6 +13,7 @@
 #include "core/program/settings.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
+#include "forms/namerow.h"
 #include "masterdata/frmtournaments.h"
 #include "play/frmcolors.h"
 #include "play/frmgame.h"
@@ -78,29 +79,19 @@ void PlayersForm::layoutNames()
 {
     // A name too long for its line takes a second one, still above the lists' captions. A
     // name that needs more lines gets them, and everything below moves down to make room.
-    int growth = 0;
-    for (QLabel* label : {lblPlayer1.get(), lblPlayer2.get()}) {
-        const QRect r = forms::geometryTwips(label);
-        const bool oneLine = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
-        const int needed = runtime::pixelsToTwips(label->heightForWidth(label->width()), Qt::Vertical);
-        const int height = oneLine ? 285 : std::max(480, needed);
-        forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), height);
-        growth = std::max(growth, 420 + height - NameRowBottom);
-    }
-    if (growth == m_nameRowGrowth)
+    const int moved =
+        forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
+    if (moved == m_nameRowGrowth)
         return;
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect r = forms::geometryTwips(w);
-        if (w != StatusBar1.peek() && r.top() >= NameRowBottom + m_nameRowGrowth)
-            forms::setGeometryTwips(w, r.left(), r.top() + growth - m_nameRowGrowth, r.width(), r.height());
-    }
-    m_nameRowGrowth = growth;
+    m_nameRowGrowth = moved;
     fitHeight(mnuVirtualGame->isChecked());
 }
 
 void PlayersForm::createControls()
 {
     setCaption(QStringLiteral("Spieldaten:"));
+    // The controls start at their design places.
+    m_nameRowGrowth = 0;
 
     auto* bar = new QMenuBar(this);
     createMenus(bar);

@@ -118,6 +118,8 @@ DataGrid::DataGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::markShortenedCaptions);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::markShortenedCaptions);
     // The header resets its sections at a model reset; the columns' settings come back after.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -215,8 +217,18 @@ void DataGrid::widenToRowsInView(int column)
     const int inView = std::max(1, bottom - top + 1);
     const int from = column < 0 ? 0 : column;
     const int to = column < 0 ? ColumnCount() : column + 1;
+    // Where the grid cannot scroll to a column, a caption must not push it out of view.
+    const bool toCaptions = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
     for (int index = from; index < to; ++index)
-        widenColumnToTexts(this, index, inView);
+        widenColumnToTexts(this, index, inView, toCaptions);
+}
+
+void DataGrid::markShortenedCaptions()
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < ColumnCount(); ++c)
+        m_model->setCaptionShortened(c, !header->isSectionHidden(c)
+                                            && header->sectionSizeHint(c) > header->sectionSize(c));
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event)

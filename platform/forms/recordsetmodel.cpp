@@ -182,6 +182,14 @@ void RecordsetModel::setColumnCaption(int column, const QString& caption)
         emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void RecordsetModel::setCaptionShortened(int column, bool shortened)
+{
+    if (shortened)
+        m_shortenedCaptions.insert(column);
+    else
+        m_shortenedCaptions.erase(column);
+}
+
 ColumnAlignment RecordsetModel::columnAlignment(int column) const
 {
     const auto it = m_settings.find(column);
@@ -280,6 +288,8 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == Qt::ToolTipRole && orientation == Qt::Horizontal && m_shortenedCaptions.count(section))
+        return columnCaption(section);
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal)

@@ -19,6 +19,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <set>
 
 namespace forms {
 
@@ -66,6 +67,8 @@ public:
     // The header: the caption set, else the field's name.
     QString columnCaption(int column) const;
     void setColumnCaption(int column, const QString& caption);
+    // A caption the view shows shortened has its whole text as the header's tooltip.
+    void setCaptionShortened(int column, bool shortened);
     ColumnAlignment columnAlignment(int column) const;
     void setColumnAlignment(int column, ColumnAlignment alignment);
     Validator columnValidator(int column) const;
@@ -113,6 +116,7 @@ private:
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;
     std::map<int, ColumnSettings> m_settings;
+    std::set<int> m_shortenedCaptions;
 };
 
 } // namespace forms
