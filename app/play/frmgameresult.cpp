@@ -248,14 +248,12 @@ void GameResultForm::Form_Resize()
 void GameResultForm::setColumnWidths(int gridWidth)
 {
     forms::DataGrid* grid = DataGrid1.peek();
-    // What a column's values need, and with its caption, in twips.
+    // What a column's values need, and with its whole caption, in twips.
     auto forValues = [grid](int c) {
         const QAbstractItemView* view = grid;
         return runtime::pixelsToTwips(view->sizeHintForColumn(c));
     };
-    auto needed = [&](int c) {
-        return std::max(forValues(c), runtime::pixelsToTwips(grid->horizontalHeader()->sectionSizeHint(c)));
-    };
+    auto needed = [&](int c) { return std::max(forValues(c), runtime::pixelsToTwips(grid->captionWidth(c))); };
     if (core::program::gDebug) {
         // A date needs more than a third; the grid scrolls sideways here.
         for (int c = 0; c < grid->ColumnCount(); ++c)

@@ -330,8 +330,14 @@ TEST_F(InningList, LongNamesKeepEveryColumnAndItsPointsInsideTheGrid)
             EXPECT_TRUE(inside(column)) << header->sectionViewportPosition(column) << " + "
                                         << header->sectionSize(column) << " in " << view;
             const QString caption = grid->Columns(column).Caption();
-            if (header->sectionSizeHint(column) > header->sectionSize(column))
+            // The header shows the caption whole, or shortened with "…" and whole as its tooltip.
+            const QString shown = grid->model()->headerData(column, Qt::Horizontal).toString();
+            if (shown != caption) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(caption.startsWith(shown.chopped(1))) << shown.toStdString();
                 EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), caption);
+            }
+            EXPECT_TRUE(testsupport::allTextsFit(header));
             for (int row = 0; row < grid->model()->rowCount(); ++row) {
                 const QModelIndex index = grid->model()->index(row, column);
                 const QRect cell = grid->visualRect(index);

@@ -154,10 +154,6 @@ public:
             // The header elides its text to this rectangle.
             const QRect room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header);
             const QSize needed(opt.fontMetrics.horizontalAdvance(opt.text), opt.fontMetrics.height());
-            // Shortened on purpose: the whole text is the section's tooltip.
-            if (needed.width() > room.width()
-                && model->headerData(section, header->orientation(), Qt::ToolTipRole).toString() == opt.text)
-                continue;
             check(path(header, m_window) + QStringLiteral(" section %1").arg(section), opt.text, room.size(), needed);
         }
     }

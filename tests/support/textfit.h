@@ -4,7 +4,7 @@
 // measured with the widget's own font metrics and style, is cut (elided or clipped). So are
 // the items of a plain list that needs a horizontal scroll bar. A grid with a horizontal
 // scroll bar may scroll to its columns; in one without, a column that lies (partly) outside
-// the view is cut. A header shortened on purpose, with its whole text as its tooltip, is not.
+// the view is cut.
 //
 //     EXPECT_TRUE(testsupport::allTextsFit(&form));
 

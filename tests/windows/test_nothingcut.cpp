@@ -159,40 +159,21 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
     }
 }
 
-// What is out of view or shortened on purpose still shows: a grid with a horizontal scroll
-// bar scrolls to its columns, and a shortened header shows its whole text as its tooltip.
-TEST(TextFitTest, AcceptsWhatTheUserCanReachWhole)
+// A grid with a horizontal scroll bar scrolls to the columns beyond its view.
+TEST(TextFitTest, AGridThatScrollsSidewaysMayHaveColumnsBeyondItsView)
 {
-    struct Case {
-        const char* what;
-        std::function<void(QTableView* grid, QStandardItemModel* model)> build;
-    };
-    const Case cases[] = {
-        {"column beyond the view of a grid that scrolls sideways",
-         [](QTableView* grid, QStandardItemModel*) { grid->setColumnWidth(1, 400); }},
-        {"header shortened with its whole text as tooltip",
-         [](QTableView* grid, QStandardItemModel* model) {
-             grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-             model->setHeaderData(1, Qt::Horizontal, Long);
-             model->setHeaderData(1, Qt::Horizontal, Long, Qt::ToolTipRole);
-             grid->setColumnWidth(1, 100);
-         }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        QWidget window;
-        window.resize(400, 300);
-        auto* model = new QStandardItemModel(1, 2, &window);
-        model->setItem(0, 0, new QStandardItem(QStringLiteral("12")));
-        model->setItem(0, 1, new QStandardItem(QStringLiteral("999")));
-        auto* grid = new QTableView(&window);
-        grid->setModel(model);
-        grid->resize(300, 200);
-        grid->setColumnWidth(0, 100);
-        c.build(grid, model);
-        window.show();
-        EXPECT_TRUE(testsupport::allTextsFit(&window));
-    }
+    QWidget window;
+    window.resize(400, 300);
+    auto* model = new QStandardItemModel(1, 2, &window);
+    model->setItem(0, 0, new QStandardItem(QStringLiteral("12")));
+    model->setItem(0, 1, new QStandardItem(QStringLiteral("999")));
+    auto* grid = new QTableView(&window);
+    grid->setModel(model);
+    grid->resize(300, 200);
+    grid->setColumnWidth(0, 100);
+    grid->setColumnWidth(1, 400);
+    window.show();
+    EXPECT_TRUE(testsupport::allTextsFit(&window));
 }
 
 TEST(TextFitTest, LooksOnlyAtWhatIsShown)
@@ -368,7 +349,7 @@ void longNamesMatch(const QString& backupFile, forms::Form& form)
     core::match::SaveGameBackup();
 }
 
-// Aufnahmen and both players' columns, their headers and their points lie inside the grid.
+// "Aufnahmen" and both players' columns, their headers and their points lie inside the grid.
 void inningListShowsEveryColumn()
 {
     play::GameResultForm& f = play::frmGameResult();
@@ -380,6 +361,10 @@ void inningListShowsEveryColumn()
         const int left = header->sectionViewportPosition(column);
         EXPECT_GE(left, 0);
         EXPECT_LE(left + header->sectionSize(column), grid->viewport()->width());
+        // A caption the header shortens shows whole as its tooltip.
+        const QString caption = grid->Columns(column).Caption();
+        if (grid->model()->headerData(column, Qt::Horizontal).toString() != caption)
+            EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), caption);
         const QModelIndex points = grid->model()->index(0, column);
         EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(points)))
             << points.data().toString().toStdString();
