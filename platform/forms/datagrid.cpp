@@ -20,6 +20,23 @@ namespace forms {
 
 namespace {
 const QString InvalidValue = QStringLiteral("Ungültiger Wert!");
+
+// A header section showing text, measured as the header measures it: in bold, as it draws
+// the section of the current column.
+QStyleOptionHeader headerOption(const QHeaderView* header, int section, const QString& text)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = section;
+    opt.orientation = header->orientation();
+    opt.text = text;
+    QFont bold = header->font();
+    bold.setBold(true);
+    opt.fontMetrics = QFontMetrics(bold);
+    if (header->isSortIndicatorShown())
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return opt;
+}
 } // namespace
 
 // Cells are edited as text in a line edit; the grid decides what a commit stores.
@@ -219,30 +236,15 @@ void DataGrid::widenToRowsInView(int column)
     const int inView = std::max(1, bottom - top + 1);
     const int from = column < 0 ? 0 : column;
     const int to = column < 0 ? ColumnCount() : column + 1;
-    // Where the grid cannot scroll to a column, a caption must not push it out of view.
-    const bool toCaptions = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
-    for (int index = from; index < to; ++index)
-        widenColumnToTexts(this, index, inView, toCaptions);
+    // Where the grid cannot scroll to a column, a caption must not push it out of view. The
+    // header measures the caption as shown, which may be shortened: the whole one counts.
+    const bool toCaptions = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !horizontalHeader()->isHidden();
+    for (int index = from; index < to; ++index) {
+        widenColumnToTexts(this, index, inView, false);
+        if (toCaptions && !isColumnHidden(index) && captionWidth(index) > columnWidth(index))
+            setColumnWidth(index, captionWidth(index));
+    }
 }
-
-namespace {
-// A header section showing text, measured as the header measures it: in bold, as it draws
-// the section of the current column.
-QStyleOptionHeader headerOption(const QHeaderView* header, int section, const QString& text)
-{
-    QStyleOptionHeader opt;
-    opt.initFrom(header);
-    opt.section = section;
-    opt.orientation = header->orientation();
-    opt.text = text;
-    QFont bold = header->font();
-    bold.setBold(true);
-    opt.fontMetrics = QFontMetrics(bold);
-    if (header->isSortIndicatorShown())
-        opt.sortIndicator = QStyleOptionHeader::SortDown;
-    return opt;
-}
-} // namespace
 
 int DataGrid::captionWidth(int column) const
 {
