@@ -5,6 +5,8 @@
 #include "core/program/globals.h"
 #include "core/program/programfolder.h"
 #include "forms/appearance.h"
+#include "forms/controls.h"
+#include "forms/namerow.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
 
@@ -18,6 +20,7 @@ using core::program::rsConditions;
 
 // Layout, in twips of the client area.
 constexpr int FormWidth = 8160;
+constexpr int NameTop = 90;
 constexpr int ListTop = 420;
 constexpr int ListWidth = 3840;
 constexpr int ListHeight = 2955;
@@ -75,7 +78,7 @@ void GameEndForm::createControls()
         QLabel* l = label->create();
         l->setText(QString::fromLatin1(text));
         forms::setFontBold(l, true);
-        forms::setGeometryTwips(l, left, 90, ListWidth, 285);
+        forms::setGeometryTwips(l, left, NameTop, ListWidth, 285);
     }
     for (auto* list : {&ListView1, &ListView2}) {
         setup::RatingList* l = list->create();
@@ -128,6 +131,12 @@ void GameEndForm::Form_Load()
     });
     steps([&] { lblPlayer1->setText(playerName(1)); });
     steps([&] { lblPlayer2->setText(playerName(2)); });
+    // A long name takes the lines it needs, and the lists and everything below move down.
+    steps([&] {
+        const int moved = forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {NameTop, 285, NameTop, 480, ListTop},
+                                               {StatusBar1.peek()});
+        forms::resizeTwips(this, FormWidth, ClientHeight + moved + StatusBar1->heightTwips());
+    });
     steps([&] {
         for (QTimer* timer : {Timer1.get(), Timer2.get()}) {
             timer->stop();

@@ -76,7 +76,7 @@ void GameResultForm::createControls()
     QGroupBox* game = fraGame.create();
     auto* players = new QHBoxLayout(game);
     struct Frame {
-        forms::Control<QGroupBox>* frame;
+        forms::Control<forms::ShortTitleFrame>* frame;
         forms::Control<QLabel>* total;
         forms::Control<QLabel>* high;
         forms::Control<QLabel>* average;
@@ -138,8 +138,8 @@ void GameResultForm::Form_Load()
     steps([] { forms::ui().mouseCursor(true); });
     steps([this] {
         for (int p = 1; p <= 2; ++p) {
-            QGroupBox* frame = p == 1 ? fraPlayer1.get() : fraPlayer2.get();
-            frame->setTitle(gPlayers[p].FirstName + QLatin1Char(' ') + gPlayers[p].LastName);
+            forms::ShortTitleFrame* frame = p == 1 ? fraPlayer1.get() : fraPlayer2.get();
+            frame->setFullTitle(gPlayers[p].FirstName + QLatin1Char(' ') + gPlayers[p].LastName);
             (p == 1 ? txtHighScore1 : txtHighScore2)->setText(QString::number(gPlayers[p].HighSeries));
         }
     });
@@ -248,21 +248,23 @@ void GameResultForm::Form_Resize()
 void GameResultForm::setColumnWidths(int gridWidth)
 {
     forms::DataGrid* grid = DataGrid1.peek();
-    // What a column's caption and values need, in twips.
-    auto needed = [grid](int c) {
+    // What a column's values need, and with its whole caption, in twips.
+    auto forValues = [grid](int c) {
         const QAbstractItemView* view = grid;
-        return runtime::pixelsToTwips(
-            std::max(view->sizeHintForColumn(c), grid->horizontalHeader()->sectionSizeHint(c)));
+        return runtime::pixelsToTwips(view->sizeHintForColumn(c));
     };
+    auto needed = [&](int c) { return std::max(forValues(c), runtime::pixelsToTwips(grid->captionWidth(c))); };
     if (core::program::gDebug) {
-        // A date needs more than a third.
+        // A date needs more than a third; the grid scrolls sideways here.
         for (int c = 0; c < grid->ColumnCount(); ++c)
             grid->Columns(c).SetWidth(std::max(int(gridWidth / 3.3), needed(c)));
         return;
     }
-    // "Aufnahmen" needs more than 800 twips in most fonts.
-    grid->Columns(0).SetWidth(std::max(ReceptionsWidth, needed(0)));
-    // The column may have taken more to show its header whole.
+    // The grid cannot scroll sideways: all three columns stay in view, and the players'
+    // points before the whole "Aufnahmen", which needs more than 800 twips in most fonts.
+    const int points = std::max(forValues(1), forValues(2));
+    const int first = std::max(forValues(0), std::min(std::max(ReceptionsWidth, needed(0)), gridWidth - 2 * points));
+    grid->Columns(0).SetWidth(first);
     const int half = std::max(0, (gridWidth - grid->Columns(0).Width()) / 2);
     grid->Columns(1).SetWidth(half);
     grid->Columns(2).SetWidth(half);

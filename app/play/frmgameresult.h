@@ -15,6 +15,7 @@
 
 #include "forms/datagrid.h"
 #include "forms/form.h"
+#include "forms/shorttitleframe.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,8 +44,9 @@ public:
 
     forms::Control<forms::DataGrid> DataGrid1{this, "DataGrid1"};
     forms::Control<QGroupBox> fraGame{this, "fraGame"};
-    forms::Control<QGroupBox> fraPlayer1{this, "fraPlayer1"};
-    forms::Control<QGroupBox> fraPlayer2{this, "fraPlayer2"};
+    // Each captioned with the player's name, shortened when the frame is narrower.
+    forms::Control<forms::ShortTitleFrame> fraPlayer1{this, "fraPlayer1"};
+    forms::Control<forms::ShortTitleFrame> fraPlayer2{this, "fraPlayer2"};
     forms::Control<QLabel> lblTotal1{this, "lblTotal1"};
     forms::Control<QLabel> lblTotal2{this, "lblTotal2"};
     forms::Control<QLabel> txtHighScore1{this, "txtHighScore1"};

@@ -13,6 +13,7 @@
 #include "core/program/settings.h"
 #include "forms/appearance.h"
 #include "forms/controls.h"
+#include "forms/namerow.h"
 #include "masterdata/frmtournaments.h"
 #include "play/frmcolors.h"
 #include "play/frmgame.h"
@@ -84,30 +85,20 @@ void PlayersForm::setPlayerCaption(QLabel* label, const QString& text)
 void PlayersForm::layoutNames()
 {
     // A name too long for its line takes a second one, still above the lists' captions. A
-    // name that needs more lines gets them, and everything below moves down to make room:
-    // from its place in the design, so that every load and every name lays out alike.
-    int growth = 0;
-    for (QLabel* label : {lblPlayer1.get(), lblPlayer2.get()}) {
-        const QRect r = forms::geometryTwips(label);
-        const bool oneLine = label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
-        const int needed = runtime::pixelsToTwips(label->heightForWidth(label->width()), Qt::Vertical);
-        const int height = oneLine ? 285 : std::max(480, needed);
-        forms::setGeometryTwips(label, r.left(), oneLine ? 465 : 420, r.width(), height);
-        growth = std::max(growth, 420 + height - NameRowBottom);
-    }
-    m_nameRowGrowth = growth;
-    for (const auto& [widget, designTop] : m_belowNames) {
-        if (!widget)
-            continue;
-        const QRect r = forms::geometryTwips(widget);
-        forms::setGeometryTwips(widget, r.left(), designTop + growth, r.width(), r.height());
-    }
+    // name that needs more lines gets them, and everything below moves down to make room.
+    const int moved =
+        forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
+    if (moved == m_nameRowGrowth)
+        return;
+    m_nameRowGrowth = moved;
     fitHeight(mnuVirtualGame->isChecked());
 }
 
 void PlayersForm::createControls()
 {
     setCaption(QStringLiteral("Spieldaten:"));
+    // The controls start at their design places.
+    m_nameRowGrowth = 0;
 
     auto* bar = new QMenuBar(this);
     createMenus(bar);
@@ -244,14 +235,6 @@ void PlayersForm::createControls()
     StatusBar1.create()->addCommonPanels();
     forms::resizeTwips(this, FormWidth, VirtualFrameTop + StatusBar1.peek()->heightTwips());
 
-    // What a long name moves down, with its place in the design.
-    m_nameRowGrowth = 0;
-    m_belowNames.clear();
-    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const int top = forms::geometryTwips(w).top();
-        if (w != StatusBar1.peek() && top >= NameRowBottom)
-            m_belowNames.emplace_back(w, top);
-    }
 }
 
 void PlayersForm::createMenus(QMenuBar* bar)

@@ -22,12 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimeEdit>
 #include <QTimer>
-#include <utility>
-#include <vector>
 
 class QMenuBar;
 
@@ -190,10 +187,8 @@ private:
     void fitHeight(bool withVirtualFrame);
 
     bool m_soundDevice = false;
-    // How far a name of more than two lines pushes the rows below it down, in twips.
+    // How far a name of more than two lines pushed the rows below it down, in twips.
     int m_nameRowGrowth = 0;
-    // The controls below the names, each with its top in the design (twips).
-    std::vector<std::pair<QPointer<QWidget>, int>> m_belowNames;
 };
 
 // The default instance.

@@ -113,7 +113,7 @@ QHeaderView* columnHeaderOf(const QAbstractItemView* view)
 
 } // namespace
 
-void widenColumnToTexts(QAbstractItemView* view, int column, int rows)
+void widenColumnToTexts(QAbstractItemView* view, int column, int rows, bool withCaption)
 {
     QHeaderView* header = columnHeaderOf(view);
     if (!header || column < 0 || column >= header->count() || header->isSectionHidden(column))
@@ -125,7 +125,7 @@ void widenColumnToTexts(QAbstractItemView* view, int column, int rows)
         header->setResizeContentsPrecision(rows);
     int needed = view->sizeHintForColumn(column);
     header->setResizeContentsPrecision(precision);
-    if (!header->isHidden())
+    if (withCaption && !header->isHidden())
         needed = std::max(needed, header->sectionSizeHint(column));
     if (needed > header->sectionSize(column))
         header->resizeSection(column, needed);

@@ -39,10 +39,11 @@ QRect geometryTwips(const QWidget* widget);
 // A label of one line (285 twips high) with its text, placed in twips.
 QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int width);
 
-// Widens a column of a list or grid to show its header and the texts of its rows whole;
-// never narrows it, so a width the layout gives stays where the texts fit. Qt measures up
-// to 1000 rows; rows > 0 measures only that many, from the top row in view.
-void widenColumnToTexts(QAbstractItemView* view, int column, int rows = 0);
+// Widens a column of a list or grid to show its header and the texts of its rows whole
+// (only the rows' texts without withCaption); never narrows it, so a width the layout gives
+// stays where the texts fit. Qt measures up to 1000 rows; rows > 0 measures only that
+// many, from the top row in view.
+void widenColumnToTexts(QAbstractItemView* view, int column, int rows = 0, bool withCaption = true);
 // The width a list or grid needs to show all its shown columns side by side.
 int widthForColumns(const QAbstractItemView* view);
 // The height, at most maxHeight, at which a grid shows its header and whole rows (one at

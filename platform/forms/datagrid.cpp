@@ -12,12 +12,31 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopedValueRollback>
+#include <QStyle>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 
 namespace forms {
 
 namespace {
 const QString InvalidValue = QStringLiteral("Ungültiger Wert!");
+
+// A header section showing text, measured as the header measures it: in bold, as it draws
+// the section of the current column.
+QStyleOptionHeader headerOption(const QHeaderView* header, int section, const QString& text)
+{
+    QStyleOptionHeader opt;
+    opt.initFrom(header);
+    opt.section = section;
+    opt.orientation = header->orientation();
+    opt.text = text;
+    QFont bold = header->font();
+    bold.setBold(true);
+    opt.fontMetrics = QFontMetrics(bold);
+    if (header->isSortIndicatorShown())
+        opt.sortIndicator = QStyleOptionHeader::SortDown;
+    return opt;
+}
 } // namespace
 
 // Cells are edited as text in a line edit; the grid decides what a commit stores.
@@ -118,6 +137,8 @@ DataGrid::DataGrid(QWidget* parent)
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked
                     | QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, &DataGrid::fitCaptions);
+    connect(m_model, &QAbstractItemModel::headerDataChanged, this, &DataGrid::fitCaptions);
     // The header resets its sections at a model reset; the columns' settings come back after.
     connect(m_model, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
@@ -221,8 +242,34 @@ void DataGrid::widenToRowsInView(int column)
     const int inView = std::max(1, bottom - top + 1);
     const int from = column < 0 ? 0 : column;
     const int to = column < 0 ? ColumnCount() : column + 1;
-    for (int index = from; index < to; ++index)
-        widenColumnToTexts(this, index, inView);
+    // Where the grid cannot scroll to a column, a caption must not push it out of view. The
+    // header measures the caption as shown, which may be shortened: the whole one counts.
+    const bool toCaptions = horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && !horizontalHeader()->isHidden();
+    for (int index = from; index < to; ++index) {
+        widenColumnToTexts(this, index, inView, false);
+        if (toCaptions && !isColumnHidden(index) && captionWidth(index) > columnWidth(index))
+            setColumnWidth(index, captionWidth(index));
+    }
+}
+
+int DataGrid::captionWidth(int column) const
+{
+    const QHeaderView* header = horizontalHeader();
+    const QStyleOptionHeader opt = headerOption(header, column, m_model->columnCaption(column));
+    return header->style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), header).width();
+}
+
+// The header of this Qt clips a caption on both sides rather than shortening it.
+void DataGrid::fitCaptions()
+{
+    const QHeaderView* header = horizontalHeader();
+    for (int c = 0; c < ColumnCount(); ++c) {
+        QStyleOptionHeader opt = headerOption(header, c, m_model->columnCaption(c));
+        opt.rect = QRect(0, 0, header->sectionSize(c), std::max(header->height(), opt.fontMetrics.height()));
+        const int room = header->style()->subElementRect(QStyle::SE_HeaderLabel, &opt, header).width();
+        const bool fits = header->isSectionHidden(c) || opt.fontMetrics.horizontalAdvance(opt.text) <= room;
+        m_model->setCaptionShown(c, fits ? QString() : opt.fontMetrics.elidedText(opt.text, Qt::ElideRight, room));
+    }
 }
 
 void DataGrid::resizeEvent(QResizeEvent* event)

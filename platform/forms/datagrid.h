@@ -10,7 +10,9 @@
 //   Alignment are kept by position and applied again after every ReBind and Refresh (of
 //   the grid or of its data control), so a caller sets them once. A column is at least as
 //   wide as its caption and the texts of the rows in view; it widens as wider texts scroll
-//   into view or are entered, and never narrows by itself.
+//   into view or are entered, and never narrows by itself. In a grid that cannot scroll sideways (its
+//   horizontal scroll bar always off) a column widens to its rows' texts only. A caption
+//   wider than its column shows shortened with "…", and whole as the header's tooltip.
 // - Editing a cell: Change fires at each keystroke of the user. Committing it (Enter, Tab,
 //   another cell, or commitPendingEdit()) runs the column's validator on the text and
 //   converts it to the field's type; then BeforeColUpdate (cancel keeps the old value), the value is
@@ -89,6 +91,8 @@ public:
     void Refresh();
 
     int ColumnCount() const { return m_model->columnCount(); }
+    // The width in pixels the header needs to show a column's whole caption.
+    int captionWidth(int column) const;
     // Runtime error 9 for an index outside the fields.
     GridColumn Columns(int index);
 
@@ -145,6 +149,8 @@ private:
     void applyColumns();
     // Widens every column, or only `column`, to the texts of the rows in view.
     void widenToRowsInView(int column = -1);
+    // Shortens the captions their columns cannot show whole, which then show whole as tooltips.
+    void fitCaptions();
     void showRecordsetRow();
     void bindRecordset(ado::Recordset* recordset);
     void checkColumn(int index) const;

@@ -182,6 +182,19 @@ void RecordsetModel::setColumnCaption(int column, const QString& caption)
         emit headerDataChanged(Qt::Horizontal, column, column);
 }
 
+void RecordsetModel::setCaptionShown(int column, const QString& shown)
+{
+    const auto it = m_shownCaptions.find(column);
+    if (shown.isEmpty() ? it == m_shownCaptions.end() : it != m_shownCaptions.end() && it->second == shown)
+        return;
+    if (shown.isEmpty())
+        m_shownCaptions.erase(it);
+    else
+        m_shownCaptions[column] = shown;
+    if (column < m_columns)
+        emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
 ColumnAlignment RecordsetModel::columnAlignment(int column) const
 {
     const auto it = m_settings.find(column);
@@ -280,8 +293,13 @@ QVariant RecordsetModel::data(const QModelIndex& index, int role) const
 
 QVariant RecordsetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    const auto shown = orientation == Qt::Horizontal ? m_shownCaptions.find(section) : m_shownCaptions.end();
+    if (role == Qt::ToolTipRole && shown != m_shownCaptions.end())
+        return columnCaption(section);
     if (role != Qt::DisplayRole)
         return QVariant();
+    if (shown != m_shownCaptions.end())
+        return shown->second;
     if (orientation == Qt::Horizontal)
         return section >= 0 && section < m_columns ? QVariant(columnCaption(section)) : QVariant();
     return isAddRow(section) ? QStringLiteral("*") : QString();

@@ -66,6 +66,9 @@ public:
     // The header: the caption set, else the field's name.
     QString columnCaption(int column) const;
     void setColumnCaption(int column, const QString& caption);
+    // What the header shows of a caption too wide for its column (empty: the whole caption);
+    // the whole caption is then the header's tooltip.
+    void setCaptionShown(int column, const QString& shown);
     ColumnAlignment columnAlignment(int column) const;
     void setColumnAlignment(int column, ColumnAlignment alignment);
     Validator columnValidator(int column) const;
@@ -113,6 +116,7 @@ private:
     bool m_allowAddNew = false;
     bool m_allowUpdate = true;
     std::map<int, ColumnSettings> m_settings;
+    std::map<int, QString> m_shownCaptions;
 };
 
 } // namespace forms

@@ -179,6 +179,40 @@ TEST_F(DataGridTest, AColumnWidensToTheTextsInViewAndToThoseScrolledTo)
     grid->setItemDelegateForColumn(3, nullptr);
 }
 
+// A caption wider than its column widens it in a grid that scrolls sideways; in one that
+// cannot, the column keeps its width and the caption ends in "…", whole as its tooltip,
+// until the column is wide enough again.
+TEST_F(DataGridTest, ALongCaptionWidensItsColumnOnlyWhereTheGridScrollsSideways)
+{
+    const QString caption = QStringLiteral("Nachname laut Vereinsmeldung (Württemberg)");
+    for (const bool scrolls : {true, false}) {
+        SCOPED_TRACE(scrolls ? "scrolls sideways" : "cannot scroll sideways");
+        bind(QStringLiteral("T_Persons"));
+        if (!scrolls)
+            grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->Columns(3).SetCaption(caption);
+        grid->Columns(3).SetWidth(900);
+        const QAbstractItemModel* model = grid->model();
+        const QString shown = model->headerData(3, Qt::Horizontal).toString();
+        const QString tip = model->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString();
+        EXPECT_TRUE(testsupport::allTextsFit(grid->horizontalHeader()));
+        EXPECT_EQ(grid->Columns(3).Caption(), caption);
+        if (scrolls) {
+            EXPECT_GE(grid->columnWidth(3), grid->captionWidth(3));
+            EXPECT_EQ(shown, caption);
+            EXPECT_TRUE(tip.isEmpty());
+            continue;
+        }
+        EXPECT_LT(grid->columnWidth(3), grid->captionWidth(3));
+        EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(caption.startsWith(shown.chopped(1))) << shown.toStdString();
+        EXPECT_EQ(tip, caption);
+        grid->setColumnWidth(3, grid->captionWidth(3));
+        EXPECT_EQ(model->headerData(3, Qt::Horizontal).toString(), caption);
+        EXPECT_TRUE(model->headerData(3, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty());
+    }
+}
+
 TEST_F(DataGridTest, TheCurrentRowIsTheRecordsetsBothWays)
 {
     bind(QStringLiteral("T_Persons"));

@@ -6,6 +6,7 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
+#include "support/textfit.h"
 #include "support/timers.h"
 #include "support/widgetfind.h"
 
@@ -13,10 +14,12 @@
 #include "core/match/currentgame.h"
 #include "core/program/globals.h"
 #include "core/program/programfolder.h"
+#include "runtime/twips.h"
 #include "ui/scriptedui.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -123,6 +126,54 @@ TEST_F(GameEnd, ItShowsBothPlayersWithTenConditionsEachUnrated)
                                  testsupport::Engine::Plain);
     EXPECT_EQ(f.lblInfo->text(), master.value(QStringLiteral("SELECT Ärger FROM T_Descriptions")).toString());
     EXPECT_FALSE(f.lblInfo->text().isEmpty());
+}
+
+// A long name shows whole on as many lines as it needs; the lists and everything below
+// move down, and come back up when the dialog opens again with short names.
+TEST_F(GameEnd, LongNamesShowWholeAndTheListsMoveDownForThem)
+{
+    struct Case {
+        const char *first1, *last1, *first2, *last2;
+    };
+    const Case cases[] = {
+        {"Maximilian-Alexander", "Schwarzenberger-Hohenlohe", "Hans-Joachim Maximilian",
+         "Müller-Lüdenscheidt von Überall"},
+        {"Anna", "Müller", "Hans-Joachim Maximilian", "Müller-Lüdenscheidt von Überall"},
+        {"Anna", "Müller", "Sean", "O'Brien"},
+    };
+    int designListTop = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last1 + std::string(" / ") + c.last2);
+        core::program::gPlayers[1].FirstName = QString::fromUtf8(c.first1);
+        core::program::gPlayers[1].LastName = QString::fromUtf8(c.last1);
+        core::program::gPlayers[2].FirstName = QString::fromUtf8(c.first2);
+        core::program::gPlayers[2].LastName = QString::fromUtf8(c.last2);
+        play::GameEndForm& f = frmGameEnd();
+        f.Show(forms::vbModeless);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        bool longNames = false;
+        for (QLabel* name : {f.lblPlayer1.get(), f.lblPlayer2.get()}) {
+            SCOPED_TRACE(name->objectName().toStdString());
+            const int p = name == f.lblPlayer1.get() ? 1 : 2;
+            EXPECT_EQ(name->text(),
+                      core::program::gPlayers[p].FirstName + QLatin1Char(' ') + core::program::gPlayers[p].LastName);
+            EXPECT_TRUE(testsupport::allTextsFit(name));
+            longNames = longNames || name->fontMetrics().horizontalAdvance(name->text()) > name->width();
+            // Nothing else of the dialog lies on a name.
+            for (const QWidget* other : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (other != name && other->isVisible())
+                    EXPECT_FALSE(name->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+        }
+        if (!longNames)
+            designListTop = f.ListView1->y();
+        EXPECT_EQ(f.ListView1->y(), f.ListView2->y());
+        // The buttons stay above the status bar, in the dialog.
+        EXPECT_LE(f.cmdOK->geometry().bottom(), f.StatusBar1->y());
+        EXPECT_EQ(f.StatusBar1->geometry().bottom(), f.rect().bottom());
+        f.Unload();
+    }
+    // The short names came last: the lists stand at their design place again.
+    EXPECT_EQ(designListTop, runtime::twipsToPixels(420, Qt::Vertical));
 }
 
 TEST_F(GameEnd, TheEditCycleRefusesWhatIsNoRatingAndMovesOnAfterOne)

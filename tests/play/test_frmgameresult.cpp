@@ -10,6 +10,7 @@
 #include "situations/frmsituation.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/textfit.h"
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
@@ -25,6 +26,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -281,6 +283,78 @@ TEST_F(InningList, EveryColumnTakesItsShareOfTheGridAndShowsItsCaptionAndValues)
         if (!debug) {
             EXPECT_NEAR(grid->columnWidth(0) + grid->columnWidth(1) + grid->columnWidth(2), grid->viewport()->width(),
                         2);
+        }
+        f.Unload();
+    }
+}
+
+// With long names the three columns stay inside the grid, which cannot scroll sideways:
+// a caption that does not fit is shortened and shows the whole name as its tooltip, and
+// so do the frames' titles, which take no room from the grid.
+TEST_F(InningList, LongNamesKeepEveryColumnAndItsPointsInsideTheGrid)
+{
+    struct Case {
+        const char *first1, *last1, *first2, *last2;
+    };
+    const Case cases[] = {
+        {"Hans", "Meier", "Eva", "Müller"},
+        {"Hans", "Meier", "Hans-Jürgen", "Müller-Lüdenscheidt"},
+        {"Maximilian-Alexander", "Schwarzenberger-Hohenlohe", "Hans-Joachim Maximilian",
+         "Müller-Lüdenscheidt von Überall"},
+    };
+    rows({{999, 999}, {12, 7}, {0, 999}});
+    int shortNamesGrid = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.last2);
+        core::program::gPlayers[1].FirstName = QString::fromUtf8(c.first1);
+        core::program::gPlayers[1].LastName = QString::fromUtf8(c.last1);
+        core::program::gPlayers[2].FirstName = QString::fromUtf8(c.first2);
+        core::program::gPlayers[2].LastName = QString::fromUtf8(c.last2);
+        GameResultForm& f = show();
+        forms::DataGrid* grid = f.DataGrid1;
+        QHeaderView* header = grid->horizontalHeader();
+        const int view = grid->viewport()->width();
+        const auto inside = [&](int column) {
+            const int left = header->sectionViewportPosition(column);
+            return left >= 0 && left + header->sectionSize(column) <= grid->viewport()->width();
+        };
+        // The widths follow the grid's size, which it takes in posted layout events.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return inside(0) && inside(1) && inside(2); }));
+        if (!shortNamesGrid)
+            shortNamesGrid = grid->width();
+        EXPECT_EQ(grid->width(), shortNamesGrid) << "the frames took room from the grid";
+        const QFontMetrics cells(grid->font());
+        const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid) + 1);
+        for (int column = 0; column < 3; ++column) {
+            SCOPED_TRACE(column);
+            EXPECT_TRUE(inside(column)) << header->sectionViewportPosition(column) << " + "
+                                        << header->sectionSize(column) << " in " << view;
+            const QString caption = grid->Columns(column).Caption();
+            // The header shows the caption whole, or shortened with "…" and whole as its tooltip.
+            const QString shown = grid->model()->headerData(column, Qt::Horizontal).toString();
+            if (shown != caption) {
+                EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+                EXPECT_TRUE(caption.startsWith(shown.chopped(1))) << shown.toStdString();
+                EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), caption);
+            }
+            EXPECT_TRUE(testsupport::allTextsFit(header));
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                const QModelIndex index = grid->model()->index(row, column);
+                const QRect cell = grid->visualRect(index);
+                EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << row;
+                EXPECT_GE(cell.width(), cells.horizontalAdvance(index.data().toString()) + margins) << row;
+            }
+        }
+        EXPECT_EQ(grid->Columns(1).Caption(), QString::fromUtf8(c.last1) + QStringLiteral("(1)"));
+        EXPECT_EQ(grid->Columns(2).Caption(), QString::fromUtf8(c.last2) + QStringLiteral("(2)"));
+        // A frame's title fits it, or shows the whole name as its tooltip.
+        for (int p = 1; p <= 2; ++p) {
+            QGroupBox* frame = p == 1 ? f.fraPlayer1.get() : f.fraPlayer2.get();
+            const QString name =
+                core::program::gPlayers[p].FirstName + QLatin1Char(' ') + core::program::gPlayers[p].LastName;
+            EXPECT_TRUE(testsupport::allTextsFit(frame));
+            if (frame->title() != name)
+                EXPECT_EQ(frame->toolTip(), name) << p;
         }
         f.Unload();
     }

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -11,6 +12,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComplex>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QTextDocument>
@@ -104,6 +106,26 @@ public:
         check(path(button, m_window), button->text(), room.size(), needed);
     }
 
+    // The title stands in the frame's top line; what lies beyond the frame's edge is cut.
+    void groupBox(const QGroupBox* box)
+    {
+        if (box->title().isEmpty() || box->isCheckable())
+            return;
+        QStyleOptionGroupBox opt;
+        opt.initFrom(box);
+        opt.text = box->title();
+        opt.textAlignment = box->alignment();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        if (box->isFlat())
+            opt.features |= QStyleOptionFrame::Flat;
+        const QRect label = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
+        const QFontMetrics fm(box->font());
+        const QSize needed(fm.horizontalAdvance(withoutMnemonic(opt.text)), fm.height());
+        const QSize room(box->rect().right() + 1 - label.left(), label.height());
+        check(path(box, m_window) + QStringLiteral(" title"), opt.text, room, needed);
+    }
+
     void header(const QHeaderView* header)
     {
         const QAbstractItemModel* model = header->model();
@@ -152,6 +174,20 @@ public:
         const auto* table = qobject_cast<const QTableView*>(view);
         const auto* tree = qobject_cast<const QTreeView*>(view);
         const auto* list = qobject_cast<const QListView*>(view);
+        // A grid that cannot scroll sideways shows only what lies inside its view.
+        const QHeaderView* columns = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+        const bool scrolls = view->horizontalScrollBar()->isVisibleTo(m_window);
+        const QRect inView = view->viewport()->rect();
+        if (columns && !scrolls)
+            for (int section = 0; section < columns->count(); ++section) {
+                const int left = columns->sectionViewportPosition(section);
+                const int size = columns->sectionSize(section);
+                if (columns->isSectionHidden(section) || size <= 0 || (left >= 0 && left + size <= inView.width()))
+                    continue;
+                m_cut.push_back({where + QStringLiteral(" column %1 outside the view").arg(section),
+                                 model->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                 std::max(0, std::min(inView.width(), left + size) - std::max(0, left)), size});
+            }
         const QModelIndex top = view->indexAt(QPoint(0, 0));
         const int first = top.isValid() && top.parent() == root ? top.row() : 0;
         const int rows = std::min(model->rowCount(root), first + MaxRows);
@@ -165,10 +201,11 @@ public:
                     continue;
                 const QModelIndex index = model->index(row, column, root);
                 const QString text = index.data(Qt::DisplayRole).toString();
-                const QRect rect = view->visualRect(index);
-                if (text.isEmpty() || view->indexWidget(index) || rect.width() <= 0
-                    || !rect.intersects(view->viewport()->rect()))
+                QRect rect = view->visualRect(index);
+                if (text.isEmpty() || view->indexWidget(index) || rect.width() <= 0 || !rect.intersects(inView))
                     continue;
+                if (!scrolls)
+                    rect = rect.intersected(QRect(inView.left(), rect.top(), inView.width(), rect.height()));
                 QStyleOptionViewItem opt;
                 opt.initFrom(view);
                 opt.widget = view;
@@ -233,6 +270,8 @@ std::vector<CutText> cutTexts(const QWidget* window, const QList<const QLabel*>&
             walk.button(static_cast<const QAbstractButton*>(widget));
         else if (auto* header = qobject_cast<const QHeaderView*>(widget))
             walk.header(header);
+        else if (auto* box = qobject_cast<const QGroupBox*>(widget))
+            walk.groupBox(box);
         else if (auto* view = qobject_cast<const QAbstractItemView*>(widget))
             walk.cells(view);
     }

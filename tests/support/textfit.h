@@ -1,8 +1,10 @@
 #pragma once
 // Whether a window shows every text whole: a visible label, button, check box, radio
-// button, list or grid header, or grid cell whose text is wider than its room, measured
-// with the widget's own font metrics and style, is cut (elided or clipped). So are the items
-// of a plain list that needs a horizontal scroll bar. A grid may scroll to its columns.
+// button, frame title, list or grid header, or grid cell whose text is wider than its room,
+// measured with the widget's own font metrics and style, is cut (elided or clipped). So are
+// the items of a plain list that needs a horizontal scroll bar. A grid with a horizontal
+// scroll bar may scroll to its columns; in one without, a column that lies (partly) outside
+// the view is cut.
 //
 //     EXPECT_TRUE(testsupport::allTextsFit(&form));
 

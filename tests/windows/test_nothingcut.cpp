@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -116,6 +117,24 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              label->setFont(big);
              place(label, fits);
          }},
+        {"frame title",
+         [&](QWidget* window, bool fits) {
+             auto* frame = new QGroupBox(Long, window);
+             const QSize least = frame->minimumSizeHint(); // with the whole title
+             frame->resize(fits ? least.width() : least.width() / 2, least.height());
+         }},
+        {"grid column beside a grid that cannot scroll sideways",
+         [&](QWidget* window, bool fits) {
+             auto* model = new QStandardItemModel(1, 2, window);
+             model->setItem(0, 0, new QStandardItem(QStringLiteral("12")));
+             model->setItem(0, 1, new QStandardItem(QStringLiteral("999")));
+             auto* grid = new QTableView(window);
+             grid->setModel(model);
+             grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+             grid->resize(300, 200);
+             grid->setColumnWidth(0, 100);
+             grid->setColumnWidth(1, fits ? 100 : 400);
+         }},
         {"list narrower than its items",
          [&](QWidget* window, bool fits) {
              auto* list = new QListWidget(window);
@@ -140,6 +159,23 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
                 EXPECT_FALSE(testsupport::allTextsFit(&window, painted));
         }
     }
+}
+
+// A grid with a horizontal scroll bar scrolls to the columns beyond its view.
+TEST(TextFitTest, AGridThatScrollsSidewaysMayHaveColumnsBeyondItsView)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* model = new QStandardItemModel(1, 2, &window);
+    model->setItem(0, 0, new QStandardItem(QStringLiteral("12")));
+    model->setItem(0, 1, new QStandardItem(QStringLiteral("999")));
+    auto* grid = new QTableView(&window);
+    grid->setModel(model);
+    grid->resize(300, 200);
+    grid->setColumnWidth(0, 100);
+    grid->setColumnWidth(1, 400);
+    window.show();
+    EXPECT_TRUE(testsupport::allTextsFit(&window));
 }
 
 TEST(TextFitTest, LooksOnlyAtWhatIsShown)
@@ -331,6 +367,78 @@ template <class Case> void walkAgain(const Case& c, forms::Form& first)
     form.hide();
 }
 
+// ---- the longest names, on the inning list and the ratings ----
+
+const char* const LongFirst[] = {"", "Maximilian-Alexander", "Hans-Joachim Maximilian"};
+const char* const LongLast[] = {"", "Schwarzenberger-Hohenlohe", "Müller-Lüdenscheidt von Überall"};
+
+QString longName(int player)
+{
+    return QString::fromUtf8(LongFirst[player]) + QLatin1Char(' ') + QString::fromUtf8(LongLast[player]);
+}
+
+// A running match of the two longest names with four-digit points, backed up to
+// backupFile; a form that showed another match is loaded anew for it.
+void longNamesMatch(const QString& backupFile, forms::Form& form)
+{
+    form.Unload();
+    core::program::gCurrentGameFile = backupFile;
+    for (int p = 1; p <= 2; ++p) {
+        core::program::gPlayers[p].FirstName = QString::fromUtf8(LongFirst[p]);
+        core::program::gPlayers[p].LastName = QString::fromUtf8(LongLast[p]);
+    }
+    core::program::rsCurrentGame.reset();
+    core::match::NewCurrentGame();
+    for (int r = 1; r <= 12; ++r) {
+        core::program::rsCurrentGame->AddNew();
+        core::program::rsCurrentGame->Fields(QStringLiteral("Receptions")).SetValue(r);
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(1000 + 111 * (r % 9));
+        core::program::rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(999 * (r % 2));
+        core::program::rsCurrentGame->Update();
+    }
+    core::program::rsCurrentGame->MoveFirst();
+    core::match::SaveGameBackup();
+}
+
+// "Aufnahmen" and both players' columns, their headers and their points lie inside the grid.
+void inningListShowsEveryColumn()
+{
+    play::GameResultForm& f = play::frmGameResult();
+    forms::DataGrid* grid = f.DataGrid1;
+    const QHeaderView* header = grid->horizontalHeader();
+    EXPECT_EQ(grid->Columns(1).Caption(), QString::fromUtf8(LongLast[1]) + QStringLiteral("(1)"));
+    for (int column = 0; column < 3; ++column) {
+        SCOPED_TRACE(column);
+        const int left = header->sectionViewportPosition(column);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(left + header->sectionSize(column), grid->viewport()->width());
+        // A caption the header shortens shows whole as its tooltip.
+        const QString caption = grid->Columns(column).Caption();
+        if (grid->model()->headerData(column, Qt::Horizontal).toString() != caption)
+            EXPECT_EQ(grid->model()->headerData(column, Qt::Horizontal, Qt::ToolTipRole).toString(), caption);
+        const QModelIndex points = grid->model()->index(0, column);
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(points)))
+            << points.data().toString().toStdString();
+    }
+    for (int p = 1; p <= 2; ++p) {
+        const forms::ShortTitleFrame* frame = p == 1 ? f.fraPlayer1.get() : f.fraPlayer2.get();
+        EXPECT_EQ(frame->fullTitle(), longName(p));
+    }
+}
+
+// Both names show whole, and nothing of the ratings lies on them.
+void ratingsShowBothNames()
+{
+    play::GameEndForm& f = play::frmGameEnd();
+    for (const QLabel* name : {f.lblPlayer1.get(), f.lblPlayer2.get()}) {
+        EXPECT_EQ(name->text(), longName(name == f.lblPlayer1.get() ? 1 : 2));
+        for (const QWidget* other : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (other != name && other->isVisible())
+                EXPECT_FALSE(name->geometry().intersects(other->geometry()))
+                    << name->objectName().toStdString() << " overlaps " << other->objectName().toStdString();
+    }
+}
+
 // The scoreboard's big texts are painted from glyph images.
 QList<const QLabel*> scoreboardLabels()
 {
@@ -503,6 +611,18 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
              match();
              return play::frmGameResult();
          }},
+        {"inning list, longest names",
+         [&]() -> forms::Form& {
+             longNamesMatch(path(QStringLiteral("rsCurrentGame.dat")), play::frmGameResult());
+             return play::frmGameResult();
+         },
+         inningListShowsEveryColumn},
+        {"match end, longest names",
+         [&]() -> forms::Form& {
+             longNamesMatch(path(QStringLiteral("rsCurrentGame.dat")), play::frmGameEnd());
+             return play::frmGameEnd();
+         },
+         ratingsShowBothNames},
         {"scoreboard", [&]() -> forms::Form& { return scoreboard(); },
          [] {
              // The walk measured the numbers at their longest, with the clocks in view.
