@@ -234,7 +234,6 @@ void PlayersForm::createControls()
 
     StatusBar1.create()->addCommonPanels();
     forms::resizeTwips(this, FormWidth, VirtualFrameTop + StatusBar1.peek()->heightTwips());
-
 }
 
 void PlayersForm::createMenus(QMenuBar* bar)
