@@ -98,6 +98,15 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              list->resize(600, 200);
              list->setColumnWidth(0, fits ? list->header()->sectionSizeHint(0) : 30);
          }},
+        {"list header with a sort indicator",
+         [&](QWidget* window, bool fits) {
+             auto* list = new QTreeWidget(window);
+             list->setHeaderLabels({QStringLiteral("Gegenspieler"), QStringLiteral("Startzeit")});
+             list->header()->setSortIndicatorShown(true);
+             list->header()->setSortIndicator(0, Qt::AscendingOrder);
+             list->resize(600, 200);
+             list->setColumnWidth(0, fits ? list->header()->sectionSizeHint(0) : 60);
+         }},
         {"grid cell",
          [&](QWidget* window, bool fits) {
              auto* model = new QStandardItemModel(1, 1, window);
