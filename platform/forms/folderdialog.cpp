@@ -120,8 +120,8 @@ void fitFileDialog(QFileDialog* dialog, const QString& widestName)
     };
     // What lies beside the view is known once the dialog has laid itself out for showing.
     new ResizeAtShow(dialog, fit);
-    // A file's type is known once its folder is read (a player database and a text file
-    // named like one differ): the columns take the width of what they show, so that the
+    // A file's type is known once its folder is read (by its contents: two files of one
+    // extension may differ): the columns then take the width of what they show, so that the
     // name has the rest, and the dialog grows when they need more.
     if (auto* model = qobject_cast<QFileSystemModel*>(view->model()))
         QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [dialog, view, fit] {
