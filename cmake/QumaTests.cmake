@@ -17,3 +17,12 @@ function(quma_add_test name)
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUMA_REGISTRY_DIR=${QUMA_BUILD_REGISTRY};QUMA_MODULE_DIR=${QUMA_PROGRAM_DIR}"
     TIMEOUT 300)
 endfunction()
+
+# quma_add_screen_test(<name> <screen> <executable> [ARGS...]): a test <name> that runs a test
+# executable with the further arguments on an offscreen screen of that size (1024x768 or
+# 1280x800, the sizes the program is used on).
+function(quma_add_screen_test name screen)
+  add_test(NAME ${name} COMMAND ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
+    "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/windows/screen-${screen}.json;QUMA_REGISTRY_DIR=${QUMA_BUILD_REGISTRY};QUMA_MODULE_DIR=${QUMA_PROGRAM_DIR}")
+endfunction()

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLayout>
 #include <QLocale>
@@ -94,21 +95,20 @@ void fitFileDialog(QFileDialog* dialog, const QString& widestName)
             types << icons->type(QFileInfo(QDir::home().filePath(widestName)));
     }
     const int columns[] = {0, widest(view, sizes), widest(view, types), widest(view, dates)};
-    int others = 0;
     for (int section = 1; section < 4; ++section) {
-        const int width = std::max(columns[section], header->sectionSizeHint(section));
         header->setSectionResizeMode(section, QHeaderView::Interactive);
-        header->resizeSection(section, width);
-        others += width;
+        header->resizeSection(section, std::max(columns[section], header->sectionSizeHint(section)));
     }
     header->setStretchLastSection(false);
     header->setSectionResizeMode(0, QHeaderView::Stretch);
 
     // Room for the name beside the other columns, with the vertical scroll bar reserved.
     const int name = std::max(widestName.isEmpty() ? 0 : itemWidth(view, widestName, true), header->sectionSizeHint(0));
-    const int viewWidth = name + others + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
-    // What lies beside the view is known once the dialog has laid itself out for showing.
-    new ResizeAtShow(dialog, [dialog, view, viewWidth] {
+    const auto fit = [dialog, view, name] {
+        int others = 0;
+        for (int section = 1; section < 4; ++section)
+            others += view->header()->sectionSize(section);
+        const int viewWidth = name + others + 2 * view->frameWidth() + view->verticalScrollBar()->sizeHint().width();
         const int around = dialog->width() - view->width();
         const QSize limit = availableClientSize(dialog);
         const QSize size(std::min(std::max(dialog->width(), around + viewWidth), limit.width()),
@@ -117,7 +117,25 @@ void fitFileDialog(QFileDialog* dialog, const QString& widestName)
             return;
         dialog->resize(size);
         moveIntoAvailableArea(dialog);
-    });
+    };
+    // What lies beside the view is known once the dialog has laid itself out for showing.
+    new ResizeAtShow(dialog, fit);
+    // A file's type is known once its folder is read (by its contents: two files of one
+    // extension may differ): the columns then take the width of what they show, so that the
+    // name has the rest, and the dialog grows when they need more.
+    if (auto* model = qobject_cast<QFileSystemModel*>(view->model()))
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, dialog, [dialog, view, fit] {
+            QHeaderView* header = view->header();
+            bool grown = false;
+            for (int section = 1; section < 4; ++section) {
+                const int shown = std::max(static_cast<const QAbstractItemView*>(view)->sizeHintForColumn(section),
+                                           header->sectionSizeHint(section));
+                grown = grown || shown > header->sectionSize(section);
+                header->resizeSection(section, shown);
+            }
+            if (grown && dialog->isVisible())
+                fit();
+        });
 }
 
 QString execFileDialog(QFileDialog* dialog)

@@ -10,8 +10,9 @@ class QWidget;
 namespace forms {
 
 // Gives the dialog its detail view, with the size, type and date columns as wide as their
-// texts and the name column the room that is left, and makes it wide enough for a name
-// column that shows widestName whole (within the screen's available area).
+// texts (those the folder shows once it is read) and the name column the room that is left,
+// and makes it wide enough for a name column that shows widestName whole (within the
+// screen's available area).
 void fitFileDialog(QFileDialog* dialog, const QString& widestName = QString());
 
 // Runs the dialog modally and deletes it. Its first selection as a clean path, or ""

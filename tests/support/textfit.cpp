@@ -138,6 +138,9 @@ public:
             opt.initFrom(header);
             opt.section = section;
             opt.orientation = header->orientation();
+            // The style takes a sort indicator's room from the width of a horizontal header only.
+            if (opt.orientation == Qt::Horizontal)
+                opt.state |= QStyle::State_Horizontal;
             opt.text = model->headerData(section, header->orientation(), Qt::DisplayRole).toString();
             if (opt.text.isEmpty())
                 continue;

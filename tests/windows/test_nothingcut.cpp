@@ -98,6 +98,15 @@ TEST(TextFitTest, FindsEveryKindOfTextMadeNotToFit)
              list->resize(600, 200);
              list->setColumnWidth(0, fits ? list->header()->sectionSizeHint(0) : 30);
          }},
+        {"list header with a sort indicator",
+         [&](QWidget* window, bool fits) {
+             auto* list = new QTreeWidget(window);
+             list->setHeaderLabels({QStringLiteral("Gegenspieler"), QStringLiteral("Startzeit")});
+             list->header()->setSortIndicatorShown(true);
+             list->header()->setSortIndicator(0, Qt::AscendingOrder);
+             list->resize(600, 200);
+             list->setColumnWidth(0, fits ? list->header()->sectionSizeHint(0) : 60);
+         }},
         {"grid cell",
          [&](QWidget* window, bool fits) {
              auto* model = new QStandardItemModel(1, 1, window);
@@ -377,6 +386,54 @@ QString longName(int player)
     return QString::fromUtf8(LongFirst[player]) + QLatin1Char(' ') + QString::fromUtf8(LongLast[player]);
 }
 
+// The player database of fillLongData with tournaments against the two longest names as
+// well: 15-character tournament names, four-digit distances, limits and points. The first
+// tournament (the one the statistics show first) has both as opponents.
+void fillLongTournaments(const QString& path)
+{
+    fillLongData(path);
+    ado::Connection c;
+    c.Open(path);
+    const QString stamp = QStringLiteral("2026-12-01 18:45:12");
+    QStringList opponents;
+    for (int p = 1; p <= 2; ++p) {
+        opponents << QString::fromUtf8(LongLast[p]) + QString::fromUtf8(LongFirst[p])
+                         + QStringLiteral("0%11119%2").arg(p).arg(p + 6);
+        c.Execute(QStringLiteral("INSERT INTO T_Persons (PersonalID, LastModified, FirstName, LastName, Birthday) "
+                                 "VALUES (?, ?, ?, ?, ?)"),
+                  {opponents.last(), stamp, QString::fromUtf8(LongFirst[p]), QString::fromUtf8(LongLast[p]),
+                   QStringLiteral("19%1-11-0%2 00:00:00").arg(p + 6).arg(p)});
+    }
+    const QString names[] = {QStringLiteral("Schwarzwald-Cup"), QStringLiteral("Hohenlohe-Pokal"),
+                             QStringLiteral("Überlingen-Open")};
+    int game = 100;
+    for (int t = 0; t < 3; ++t) {
+        const QString start = QStringLiteral("2026-11-%1").arg(10 + 7 * t);
+        const QString id = QStringLiteral("%1.11.2026 09:00:00%2").arg(10 + 7 * t).arg(10 + t);
+        c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                                 "EndTime, ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 2, 1, 1, "
+                                 "2500, 1000)"),
+                  {id, stamp, names[t], start + QStringLiteral(" 00:00:00"), start + QStringLiteral(" 00:00:00")});
+        for (const QString& opponent : opponents) {
+            ++game;
+            const QString time = start + QStringLiteral(" 19:30:00");
+            c.Execute(QStringLiteral("INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, "
+                                     "BeginnerID, StartTime, EndTime, Statistic) VALUES (?, 2, 1, 1, ?, ?, ?, 1)"),
+                      {game, db::Owner, time, start + QStringLiteral(" 23:30:00")});
+            c.Execute(QStringLiteral("INSERT INTO T_Tournaments_Games (TournamentID, GameID) VALUES (?, ?)"),
+                      {id, game});
+            for (const QString& player : {db::Owner, opponent}) {
+                c.Execute(QStringLiteral("INSERT INTO T_Players_Game (GameID, PlayerID) VALUES (?, ?)"),
+                          {game, player});
+                c.Execute(QStringLiteral("INSERT INTO T_GamePlay (GameID, PlayerID, Reception, Points, DateTime) "
+                                         "VALUES (?, ?, 1, ?, ?)"),
+                          {game, player, player == db::Owner ? 2500 : 1999, time});
+            }
+        }
+    }
+    c.Close();
+}
+
 // A running match of the two longest names with four-digit points, backed up to
 // backupFile; a form that showed another match is loaded anew for it.
 void longNamesMatch(const QString& backupFile, forms::Form& form)
@@ -570,6 +627,26 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
          [&] {
              opponentsSideBySide();
              EXPECT_TRUE(frmStatistic().AdodcTournament->Caption().startsWith(db::TourName + QStringLiteral(" / ")));
+         }},
+        {"statistics, tournament, longest names",
+         [&]() -> forms::Form& {
+             // The form reads the database of slot 1 when it loads.
+             frmStatistic().Unload();
+             const QString longer = playerDatabase(QStringLiteral("Turniere_Hans-Jürgen_05031970_.quma"));
+             fillLongTournaments(longer);
+             EXPECT_TRUE(core::program::DBConnect(1, longer));
+             return statistic(false, true);
+         },
+         [&] {
+             statistics::StatisticForm& f = frmStatistic();
+             EXPECT_TRUE(f.AdodcTournament->Caption().startsWith(QStringLiteral("Schwarzwald-Cup / ")))
+                 << f.AdodcTournament->Caption().toStdString();
+             QStringList shown;
+             for (int row = 0; row < f.datgPersons->model()->rowCount(); ++row)
+                 shown << f.datgPersons->model()->index(row, 1).data().toString();
+             EXPECT_EQ(shown, QStringList({QString::fromUtf8(LongLast[2]), QString::fromUtf8(LongLast[1])}));
+             // The windows after this one read the walk's database.
+             EXPECT_TRUE(core::program::DBConnect(1, file));
          }},
         {"situations", []() -> forms::Form& { return situations::frmSituation(); }},
         {"players",
