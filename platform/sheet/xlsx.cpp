@@ -317,8 +317,9 @@ void writeAxis(Writer& w, lxw_chart_axis* axis, const Axis& a)
 
 // The values a chart keeps of its data, for viewers that draw from them rather than from
 // the cells. The library would take them from the cells it was given, where a formula
-// counts as 0 (flat lines in such a viewer); they are the cells' values here instead. Like
-// the library, only a single row or column is kept.
+// counts as 0 (flat lines in such a viewer); they are the cells' values here instead. A
+// cell holding an error (#DIV/0!) has no value to draw: it is a gap, as in the
+// spreadsheet, not a point at 0. Like the library, only a single row or column is kept.
 void cacheRange(lxw_series_range* range, Worksheet& sheet, const Area& area)
 {
     if (!range || (area.top != area.bottom && area.left != area.right))
@@ -332,9 +333,9 @@ void cacheRange(lxw_series_range* range, Worksheet& sheet, const Area& area)
             if (!point)
                 break;
             const Value v = sheet.cell(row, column);
-            if (v.isEmpty() || (v.isText() && v.toText().isEmpty())) {
+            if (v.isEmpty() || v.isError() || (v.isText() && v.toText().isEmpty())) {
                 point->no_data = LXW_TRUE;
-            } else if (v.isText() || v.isError()) {
+            } else if (v.isText()) {
                 point->is_string = LXW_TRUE;
                 point->string = ::strdup(v.toText().toUtf8().constData());
                 range->has_string_cache = LXW_TRUE;

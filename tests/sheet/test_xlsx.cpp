@@ -168,6 +168,47 @@ TEST_F(Saved, OverviewFormatsAndPanes)
     EXPECT_TRUE(styles.contains(QStringLiteral("<b/>")));
 }
 
+// A viewer that draws a chart from the values it keeps shows a cell holding an error as
+// the spreadsheet does: no point there, neither 0 nor the error's text.
+TEST_F(Saved, AChartKeepsAGapForACellHoldingAnError)
+{
+    auto book = app->workbooks().add();
+    auto ws = book->worksheets().item(1);
+    ws->setName(QStringLiteral("Spieldaten"));
+    ws->range(QStringLiteral("A1")).setValue(QStringLiteral("Spieldatum"));
+    ws->range(QStringLiteral("B1")).setValue(QStringLiteral("DS"));
+    ws->range(QStringLiteral("C1")).setValue(QStringLiteral("Auf"));
+    const int innings[] = {4, 0, 8, 5};
+    for (int i = 0; i < 4; ++i) {
+        const int row = i + 2;
+        ws->cells(row, 1).setValue(QStringLiteral("0%1.03.04").arg(i + 1));
+        ws->cells(row, 3).setValue(innings[i]);
+        ws->cells(row, 2).setFormulaR1C1(QStringLiteral("=6/R%1C3").arg(row));
+    }
+    // A category text that is an error too: no label kept for it.
+    ws->range(QStringLiteral("A5")).setFormulaR1C1(QStringLiteral("=1/0"));
+    ASSERT_TRUE(ws->range(QStringLiteral("B3")).value().isError());
+    auto chart = book->charts().add();
+    chart->chartType = xlLineMarkers;
+    chart->setSourceData(ws->range(QStringLiteral("B1:B5")), xlColumns);
+    ASSERT_EQ(chart->seriesCount(), 1);
+    chart->seriesCollection(1).setXValues(QStringLiteral("=Spieldaten!R2C1:R5C1"));
+
+    const QString path = reports + QStringLiteral("/gaps.xlsx");
+    book->saveAs(path);
+    const auto caches =
+        testsupport::chartCaches(testsupport::readZip(path).value(QStringLiteral("xl/charts/chart1.xml")));
+    QMap<QString, QMap<int, QString>> kept;
+    for (const testsupport::ChartCache& c : caches)
+        kept.insert(c.reference, c.points);
+    EXPECT_EQ(
+        kept.value(QStringLiteral("Spieldaten!$B$2:$B$5")),
+        (QMap<int, QString>{{0, QStringLiteral("1.5")}, {2, QStringLiteral("0.75")}, {3, QStringLiteral("1.2")}}));
+    EXPECT_EQ(kept.value(QStringLiteral("Spieldaten!$A$2:$A$5")),
+              (QMap<int, QString>{
+                  {0, QStringLiteral("01.03.04")}, {1, QStringLiteral("02.03.04")}, {2, QStringLiteral("03.03.04")}}));
+}
+
 TEST_F(Saved, WrappedTextsGetTheirRowsHeightAndTheScoreSheetPrintsOnePageWide)
 {
     const QString path = testsupport::freshDir() + QStringLiteral("/quma.xlt");

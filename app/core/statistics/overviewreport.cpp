@@ -190,8 +190,11 @@ void OverviewReport::PaintSummaryChart(ReportRun& run)
     });
     ignore([&] {
         sheet::Series& s = chart().seriesCollection(2);
+        // Without innings the general average is #DIV/0!: the name says so rather than
+        // keep the column's header.
+        const Value general = obj(mChartDataSheet).range(QStringLiteral("C2")).value();
         s.setName(QStringLiteral(" Generaldurchschnitt (")
-                  + runtime::formatAverage(obj(mChartDataSheet).range(QStringLiteral("C2")).number())
+                  + (general.isError() ? general.toText() : runtime::formatAverage(general.toNumber()))
                   + QStringLiteral(")  "));
     });
     ignore([&] {

@@ -4,6 +4,7 @@
 
 #include "core/statistics/statisticreports.h"
 #include "fakereporthost.h"
+#include "support/printers.h"
 #include "support/programfolder.h"
 #include "support/statisticsdb.h"
 #include "support/testenv.h"
@@ -454,6 +455,53 @@ TEST_F(ReportBooks, TheOverviewLeavesTheAveragesOfAGameWithoutInningsEmpty)
     EXPECT_FALSE(chart.contains(QStringLiteral("dispBlanksAs val=\"zero\""))) << chart.toStdString();
 }
 
+// An overview of games without innings alone: their general average is #DIV/0!. The
+// chart's second series is still named for it, and the saved chart keeps no point for it,
+// so a viewer that draws from those values shows no line at 0.
+TEST_F(ReportBooks, AGeneralAverageWithoutInningsNamesItsSeriesAndDrawsNoPoint)
+{
+    ado::Connection conn;
+    conn.Open(dbPath);
+    conn.Execute(QStringLiteral("INSERT INTO T_Games (GameID, KindOfGamePlayID, KindOfGameID, TableID, BeginnerID, "
+                                "StartTime, EndTime, Statistic) VALUES (9, 1, 1, 2, ?, '2004-03-15 19:00:00', "
+                                "'2004-03-15 19:05:00', 1)"),
+                 {db::Owner});
+    for (const QString& p : {db::Owner, db::Zander})
+        conn.Execute(QStringLiteral("INSERT INTO T_Players_Game (GameID, PlayerID) VALUES (9, ?)"), {p});
+    conn.Close();
+    host.s.kinds = {1, 2, 1}; // the other table: games 5 and 9, both stored without innings
+    int mode = 2;
+    run.ShowGames(mode, host);
+    ASSERT_TRUE(app);
+    EXPECT_TRUE(ui->messages().isEmpty()) << ui->messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(app->workbooks().count(), 1);
+    auto wb = book(1);
+    auto& ws = *wb->worksheets().item(QStringLiteral("Spieldaten"));
+    EXPECT_EQ(ws.cell(3, 1).toText(), QStringLiteral("15.03.04 19:00 (GID:9)"));
+    EXPECT_TRUE(ws.cell(4, 1).isEmpty());
+    for (int row = 2; row <= 3; ++row)
+        ASSERT_EQ(ws.cell(row, 3).toText(), QStringLiteral("#DIV/0!")) << row;
+    auto chart = std::dynamic_pointer_cast<sheet::Chart>(wb->sheet(QStringLiteral("Durchschnittsdiagramm")));
+    ASSERT_TRUE(chart);
+    ASSERT_EQ(chart->seriesCount(), 2);
+    EXPECT_EQ(chart->seriesCollection(2).name(), QStringLiteral(" Generaldurchschnitt (#DIV/0!)  "));
+
+    ASSERT_EQ(opened.size(), 1);
+    const QByteArray xml = testsupport::readZip(opened[0]).value(QStringLiteral("xl/charts/chart1.xml"));
+    EXPECT_TRUE(QString::fromUtf8(xml).contains(QStringLiteral("<c:v> Generaldurchschnitt (#DIV/0!)  </c:v>")))
+        << xml.toStdString();
+    QStringList references;
+    for (const testsupport::ChartCache& cache : testsupport::chartCaches(xml)) {
+        references << cache.reference;
+        if (cache.reference.startsWith(QStringLiteral("Spieldaten!$B$"))
+            || cache.reference.startsWith(QStringLiteral("Spieldaten!$C$"))) {
+            EXPECT_TRUE(cache.points.isEmpty()) << cache.reference.toStdString();
+        }
+    }
+    EXPECT_TRUE(references.contains(QStringLiteral("Spieldaten!$C$2:$C$3")))
+        << references.join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(ReportBooks, OverviewFiguresSummedInSlicesAreThoseOfOneConnection)
 {
     const QList<int> ids = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -678,7 +726,7 @@ TEST_F(ReportBooks, SavedChartsKeepTheValuesTheirCellsCompute)
             for (int row = range.row(); row < range.row() + range.rowCount(); ++row)
                 for (int column = range.column(); column < range.column() + range.columnCount(); ++column, ++index) {
                     const Value v = ws.cell(row, column);
-                    if (v.isEmpty())
+                    if (v.isEmpty() || v.isError())
                         continue;
                     kept << index;
                     if (v.isNumber())
