@@ -25,6 +25,7 @@
 #include <QImageReader>
 #include <QProcess>
 #include <QVBoxLayout>
+#include <optional>
 
 using namespace core::situations;
 
@@ -325,8 +326,15 @@ void SituationForm::Form_QueryUnload(int& cancel, int)
             closeSaveFor(answer);
             return;
         }
-        if (answer == forms::vbYes && hasCurrentRow())
-            rs().UpdateBatch(ado::adAffectCurrent);
+        if (answer == forms::vbYes && hasCurrentRow()) {
+            try {
+                rs().UpdateBatch(ado::adAffectCurrent);
+            } catch (const runtime::VbError& e) {
+                // Not stored: the window stays open with the edits.
+                forms::ui().msgBox(e.description);
+                cancel = 1;
+            }
+        }
         // No: the edits go with the window.
     });
 }
@@ -431,6 +439,7 @@ void SituationForm::Adodc1_MoveComplete()
     if (current && situation.isNull())
         return; // a new row not stored yet
     steps([&] {
+        showsPosition(current);
         if (!current) {
             Adodc1->SetCaption(QString::number(rs().State() == ado::adStateOpen ? rs().RecordCount() : 0));
             fraData->setTitle(QString());
@@ -445,6 +454,16 @@ void SituationForm::Adodc1_MoveComplete()
             mPicturePath = snapshotPath(m_databaseFile, situation.toLongLong());
     });
     mDirty = mDirtyBeforeMove;
+}
+
+void SituationForm::showsPosition(bool shown)
+{
+    // Without a stored position there are no balls to show or move.
+    for (int i = 0; i < BallCount; ++i) {
+        picBall(i)->setVisible(shown);
+        sliderOf(i, true)->setEnabled(shown);
+        sliderOf(i, false)->setEnabled(shown);
+    }
 }
 
 void SituationForm::ShowPosition()
@@ -478,8 +497,17 @@ bool SituationForm::leaveEditedRecord()
         if (answer == forms::vbCancel)
             return false;
         if (answer == forms::vbYes) {
-            rs().Fields(QStringLiteral("LastModified")).SetValue(forms::ui().now());
-            rs().UpdateBatch(ado::adAffectCurrent);
+            const ado::Field changed = rs().Fields(QStringLiteral("LastModified"));
+            const QVariant before = changed.Value();
+            changed.SetValue(forms::ui().now());
+            try {
+                rs().UpdateBatch(ado::adAffectCurrent);
+            } catch (const runtime::VbError& e) {
+                // Not stored: the user stays on the row, its edits still pending as they were.
+                changed.SetValue(before);
+                forms::ui().msgBox(e.description);
+                return false;
+            }
         } else {
             rs().Resync(ado::adAffectCurrent, ado::adResyncAllValues);
         }
@@ -514,6 +542,7 @@ void SituationForm::cmdForward_Click()
 
 void SituationForm::cmdAdd_Click()
 {
+    std::optional<int> from; // the row shown before the new one, 0 for none
     try {
         ado::Recordset& r = rs();
         if (r.RecordCount() > 0 && mDirty) {
@@ -523,6 +552,7 @@ void SituationForm::cmdAdd_Click()
             if (answer == forms::vbNo)
                 r.Requery(); // the edits go; with Yes they are stored with the new row
         }
+        from = hasCurrentRow() ? r.AbsolutePosition() : 0;
         r.AddNew();
         setStartPosition(r, mTableKind, forms::ui().now(), PictureName::Counted);
         r.UpdateBatch(ado::adAffectAllChapters);
@@ -530,7 +560,27 @@ void SituationForm::cmdAdd_Click()
         mDirty = false;
     } catch (const runtime::VbError& e) {
         forms::ui().msgBox(e.description);
+        if (from)
+            dropUnstoredRow(*from);
     }
+}
+
+void SituationForm::dropUnstoredRow(int from)
+{
+    // A position that could not be stored is not shown as one: the row goes, and the row
+    // shown before comes back with its edits.
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([&] {
+        mDirtyBeforeMove = mDirty;
+        if (hasCurrentRow() && rs().Fields(QStringLiteral("Situation")).Value().isNull())
+            rs().CancelBatch(ado::adAffectCurrent);
+    });
+    steps([&] {
+        if (from > 0 && from <= rs().RecordCount())
+            rs().SetAbsolutePosition(from);
+        else
+            Adodc1_MoveComplete();
+    });
 }
 
 void SituationForm::cmdUpdate_Click()
@@ -601,8 +651,17 @@ void SituationForm::optTable_Click(int index)
             optTable(index == 1 ? 0 : 1)->setChecked(true);
             return;
         }
-        if (answer == forms::vbYes)
-            steps([&] { rs().UpdateBatch(ado::adAffectAll); });
+        if (answer == forms::vbYes) {
+            try {
+                rs().UpdateBatch(ado::adAffectAll);
+            } catch (const runtime::VbError& e) {
+                // Not stored: the table stays, with the edited row and its edits.
+                forms::ui().msgBox(e.description);
+                mRevertTable = true;
+                optTable(index == 1 ? 0 : 1)->setChecked(true);
+                return;
+            }
+        }
         mDirty = false;
     }
     mTableKind = index;

@@ -149,6 +149,11 @@ protected:
 private:
     void Adodc1_WillMove();
     void Adodc1_MoveComplete();
+    // The balls and their sliders, shown only with a stored position.
+    void showsPosition(bool shown);
+    // After an add that failed: the new row dropped, the row shown before (1-based, 0 for
+    // none) shown again.
+    void dropUnstoredRow(int from);
     // Refresh of the data control, with the move events a refresh has.
     void refreshData();
     ado::Recordset& rs();

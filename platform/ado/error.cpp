@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace ado {
 
@@ -66,6 +67,21 @@ QString firstWord(const char* sql)
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }
 
+bool writes(const char* sql)
+{
+    static const QStringList words = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),
+                                      QStringLiteral("REPLACE"), QStringLiteral("BEGIN"),  QStringLiteral("COMMIT"),
+                                      QStringLiteral("END"),     QStringLiteral("CREATE"), QStringLiteral("DROP"),
+                                      QStringLiteral("ALTER")};
+    return words.contains(firstWord(sql));
+}
+
+QString folderNotWritable()
+{
+    return QStringLiteral("Aktualisieren nicht möglich. Die Datenbank kann nicht geschrieben werden, da in ihrem "
+                          "Ordner keine Datei angelegt werden kann.");
+}
+
 } // namespace
 
 int sqliteErrorNumber(int extendedCode, const QString& message)
@@ -108,8 +124,13 @@ QString sqliteErrorText(int extendedCode, const QString& message, const char* sq
         return QStringLiteral("Ein Pflichtfeld darf nicht leer sein.");
     }
     case SQLITE_CONSTRAINT_CHECK: return QStringLiteral("Ein Wert verletzt eine Gültigkeitsregel der Tabelle.");
+    case SQLITE_READONLY_DIRECTORY: return folderNotWritable();
     default: break;
     }
+    // A statement that writes opens the journal beside the database; the database itself
+    // is open already.
+    if (primary == SQLITE_CANTOPEN && writes(sql))
+        return folderNotWritable();
     switch (primary) {
     case SQLITE_CONSTRAINT: return QStringLiteral("Eine Regel der Datenbank verhindert die Änderung.");
     case SQLITE_READONLY: return QStringLiteral("Aktualisieren nicht möglich. Die Datenbank ist schreibgeschützt.");

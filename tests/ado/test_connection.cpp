@@ -309,6 +309,17 @@ TEST(Connection, EngineErrorsHaveGermanDescriptions)
     EXPECT_EQ(sqliteErrorText(SQLITE_NOTADB),
               QStringLiteral("Die Datei ist keine Datenbank oder hat ein unbekanntes Format."));
     EXPECT_EQ(sqliteErrorText(SQLITE_CANTOPEN), QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden."));
+    // A database that opened but whose folder takes no journal cannot be written: a folder
+    // without write permission (SQLite names it), or one that refuses otherwise (a file
+    // system mounted read-only, an immutable folder), where a write cannot open its journal.
+    const QString folder = QStringLiteral("Aktualisieren nicht möglich. Die Datenbank kann nicht geschrieben werden, "
+                                          "da in ihrem Ordner keine Datei angelegt werden kann.");
+    EXPECT_EQ(sqliteErrorText(SQLITE_READONLY_DIRECTORY), folder);
+    for (const char* sql : {"INSERT INTO T_Situation (Note) VALUES (?)", "  update T_Situation SET Note = ?", "COMMIT",
+                            "BEGIN IMMEDIATE", "DELETE FROM T_Situation"})
+        EXPECT_EQ(sqliteErrorText(SQLITE_CANTOPEN, QString(), sql), folder) << sql;
+    EXPECT_EQ(sqliteErrorText(SQLITE_CANTOPEN, QString(), "SELECT * FROM T_Situation"),
+              QStringLiteral("Die Datenbankdatei kann nicht geöffnet werden."));
 }
 
 TEST(Connection, TransactionsNestAndRollBack)

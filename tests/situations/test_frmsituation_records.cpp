@@ -6,6 +6,7 @@
 #include "support/programfolder.h"
 #include "support/sqlitedb.h"
 
+#include "ado/error.h"
 #include "core/program/settings.h"
 #include "core/situations/situationgeometry.h"
 #include "core/situations/situationpicture.h"
@@ -15,8 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QSlider>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using situations::frmSituation;
 using testsupport::Row;
@@ -58,6 +62,10 @@ protected:
         return sqlite.rows(sql);
     }
     int count() { return rows(QStringLiteral("SELECT COUNT(*) FROM T_Situation")).first().first().toInt(); }
+    static QList<QSlider*> sliders(situations::SituationForm& form)
+    {
+        return {form.slidWhiteX, form.slidWhiteY, form.slidYellowX, form.slidYellowY, form.slidRedX, form.slidRedY};
+    }
     QVariant current(const char* name)
     {
         return frmSituation().Adodc1->Recordset()->Fields(QString::fromLatin1(name)).Value();
@@ -325,6 +333,137 @@ TEST_F(SituationRecords, TheTableSwitchAsksOnceAndCancelKeepsEverything)
     EXPECT_EQ(rows(QStringLiteral("SELECT White_X, LastModified FROM T_Situation WHERE Situation = 2")),
               (QList<Row>{{79, "2024-03-15 14:30:00"}}));
     EXPECT_FALSE(form.dirty());
+}
+
+// Another program holds the database locked while the user answers "Ja": what could not be
+// stored is told, and the user stays where he was with his edits, so that nothing he did
+// is lost in silence. Once the lock is gone, "Ja" stores them.
+TEST_F(SituationRecords, AStoreThatFailsAfterYesIsToldAndKeepsTheEditedRow)
+{
+    const QString locked =
+        QStringLiteral("Die Datenbank ist von einem anderen Vorgang gesperrt. Bitte versuchen Sie es später noch "
+                       "einmal.");
+    enum class Leave { Close, Table, Move };
+    for (Leave leave : {Leave::Close, Leave::Table, Leave::Move}) {
+        SCOPED_TRACE(int(leave));
+        core::program::saveSetting(core::program::user::SituationStoreTable, QStringLiteral("1"));
+        auto& form = open();
+        form.cmdAdd_Click(); // two positions of the match table: 3, then 2
+        const qint64 edited = current("Situation").toLongLong();
+        form.slidWhiteX->setValue(70);
+        form.txtNote->setFocus();
+        form.txtNote->selectAll();
+        QTest::keyClicks(form.txtNote, QStringLiteral("Vorbande links"));
+        ASSERT_TRUE(form.dirty());
+        const QVariant modified = current("LastModified");
+        const QString stored =
+            QStringLiteral("SELECT White_X, Note, LastModified FROM T_Situation WHERE Situation = %1").arg(edited);
+        const QList<Row> before = rows(stored);
+        ui->clearCalls();
+        ui->advance(60);
+
+        auto press = [&] {
+            ui->queueMsgBox(forms::vbYes);
+            switch (leave) {
+            case Leave::Close: return form.Unload();
+            case Leave::Table: form.optTable(0)->setChecked(true); return true;
+            case Leave::Move: form.cmdForward_Click(); return true;
+            }
+            return true;
+        };
+        {
+            SqliteDb other(db);
+            other.mustExec(QStringLiteral("BEGIN IMMEDIATE"));
+            press();
+            other.mustExec(QStringLiteral("ROLLBACK"));
+        }
+        EXPECT_EQ(ui->messages(), (QStringList{Ask, locked}));
+        EXPECT_EQ(ui->calls().last().style, forms::vbOKOnly);
+        EXPECT_TRUE(form.loaded());
+        EXPECT_TRUE(form.optTable(1)->isChecked());
+        EXPECT_EQ(form.tableKind(), 1);
+        EXPECT_EQ(current("Situation").toLongLong(), edited);
+        EXPECT_EQ(current("White_X").toInt(), 70);
+        EXPECT_EQ(current("Note").toString(), QStringLiteral("Vorbande links"));
+        EXPECT_EQ(current("LastModified"), modified) << "still the stored time";
+        EXPECT_EQ(form.slidWhiteX->value(), 70);
+        EXPECT_TRUE(form.dirty());
+        EXPECT_EQ(rows(stored), before);
+
+        ui->clearCalls();
+        EXPECT_TRUE(press());
+        EXPECT_EQ(ui->messages(), QStringList{Ask});
+        EXPECT_EQ(rows(stored).first().mid(0, 2), (Row{70, "Vorbande links"}));
+        if (form.loaded())
+            form.Unload();
+        ASSERT_FALSE(form.loaded());
+        frmSituation().release();
+        QFile::remove(db);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(QUMA_SITUATION_DB), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        ui->clearCalls();
+    }
+}
+
+// A database in a folder that takes no new file (no journal) cannot be written: the window
+// says so, and a table kind without stored positions shows none, nor balls to move.
+TEST_F(SituationRecords, ADatabaseThatCannotBeWrittenSaysSoAndShowsNoPosition)
+{
+    const QString cannotWrite = QStringLiteral("Aktualisieren nicht möglich. Die Datenbank kann nicht geschrieben "
+                                               "werden, da in ihrem Ordner keine Datei angelegt werden kann.");
+    // The Kleinbrett has a position; the match table, shown first, has none.
+    SqliteDb(db).mustExec(QStringLiteral("INSERT INTO T_Situation (White_X, White_Y, Yellow_X, Yellow_Y, Red_X, Red_Y, "
+                                         "LastModified, Date, TableID, Picture, Note) VALUES (10, 11, 12, 13, 14, 15, "
+                                         "'2024-01-02 10:00:00', '2024-01-02 10:00:00', 0, '1.bmp', 'Kopfstoß')"));
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+    };
+    const Case cases[] = {
+        // A folder without write permission; root writes everywhere.
+        {"no write permission",
+         [&] {
+             if (geteuid() != 0)
+                 QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+             else
+                 ado::testhook::failWrite(1, SQLITE_READONLY_DIRECTORY, db);
+         }},
+        // A read-only file system or an immutable folder: the journal cannot be opened.
+        {"journal cannot be opened", [&] { ado::testhook::failWrite(1, SQLITE_CANTOPEN, db); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.block();
+        auto& form = open();
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ado::testhook::reset();
+
+        EXPECT_EQ(ui->messages(), QStringList{cannotWrite});
+        EXPECT_EQ(rows(QStringLiteral("SELECT COUNT(*) FROM T_Situation")).first().first().toInt(), 1);
+        EXPECT_EQ(form.tableKind(), 1);
+        EXPECT_EQ(form.Adodc1->Recordset()->RecordCount(), 0);
+        EXPECT_EQ(form.fraData->title(), QString());
+        EXPECT_EQ(form.lblWX->text(), QString());
+        EXPECT_EQ(form.txtNote->text(), QString());
+        for (int i = 0; i < core::situations::BallCount; ++i)
+            EXPECT_FALSE(form.picBall(i)->isVisibleTo(&form)) << i;
+        for (QSlider* s : sliders(form))
+            EXPECT_FALSE(s->isEnabled()) << s->objectName().toStdString();
+        EXPECT_FALSE(form.dirty());
+
+        // The stored position of the other kind shows as one.
+        form.optTable(0)->setChecked(true);
+        EXPECT_EQ(form.fraData->title().left(15), QStringLiteral("Stellung Nr. 1,"));
+        EXPECT_EQ(form.slidWhiteX->value(), 10);
+        for (QSlider* s : sliders(form))
+            EXPECT_TRUE(s->isEnabled()) << s->objectName().toStdString();
+        for (int i = 0; i < core::situations::BallCount; ++i)
+            EXPECT_TRUE(form.picBall(i)->isVisibleTo(&form)) << i;
+        EXPECT_TRUE(form.Unload());
+        frmSituation().release();
+        core::program::saveSetting(core::program::user::SituationStoreTable, QStringLiteral("1"));
+        ui->clearCalls();
+    }
 }
 
 TEST_F(SituationRecords, BallsAreDroppedOnTheNearestGridPoint)
