@@ -139,13 +139,13 @@ MatchDriver::Phase MatchDriver::startAndPlay()
             *rsCurrentGame, GameStartTime, entered->end, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
         GameEndTime = schedule.gameEnd;
     }
-    // A restore after a failed store finds the match by every inning as it is stored.
-    SaveGameBackup();
 
     if (runtime::val(getSetting(user::ShowConditions)) != 0)
         m_host.showGameEnd();
     if (!matchOpen())
         return Phase::CleanUp;
+    // A restore after a failed store finds the match by every inning as it is stored.
+    SaveGameBackup();
     return Phase::Store;
 }
 
