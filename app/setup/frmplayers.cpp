@@ -2,6 +2,7 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "core/match/currentgame.h"
 #include "core/match/limitinputs.h"
 #include "core/match/playerchoice.h"
 #include "core/match/storematch.h"
@@ -685,6 +686,28 @@ std::optional<core::match::VirtualMatchInput> PlayersForm::DriverHost::virtualMa
 
 void PlayersForm::DriverHost::setFormBusy(bool busy) { shell::SetFormBusy(m_form, busy); }
 
+core::match::MatchKinds PlayersForm::DriverHost::matchKinds()
+{
+    PlayersForm& f = m_form;
+    return {f.kindOfGamePlayId(), f.kindOfGameId(), f.kindOfTableId(), f.tournamentId()};
+}
+
+void PlayersForm::DriverHost::showKinds(const core::match::MatchKinds& kinds)
+{
+    PlayersForm& f = m_form;
+    // In the order the form restores its choices; each raises its list's click, which
+    // reloads the tournaments for the kinds.
+    const std::pair<QListWidget*, int> lists[] = {{f.lstKindOfGame, kinds.kindOfGameId},
+                                                  {f.lstKindOfTable, kinds.tableId},
+                                                  {f.lstKindOfgamePlay, kinds.kindOfGamePlayId}};
+    for (const auto& [list, id] : lists) {
+        if (id >= 1 && id <= list->count())
+            list->setCurrentRow(id - 1);
+    }
+    if (!kinds.tournamentId.isEmpty())
+        f.findTournament(kinds.tournamentId);
+}
+
 void PlayersForm::DriverHost::showScoreboard() { play::showScoreboard(); }
 
 void PlayersForm::DriverHost::showGameEnd() { play::showGameEnd(); }
@@ -693,10 +716,8 @@ bool PlayersForm::DriverHost::storeMatch()
 {
     PlayersForm& f = m_form;
     core::match::MatchSetup setup;
-    setup.kindOfGamePlayId = f.kindOfGamePlayId();
-    setup.kindOfGameId = f.kindOfGameId();
-    setup.tableId = f.kindOfTableId();
-    setup.tournamentId = f.tournamentId();
+    // The match is stored as it was begun: a restored one as its backup says.
+    static_cast<core::match::MatchKinds&>(setup) = core::match::CurrentGameKinds().value_or(matchKinds());
     for (auto [list, ratings] :
          {std::pair{f.ListView1.get(), &setup.ratings1}, std::pair{f.ListView2.get(), &setup.ratings2}}) {
         const QStringList attributes = list->attributes();

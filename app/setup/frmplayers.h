@@ -43,6 +43,8 @@ class PlayersForm : public forms::Form {
         explicit DriverHost(PlayersForm& form) : m_form(form) {}
         std::optional<core::match::VirtualMatchInput> virtualMatch() override;
         void setFormBusy(bool busy) override;
+        core::match::MatchKinds matchKinds() override;
+        void showKinds(const core::match::MatchKinds& kinds) override;
         void showScoreboard() override;
         void showGameEnd() override;
         bool storeMatch() override;

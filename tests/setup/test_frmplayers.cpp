@@ -867,6 +867,46 @@ TEST_F(PlayersForm, ARestoredVirtualMatchIsStoredWithItsEnteredEnd)
     EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
 }
 
+// A match played as Cadre 35/2 on a small table in a league game and left unstored is
+// restored after the lists were changed: the form shows its kinds again and both
+// databases store it with them.
+TEST_F(PlayersForm, ARestoredMatchIsShownAndStoredWithTheKindsItWasBegunAs)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    setup::PlayersForm& f = loadBoth(anna, sean);
+    chooseKinds(1, 0, 3); // Cadre 35/2, Kleinbrett, Ligaspiel
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        points(board, 2, true);
+        ui->queueMsgBox(forms::vbOK); // "Spiel beenden?"
+        ui->queueMsgBox(forms::vbNo); // "Spiel speichern?"
+        whenShown<play::GameResultForm>([](play::GameResultForm& list) { list.cmdEnd_Click(); });
+        QTest::keyClick(&board, Qt::Key_Escape);
+    });
+    f.cmdStart->click();
+    ASSERT_TRUE(QFile::exists(core::program::gCurrentGameFile));
+    ASSERT_EQ(rawDb(anna).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(), 0);
+
+    chooseKinds(0, 1, 0); // Freie Partie, Matchbillard, Training
+    QList<int> shown;
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        shown = {f.lstKindOfGame->currentRow(), f.lstKindOfTable->currentRow(), f.lstKindOfgamePlay->currentRow()};
+        endMatch(*ui, board);
+    });
+    f.mnuRestoreGame->trigger();
+
+    EXPECT_EQ(shown, (QList<int>{1, 0, 3}));
+    for (const QString& file : {anna, sean}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(rawDb(file)
+                      .value(QStringLiteral("SELECT group_concat(KindOfGamePlayID || '|' || KindOfGameID || '|' || "
+                                            "TableID, ';') FROM T_Games"))
+                      .toString(),
+                  QStringLiteral("4|2|1"));
+    }
+    EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
+}
+
 // ---- a players form loaded by another window -------------------------------------------
 
 namespace {

@@ -19,6 +19,7 @@ bool g_restored = false;
 int g_savedAtTable = 1;
 RestoredTurn g_turn;
 std::optional<VirtualTimes> g_virtual;
+std::optional<MatchKinds> g_kinds;
 
 // The fields the file holds beyond the recordset's own; a backup may lack them.
 const QString Player1Id = QStringLiteral("Player1ID");
@@ -27,6 +28,10 @@ const QString PlayerAtTable = QStringLiteral("PlayerAtTable");
 const QString VirtualGame = QStringLiteral("VirtualGame");
 const QString VirtualStart = QStringLiteral("VirtualStart");
 const QString VirtualEnd = QStringLiteral("VirtualEnd");
+const QString KindOfGameId = QStringLiteral("KindOfGameID");
+const QString TableId = QStringLiteral("TableID");
+const QString KindOfGamePlayId = QStringLiteral("KindOfGamePlayID");
+const QString TournamentId = QStringLiteral("TournamentID");
 constexpr int IdSize = 255;
 
 int indexOf(const QList<ado::FieldDef>& fields, const QString& name)
@@ -39,7 +44,8 @@ int indexOf(const QList<ado::FieldDef>& fields, const QString& name)
 
 bool isExtra(const QString& name)
 {
-    for (const QString& extra : {Player1Id, Player2Id, PlayerAtTable, VirtualGame, VirtualStart, VirtualEnd})
+    for (const QString& extra : {Player1Id, Player2Id, PlayerAtTable, VirtualGame, VirtualStart, VirtualEnd,
+                                 KindOfGameId, TableId, KindOfGamePlayId, TournamentId})
         if (name.compare(extra, Qt::CaseInsensitive) == 0)
             return true;
     return false;
@@ -49,14 +55,21 @@ void writeBackup(ado::Recordset& rs, int atTable)
 {
     const QVariant start = g_virtual ? QVariant(g_virtual->start) : QVariant();
     const QVariant end = g_virtual ? QVariant(g_virtual->end) : QVariant();
+    const auto kind = [](int MatchKinds::*id) { return g_kinds ? QVariant((*g_kinds).*id) : QVariant(); };
     // Straight from the recordset's cells: the backup is saved after every inning
     // (bench_backup). A point scored but not yet updated belongs to the saved state.
-    rs.Save(gCurrentGameFile, {{{Player1Id, ado::adVarWChar, IdSize, 0}, gPlayers[1].OwnerID},
-                               {{Player2Id, ado::adVarWChar, IdSize, 0}, gPlayers[2].OwnerID},
-                               {{PlayerAtTable, ado::adInteger, 0, 0}, QVariant(atTable), true},
-                               {{VirtualGame, ado::adBoolean, 0, 0}, QVariant(g_virtual.has_value()), true},
-                               {{VirtualStart, ado::adDate, 0, 0}, start, true},
-                               {{VirtualEnd, ado::adDate, 0, 0}, end, true}});
+    rs.Save(
+        gCurrentGameFile,
+        {{{Player1Id, ado::adVarWChar, IdSize, 0}, gPlayers[1].OwnerID},
+         {{Player2Id, ado::adVarWChar, IdSize, 0}, gPlayers[2].OwnerID},
+         {{PlayerAtTable, ado::adInteger, 0, 0}, QVariant(atTable), true},
+         {{VirtualGame, ado::adBoolean, 0, 0}, QVariant(g_virtual.has_value()), true},
+         {{VirtualStart, ado::adDate, 0, 0}, start, true},
+         {{VirtualEnd, ado::adDate, 0, 0}, end, true},
+         {{KindOfGameId, ado::adInteger, 0, 0}, kind(&MatchKinds::kindOfGameId), true},
+         {{TableId, ado::adInteger, 0, 0}, kind(&MatchKinds::tableId), true},
+         {{KindOfGamePlayId, ado::adInteger, 0, 0}, kind(&MatchKinds::kindOfGamePlayId), true},
+         {{TournamentId, ado::adVarWChar, IdSize, 0}, g_kinds ? QVariant(g_kinds->tournamentId) : QVariant(), true}});
 }
 
 // The entered times the last row of a backup holds; nothing for a live match or a backup
@@ -74,6 +87,23 @@ std::optional<VirtualTimes> virtualTimes(const ado::RecordsetImage& image)
     return VirtualTimes{last.at(start).toDateTime(), last.at(end).toDateTime()};
 }
 
+// The kinds the last row of a backup holds; nothing for a backup written before they were
+// kept.
+std::optional<MatchKinds> matchKinds(const ado::RecordsetImage& image)
+{
+    const int game = indexOf(image.fields, KindOfGameId);
+    const int table = indexOf(image.fields, TableId);
+    const int play = indexOf(image.fields, KindOfGamePlayId);
+    const int tournament = indexOf(image.fields, TournamentId);
+    if (game < 0 || table < 0 || play < 0 || tournament < 0)
+        return std::nullopt;
+    const QVariantList& last = image.rows.last();
+    if (last.at(game).isNull() || last.at(table).isNull() || last.at(play).isNull())
+        return std::nullopt;
+    return MatchKinds{last.at(play).toInt(), last.at(game).toInt(), last.at(table).toInt(),
+                      last.at(tournament).toString()};
+}
+
 } // namespace
 
 void NewCurrentGame()
@@ -82,6 +112,7 @@ void NewCurrentGame()
     g_savedAtTable = 1;
     g_turn = RestoredTurn();
     g_virtual.reset();
+    g_kinds.reset();
     auto rs = std::make_unique<ado::Recordset>();
     rs->Fields().Append(QStringLiteral("Receptions"), ado::adDouble, 0);
     rs->Fields().Append(QStringLiteral("Player1"), ado::adDouble, 0);
@@ -156,6 +187,7 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
         g_turn = turn;
         g_savedAtTable = turn.playerAtTable;
         g_virtual = virtualTimes(image);
+        g_kinds = matchKinds(image);
         return true;
     } catch (const runtime::VbError& e) {
         // A half-restored match must not reach the scoreboard.
@@ -173,5 +205,9 @@ const RestoredTurn& CurrentGameTurn() { return g_turn; }
 void SetCurrentGameVirtual(const VirtualTimes& times) { g_virtual = times; }
 
 const std::optional<VirtualTimes>& CurrentGameVirtual() { return g_virtual; }
+
+void SetCurrentGameKinds(const MatchKinds& kinds) { g_kinds = kinds; }
+
+const std::optional<MatchKinds>& CurrentGameKinds() { return g_kinds; }
 
 } // namespace core::match

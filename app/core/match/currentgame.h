@@ -19,6 +19,10 @@
 // Three more say whether the match is a virtual one (a match played earlier) and the
 // start and end entered for it: VirtualGame, VirtualStart and VirtualEnd (in the last
 // row). Without them, as in older backups, the match is restored as a live one.
+//
+// Four more keep what the match is played as: KindOfGameID, TableID, KindOfGamePlayID and
+// TournamentID (in the last row), so that a restored match is stored as it was begun,
+// whatever the players form has chosen since. Older backups have none of them.
 
 #include <QDateTime>
 #include <QString>
@@ -65,5 +69,20 @@ struct VirtualTimes {
 void SetCurrentGameVirtual(const VirtualTimes& times);
 // The entered times of a virtual running match; nothing for a live one.
 const std::optional<VirtualTimes>& CurrentGameVirtual();
+
+// What a match is played as: the players form's list positions + 1, and the tournament.
+struct MatchKinds {
+    int kindOfGamePlayId = 0;
+    int kindOfGameId = 0;
+    int tableId = 0;
+    QString tournamentId; // empty: no link (friendly play, or no tournament in the list)
+    bool operator==(const MatchKinds&) const = default;
+};
+// Gives the running match its kinds, which every later backup keeps. NewCurrentGame
+// forgets them; LoadCurrentGame takes what the backup says.
+void SetCurrentGameKinds(const MatchKinds& kinds);
+// The kinds of the running match; nothing when none were given, or for a backup written
+// before they were kept.
+const std::optional<MatchKinds>& CurrentGameKinds();
 
 } // namespace core::match

@@ -113,9 +113,15 @@ MatchDriver::Phase MatchDriver::startAndPlay()
             rsCurrentGame->Close();
             return Phase::CleanUp;
         }
+        if (const std::optional<MatchKinds>& kinds = CurrentGameKinds())
+            m_host.showKinds(*kinds);
+        else
+            SetCurrentGameKinds(m_host.matchKinds());
         // Stored once, the match has ended: the database that misses it gets that game.
         if (check.stored)
             return Phase::Store;
+    } else {
+        SetCurrentGameKinds(m_host.matchKinds());
     }
 
     if (virtualInput) {
@@ -132,14 +138,14 @@ MatchDriver::Phase MatchDriver::startAndPlay()
         const core::match::VirtualSchedule schedule = core::match::rebuildInningTimes(
             *rsCurrentGame, GameStartTime, entered->end, gPlayers[1].TotalPoints, gPlayers[2].TotalPoints);
         GameEndTime = schedule.gameEnd;
-        // A restore must find the match with the times it is stored with.
-        SaveGameBackup();
     }
 
     if (runtime::val(getSetting(user::ShowConditions)) != 0)
         m_host.showGameEnd();
     if (!matchOpen())
         return Phase::CleanUp;
+    // A restore after a failed store finds the match by every inning as it is stored.
+    SaveGameBackup();
     return Phase::Store;
 }
 

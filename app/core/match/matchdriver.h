@@ -13,6 +13,10 @@
 // known: the match would have no player to be stored for, nor its backup to be restored
 // with.
 //
+// A match is played and stored as the kinds and tournament chosen when it starts; a
+// restored one as its backup says, which the form then shows (a backup that does not say
+// takes the form's choices).
+//
 // A restore is refused (exclamation icon, nothing changed) when the backup belongs to
 // other players or to these two the other way round. A restored match that a database
 // holds already has ended: it is stored at once (the other database gets that game),
@@ -25,6 +29,8 @@
 //
 // rsConditions and rsPlayersGame are released when a run starts too: ratings left over
 // from an earlier failed store must never reach a later match.
+
+#include "core/match/currentgame.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -45,8 +51,8 @@ struct VirtualMatchInput {
 
 // What the driver needs of the players form and the windows it opens. The players form
 // implements it; tests fake it. The calls come in this order: virtualMatch, setFormBusy(true),
-// showScoreboard, showGameEnd, storeMatch, setFormBusy(false), setControlStates; a run that
-// ends early skips the later ones. A call may raise runtime::VbError; before storing that
+// matchKinds or showKinds, showScoreboard, showGameEnd, storeMatch, setFormBusy(false),
+// setControlStates; a run that ends early skips the later ones. A call may raise runtime::VbError; before storing that
 // counts as a failed start.
 class MatchDriverHost {
 public:
@@ -59,6 +65,13 @@ public:
     // SetFormBusy of the players form.
     virtual void setFormBusy(bool busy) = 0;
 
+    // The kinds and the tournament chosen on the form, for a new match or a restored one
+    // whose backup does not keep them.
+    virtual MatchKinds matchKinds() = 0;
+
+    // Shows on the form the kinds and the tournament a restored match is played as.
+    virtual void showKinds(const MatchKinds& kinds) = 0;
+
     // Shows the scoreboard frmGame modally; it returns when the match has ended or was
     // discarded (rsCurrentGame closed).
     virtual void showScoreboard() = 0;
@@ -67,10 +80,10 @@ public:
     // rsConditions, or closes rsCurrentGame when storing is declined.
     virtual void showGameEnd() = 0;
 
-    // Stores the match (rsCurrentGame, the driver's GameStartTime and GameEndTime) in
-    // both player databases. False when storing failed: it has then reported the failure
-    // and unloaded the players form, and the run ends without the clean-up. It reports
-    // its own errors and raises none.
+    // Stores the match (rsCurrentGame, its kinds CurrentGameKinds, the driver's
+    // GameStartTime and GameEndTime) in both player databases. False when storing failed: it has then reported the
+    // failure and unloaded the players form, and the run ends without the clean-up. It reports its own errors and
+    // raises none.
     virtual bool storeMatch() = 0;
 
     // SetControlStates of the players form.

@@ -2,6 +2,7 @@
 
 #include "ado/connection.h"
 #include "ado/recordset.h"
+#include "ado/values.h"
 #include "core/match/currentgame.h"
 #include "core/match/synchronise.h"
 #include "core/program/database.h"
@@ -25,6 +26,10 @@ bool g_failBackupDelete = false;
 const QString StoredInDB1 =
     QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; \"Spiel > wiederherstellen\" ergänzt Datenbank 2.");
 
+const QString AlreadyInBoth = QStringLiteral("Spiel ist bereits in beiden Datenbanken gespeichert.");
+
+QString completedText(int slot) { return QStringLiteral("Spiel wurde in Datenbank %1 ergänzt.").arg(slot); }
+
 void logError(const QString& tag, const runtime::VbError& e)
 {
     WriteLog(tag + QString::number(e.number) + u';' + e.description);
@@ -34,31 +39,85 @@ bool sameId(const QString& a, const QString& b) { return a.compare(b, Qt::CaseIn
 
 bool isOpen(ado::Connection& connection) { return connection.State() == ado::adStateOpen; }
 
+// A stored date-time as the databases keep it, to the second; empty for none.
+QString storedTime(const QVariant& value)
+{
+    return ado::isNull(value) ? QString() : ado::storedDateTime(value.toDateTime());
+}
+
+// One row of T_GamePlay: whose turn (the beginner's or not), the inning, its points and
+// when it began.
+struct PlayRow {
+    bool beginner = false;
+    qlonglong reception = 0;
+    double points = 0;
+    QString time;
+    bool operator==(const PlayRow&) const = default;
+};
+
+// The inning rows the running match is stored as, in the order it writes them.
+QList<PlayRow> matchRows()
+{
+    ado::Recordset& innings = *rsCurrentGame;
+    int reception = -1, points[2] = {-1, -1}, times[2] = {-1, -1};
+    for (int f = 0; f < innings.Fields().Count(); ++f) {
+        const QString name = innings.Fields(f).Name();
+        for (auto [field, index] :
+             {std::pair{QStringLiteral("Receptions"), &reception}, std::pair{QStringLiteral("Player1"), &points[0]},
+              std::pair{QStringLiteral("Player2"), &points[1]}, std::pair{QStringLiteral("DateTime1"), &times[0]},
+              std::pair{QStringLiteral("DateTime2"), &times[1]}})
+            if (sameId(name, field))
+                *index = f;
+    }
+    QList<PlayRow> rows;
+    for (int row = 1; row <= innings.RecordCount(); ++row)
+        for (int p = 0; p < 2; ++p)
+            rows.append({p == 0, innings.ValueAt(row, reception).toLongLong(),
+                         innings.ValueAt(row, points[p]).toDouble(), storedTime(innings.ValueAt(row, times[p]))});
+    return rows;
+}
+
+// The inning rows of a stored game, in the order they were written.
+QList<PlayRow> storedRows(ado::Connection& connection, const QVariant& gameId, const QString& beginner)
+{
+    ado::Recordset plays;
+    plays.Open(QStringLiteral("SELECT PlayerID, Reception, Points, DateTime FROM T_GamePlay WHERE GameID = ? "
+                              "ORDER BY Reception, rowid"),
+               &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {gameId});
+    QList<PlayRow> rows;
+    for (; !plays.IsEOF(); plays.MoveNext())
+        rows.append({sameId(plays.Fields(0).Value().toString(), beginner), plays.Fields(1).Value().toLongLong(),
+                     plays.Fields(2).Value().toDouble(), storedTime(plays.Fields(3).Value())});
+    return rows;
+}
+
 // The GameID of the game in this database that the restored match was stored as: the same
-// beginner and opponent, and the same moment its first inning began (a match stored once
-// is not played on, and its first inning stays). Null when there is none, or when the
-// innings were all deleted since.
+// beginner and opponent, and every inning with the same points and times (a match stored
+// once is not played on). Two matches may share their first moment (a virtual match's
+// innings all begin at its entered start), never all of it. Null when there is none, or
+// when the innings were all deleted since.
 QVariant heldGame(ado::Connection& connection, const QString& beginner, const QString& opponent)
 {
     if (!isOpen(connection) || rsCurrentGame->RecordCount() == 0)
         return QVariant();
-    QVariant first;
-    for (int f = 0; f < rsCurrentGame->Fields().Count(); ++f)
-        if (rsCurrentGame->Fields(f).Name().compare(QStringLiteral("DateTime1"), Qt::CaseInsensitive) == 0)
-            first = rsCurrentGame->ValueAt(1, f);
-    if (first.isNull())
+    const QList<PlayRow> match = matchRows();
+    if (match.first().time.isEmpty())
         return QVariant();
-    // As the databases keep it, to the second.
-    const QString firstInning = first.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // The first moment only narrows the search down.
     ado::Recordset games;
     games.Open(QStringLiteral("SELECT GameID FROM T_Games g WHERE BeginnerID = ? AND "
                               "(SELECT DateTime FROM T_GamePlay p WHERE p.GameID = g.GameID AND p.PlayerID = ? "
                               "ORDER BY Reception, rowid LIMIT 1) = ? AND "
                               "EXISTS (SELECT 1 FROM T_Players_Game o WHERE o.GameID = g.GameID AND o.PlayerID = ?) "
-                              "ORDER BY GameID LIMIT 1"),
+                              "ORDER BY GameID"),
                &connection, ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText,
-               {beginner, beginner, firstInning, opponent});
-    return games.IsEOF() ? QVariant() : games.Fields(QStringLiteral("GameID")).Value();
+               {beginner, beginner, match.first().time, opponent});
+    for (; !games.IsEOF(); games.MoveNext()) {
+        const QVariant gameId = games.Fields(0).Value();
+        if (storedRows(connection, gameId, beginner) == match)
+            return gameId;
+    }
+    return QVariant();
 }
 
 QVariant heldGame(ado::Connection& connection)
@@ -289,18 +348,43 @@ StoreResult storeMatch(const MatchSetup& setup)
     // misses it gets a copy of the one that holds it.
     const bool restored = CurrentGameRestored();
     QVariant held[3];
+    bool inDB1 = false; // database 1 holds the match, from before or from this store
+    const auto fail = [&](int slot, const runtime::VbError& e) -> StoreResult {
+        ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
+        closePlayersGame(); // its pending row must never reach the database later
+        if (connection.TransactionLevel() > 0) {
+            try {
+                connection.RollbackTrans();
+            } catch (const runtime::VbError&) {
+            }
+        }
+        QString text = notStoredMessage(e);
+        // Not every desktop shows the box's title, database 2's path.
+        if (slot == 2 && inDB1)
+            text += StoredInDB1;
+        forms::ui().msgBox(text, forms::vbCritical, slot == 1 ? gDB1Path : gDB2Path);
+        logError(slot == 1 ? QStringLiteral("errUpdateDB1;") : QStringLiteral("errUpdateDB2;"), e);
+        return {slot == 1 ? StoreOutcome::FailedDB1 : StoreOutcome::FailedDB2, backupPresent()};
+    };
+
+    // Each database is searched in its own phase, so that a failure names the database
+    // that failed; nothing is written before both have answered.
+    if (restored) {
+        for (int slot = 1; slot <= 2; ++slot) {
+            try {
+                held[slot] = heldGame(slot == 1 ? gConn1() : gConn2());
+            } catch (const runtime::VbError& e) {
+                return fail(slot, e);
+            }
+            inDB1 = !held[1].isNull();
+        }
+    }
     for (int slot = 1; slot <= 2; ++slot) {
+        if (!held[slot].isNull())
+            continue;
         ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
         ado::Connection& other = slot == 1 ? gConn2() : gConn1();
         try {
-            if (restored) {
-                if (slot == 1) {
-                    held[1] = heldGame(gConn1());
-                    held[2] = heldGame(gConn2());
-                }
-                if (!held[slot].isNull())
-                    continue;
-            }
             connection.BeginTrans();
             if (!held[3 - slot].isNull())
                 copyGame(other, held[3 - slot], connection);
@@ -309,21 +393,10 @@ StoreResult storeMatch(const MatchSetup& setup)
             connection.CommitTrans();
             closePlayersGame();
         } catch (const runtime::VbError& e) {
-            closePlayersGame(); // its pending row must never reach the database later
-            if (connection.TransactionLevel() > 0) {
-                try {
-                    connection.RollbackTrans();
-                } catch (const runtime::VbError&) {
-                }
-            }
-            QString text = notStoredMessage(e);
-            // Not every desktop shows the box's title, database 2's path.
-            if (slot == 2)
-                text += StoredInDB1;
-            forms::ui().msgBox(text, forms::vbCritical, slot == 1 ? gDB1Path : gDB2Path);
-            logError(slot == 1 ? QStringLiteral("errUpdateDB1;") : QStringLiteral("errUpdateDB2;"), e);
-            return {slot == 1 ? StoreOutcome::FailedDB1 : StoreOutcome::FailedDB2, backupPresent()};
+            return fail(slot, e);
         }
+        if (slot == 1)
+            inDB1 = true;
     }
 
     // Both databases hold the match: nothing from here on is a failed store.
@@ -340,6 +413,13 @@ StoreResult storeMatch(const MatchSetup& setup)
     });
     afterwards([] { rsCurrentGame->Close(); });
     afterwards(deleteBackup);
+
+    // A restore that found the match stored says what it did, as no scoreboard showed it.
+    const bool held1 = !held[1].isNull(), held2 = !held[2].isNull();
+    if (held1 && held2)
+        forms::ui().msgBox(AlreadyInBoth, forms::vbInformation);
+    else if (held1 || held2)
+        forms::ui().msgBox(completedText(held1 ? 2 : 1), forms::vbInformation);
     return {StoreOutcome::Stored, backupPresent()};
 }
 

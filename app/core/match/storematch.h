@@ -7,22 +7,26 @@
 //
 // The two databases share no transaction, so a store can end with only database 1
 // holding the match; the backup then stays. Storing a restored match skips a database
-// that holds a game of the same two players whose first inning began at the same moment,
-// and gives a database that misses it a copy of that game, so restoring and storing
-// completes only the missing database, and both hold the same match. A match begun on
-// the players form is new to both databases and is never skipped.
+// that holds it already (a game of the same two players with every inning's points and
+// times equal), and gives a database that misses it a copy of that game, so restoring
+// and storing completes only the missing database, and both hold the same match. It then
+// says what it did: "Spiel wurde in Datenbank <n> ergänzt." or, when both held it, "Spiel
+// ist bereits in beiden Datenbanken gespeichert." (information icon). A match begun on the
+// players form is new to both databases and is never skipped.
 //
 // Failures:
 // - in a database's phase: that transaction is rolled back; the box (critical icon)
 //   "<n>: <description>\r\n\r\nSpiel wurde NICHT gespeichert!" is titled with the path of
-//   the database that failed (gDB1Path or gDB2Path); for database 2 a line follows that
-//   says database 1 holds the match and "Spiel > wiederherstellen" completes database 2.
-//   The log gets "errUpdateDB1;" or
-//   "errUpdateDB2;" with "<n>;<description>". A database committed before stays so;
-//   the backup stays.
+//   the database that failed (gDB1Path or gDB2Path); when database 1 holds the match a
+//   line follows that says so and that "Spiel > wiederherstellen" completes database 2.
+//   The log gets "errUpdateDB1;" or "errUpdateDB2;" with "<n>;<description>". A
+//   database committed before stays so; the backup stays. A restored match is looked for
+//   in each database in that database's phase, before anything is written.
 // - after both databases hold the match (closing the recordsets, deleting the backup):
 //   logged with "errUpdateDB2;", never shown as a failed store. A backup that cannot be
 //   deleted stays, and storing it restored only deletes it.
+
+#include "core/match/currentgame.h"
 
 #include <QDateTime>
 #include <QList>
@@ -42,12 +46,8 @@ struct RatingItem {
     QString text;
 };
 
-// What the players form knows about the match.
-struct MatchSetup {
-    int kindOfGamePlayId = 0; // list positions + 1
-    int kindOfGameId = 0;
-    int tableId = 0;
-    QString tournamentId;       // empty: no link (friendly play, or no tournament in the list)
+// What the players form knows about the match: its kinds, and the rest.
+struct MatchSetup : MatchKinds {
     QList<RatingItem> ratings1; // ListView1, player 1
     QList<RatingItem> ratings2; // ListView2, player 2
     QDateTime gameStartTime;
@@ -57,7 +57,7 @@ struct MatchSetup {
 enum class StoreOutcome {
     Stored,    // both databases hold the match
     FailedDB1, // database 1 failed; neither was changed by this store
-    FailedDB2, // database 2 failed; database 1 holds the match (now or from before)
+    FailedDB2, // database 2 failed; database 1 holds the match unless that failure came first
 };
 
 struct StoreResult {

@@ -33,6 +33,8 @@ public:
 
     std::optional<core::match::VirtualMatchInput> virtualMatch() override { return std::nullopt; }
     void setFormBusy(bool) override {}
+    core::match::MatchKinds matchKinds() override { return {1, 1, 2, QString()}; }
+    void showKinds(const core::match::MatchKinds&) override {}
     void showScoreboard() override
     {
         if (!play)

@@ -373,3 +373,62 @@ TEST_F(CurrentGame, TheBackupKeepsTheEnteredTimesOfAVirtualMatch)
 }
 
 } // namespace
+
+namespace {
+
+// The backup keeps what the match is played as, through restores and saves; a backup
+// written before it did restores without kinds, so the form's choices hold as before.
+TEST_F(CurrentGame, TheBackupKeepsTheKindsAndTheTournamentAndOlderBackupsRestoreWithout)
+{
+    using core::match::MatchKinds;
+    const MatchKinds kinds[] = {{4, 2, 1, QString()}, {2, 8, 2, QStringLiteral("15.03.2024 19:00:0042")}};
+    for (const MatchKinds& k : kinds) {
+        SCOPED_TRACE(k.tournamentId.toStdString());
+        core::match::NewCurrentGame();
+        core::match::SetCurrentGameKinds(k);
+        add({{1, 3, 2, at(15, 19, 0), at(15, 19, 2)}, {2, 0, 0, at(15, 19, 4), QVariant()}});
+        core::match::SaveGameBackup(1);
+        for (int restores = 1; restores <= 2; ++restores) {
+            SCOPED_TRACE(restores);
+            ASSERT_TRUE(restore());
+            EXPECT_EQ(rsCurrentGame->Fields().Count(), 5);
+            EXPECT_EQ(rows().size(), 2);
+            EXPECT_EQ(core::match::CurrentGameKinds(), std::optional<MatchKinds>(k));
+            core::match::SaveGameBackup();
+        }
+    }
+
+    struct Case {
+        const char* name;
+        std::function<void()> save;
+    };
+    const Case older[] = {
+        {"five fields", [] { rsCurrentGame->Save(core::program::gCurrentGameFile); }},
+        {"players, turn and entered times",
+         [] {
+             rsCurrentGame->Save(core::program::gCurrentGameFile,
+                                 {{{QStringLiteral("Player1ID"), ado::adVarWChar, 255, 0}, QStringLiteral("A")},
+                                  {{QStringLiteral("Player2ID"), ado::adVarWChar, 255, 0}, QStringLiteral("B")},
+                                  {{QStringLiteral("PlayerAtTable"), ado::adInteger, 0, 0}, QVariant(2), true},
+                                  {{QStringLiteral("VirtualGame"), ado::adBoolean, 0, 0}, QVariant(false), true},
+                                  {{QStringLiteral("VirtualStart"), ado::adDate, 0, 0}, QVariant(), true},
+                                  {{QStringLiteral("VirtualEnd"), ado::adDate, 0, 0}, QVariant(), true}});
+         }},
+    };
+    for (const Case& c : older) {
+        SCOPED_TRACE(c.name);
+        // Kinds given before must not reach the next match.
+        core::match::SetCurrentGameKinds(kinds[1]);
+        core::match::NewCurrentGame();
+        EXPECT_FALSE(core::match::CurrentGameKinds());
+        add({{1, 3, 2, at(16, 19, 0), at(16, 19, 2)}});
+        c.save();
+        QDateTime start;
+        ASSERT_TRUE(restore(&start));
+        EXPECT_EQ(start, at(16, 19, 0));
+        EXPECT_EQ(rows().size(), 1);
+        EXPECT_FALSE(core::match::CurrentGameKinds());
+    }
+}
+
+} // namespace

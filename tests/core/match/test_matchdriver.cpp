@@ -82,6 +82,7 @@ struct Stored {
     QDateTime start, end;
     std::vector<Inning> innings;
     bool conditions = false;
+    std::optional<core::match::MatchKinds> kinds;
 };
 
 // The players form and the windows it opens. Each call is noted; the windows do what the
@@ -93,6 +94,9 @@ public:
     std::function<void()> gameEnd;
     bool storeSucceeds = true;
     core::match::MatchDriver* driver = nullptr;
+    // The kinds chosen on the form, and those a restore showed there.
+    core::match::MatchKinds chosenKinds{1, 1, 2, QString()};
+    std::optional<core::match::MatchKinds> shownKinds;
 
     QStringList calls;
     std::optional<Stored> stored;
@@ -107,6 +111,16 @@ public:
         return virtualInput;
     }
     void setFormBusy(bool busy) override { calls << (busy ? QStringLiteral("busy") : QStringLiteral("idle")); }
+    core::match::MatchKinds matchKinds() override
+    {
+        calls << QStringLiteral("matchKinds");
+        return chosenKinds;
+    }
+    void showKinds(const core::match::MatchKinds& kinds) override
+    {
+        calls << QStringLiteral("showKinds");
+        shownKinds = kinds;
+    }
     void showScoreboard() override
     {
         calls << QStringLiteral("scoreboard");
@@ -127,7 +141,8 @@ public:
     bool storeMatch() override
     {
         calls << QStringLiteral("store");
-        stored = Stored{driver->GameStartTime, driver->GameEndTime, innings(), bool(rsConditions)};
+        stored = Stored{driver->GameStartTime, driver->GameEndTime, innings(), bool(rsConditions),
+                        core::match::CurrentGameKinds()};
         return storeSucceeds;
     }
     void setControlStates() override { calls << QStringLiteral("controlStates"); }
@@ -358,8 +373,8 @@ TEST_F(MatchDriver, ALiveMatchEndsWhenTheScoreboardReturns)
     ASSERT_TRUE(host.stored);
     EXPECT_EQ(host.stored->start, at(20, 15));
     EXPECT_EQ(host.stored->end, at(21, 40));
-    EXPECT_EQ(host.calls,
-              QStringList({"virtualMatch", "busy", "scoreboard", "gameEnd", "store", "idle", "controlStates"}));
+    EXPECT_EQ(host.calls, QStringList({"virtualMatch", "busy", "matchKinds", "scoreboard", "gameEnd", "store", "idle",
+                                       "controlStates"}));
     EXPECT_TRUE(ui->messages().isEmpty());
     expectCleanedUp();
 }
@@ -488,7 +503,7 @@ TEST_F(MatchDriver, AFailedStoreEndsTheRunWithoutTheCleanUp)
     host.storeSucceeds = false;
     driver.run();
     ASSERT_TRUE(host.stored);
-    EXPECT_EQ(host.calls, QStringList({"virtualMatch", "busy", "scoreboard", "store"}));
+    EXPECT_EQ(host.calls, QStringList({"virtualMatch", "busy", "matchKinds", "scoreboard", "store"}));
     EXPECT_TRUE(rsCurrentGame); // kept as the store left it
 }
 
@@ -503,7 +518,8 @@ TEST_F(MatchDriver, TheFormCanRunTheNextMatch)
     driver.run();
     EXPECT_EQ(host.stored->start, at(19, 10));
     EXPECT_EQ(host.stored->end, at(19, 20));
-    EXPECT_EQ(host.calls, QStringList({"virtualMatch", "busy", "scoreboard", "store", "idle", "controlStates"}));
+    EXPECT_EQ(host.calls,
+              QStringList({"virtualMatch", "busy", "matchKinds", "scoreboard", "store", "idle", "controlStates"}));
 }
 
 // ---- players ---------------------------------------------------------------------------
@@ -619,6 +635,64 @@ TEST_F(MatchDriver, ARestoredVirtualMatchIsStoredWithItsEnteredTimes)
         EXPECT_EQ(host.stored->end, at(11, 0));
         EXPECT_EQ(host.stored->innings, c.stored);
         expectCleanedUp();
+    }
+}
+
+// A match is stored as it was begun: killed, then restored after the form's lists were
+// changed, it is shown and stored with the kinds and tournament of its start. A backup
+// written before the kinds were kept takes the form's choices, as it always did.
+TEST_F(MatchDriver, ARestoredMatchIsStoredWithTheKindsItWasBegunAs)
+{
+    struct Killed {};
+    using core::match::MatchKinds;
+    const MatchKinds cadre{4, 2, 1, QString()}; // Ligaspiel, Cadre 35/2, Kleinbrett
+    const MatchKinds tournament{2, 8, 2, QStringLiteral("15.03.2024 19:00:0042")};
+    const MatchKinds freePlay{1, 1, 2, QString()}; // Training, Freie Partie, Matchbillard
+    struct Case {
+        const char* name;
+        MatchKinds begun;
+        bool olderBackup;
+        MatchKinds stored;
+    };
+    const Case cases[] = {
+        {"league", cadre, false, cadre},
+        {"tournament", tournament, false, tournament},
+        {"older backup", cadre, true, freePlay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.chosenKinds = c.begun;
+        host.shownKinds.reset();
+        host.stored.reset();
+        host.scoreboard = [&] {
+            rsCurrentGame->AddNew();
+            rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(1);
+            rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(2);
+            rsCurrentGame->Fields(QStringLiteral("Player2")).SetValue(0);
+            rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(ui->now());
+            rsCurrentGame->Update();
+            if (c.olderBackup)
+                rsCurrentGame->Save(core::program::gCurrentGameFile);
+            else
+                core::match::SaveGameBackup(1);
+            throw Killed();
+        };
+        EXPECT_THROW(driver.run(), Killed);
+        EXPECT_FALSE(host.shownKinds); // a new match leaves the form as it is
+        rsCurrentGame.reset();
+
+        // The form's lists were changed before the restore.
+        host.chosenKinds = freePlay;
+        host.scoreboard = nullptr;
+        host.calls.clear();
+        driver.restore();
+
+        ASSERT_TRUE(host.stored);
+        ASSERT_TRUE(host.stored->kinds);
+        EXPECT_EQ(*host.stored->kinds, c.stored);
+        EXPECT_EQ(host.shownKinds, c.olderBackup ? std::nullopt : std::optional<MatchKinds>(c.begun));
+        EXPECT_EQ(host.calls.mid(0, 3),
+                  QStringList({"virtualMatch", "busy", c.olderBackup ? "matchKinds" : "showKinds"}));
     }
 }
 

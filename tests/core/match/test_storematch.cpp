@@ -361,7 +361,9 @@ TEST_F(StoreMatch, EveryFailurePointLeavesEachDatabaseWithTheMatchOnceOrNotAtAll
         EXPECT_EQ(again.outcome, StoreOutcome::Stored);
         EXPECT_EQ(counts(path1), once());
         EXPECT_EQ(counts(path2), once());
-        EXPECT_TRUE(ui->messages().isEmpty());
+        // Completing database 2 is said; a match stored anew in both is not.
+        EXPECT_EQ(ui->messages(),
+                  point.slot == 2 ? QStringList{QStringLiteral("Spiel wurde in Datenbank 2 ergänzt.")} : QStringList{});
         EXPECT_FALSE(again.backupPresent);
         EXPECT_FALSE(backupPresent());
     }
@@ -401,8 +403,8 @@ TEST_F(StoreMatch, ADatabaseHoldingTheMatchIsSkippedOnEveryLaterStore)
 }
 
 // The database that missed the store gets the game the other one holds, as it is stored
-// there: its times, kinds, ratings, innings and tournament, whatever the restored
-// recordset and the players form say now.
+// there: its times, kinds, ratings, innings and tournament, whatever the players form says
+// now.
 TEST_F(StoreMatch, TheDatabaseThatMissedTheStoreGetsTheGameTheOtherHolds)
 {
     tournamentPlay();
@@ -424,16 +426,10 @@ TEST_F(StoreMatch, TheDatabaseThatMissedTheStoreGetsTheGameTheOtherHolds)
 
     restoreMatch();
     // What the restore knows differs: the end is now, the kinds and ratings as the form
-    // holds them today, and an inning more than database 1 has.
+    // holds them today.
     setup.gameEndTime = at(23, 0);
     setup.kindOfGameId = 3;
     setup.ratings1 = {{QStringLiteral("Gegenspieler"), QStringLiteral("1")}};
-    rsCurrentGame->MoveLast();
-    rsCurrentGame->AddNew();
-    rsCurrentGame->Fields(QStringLiteral("receptions")).SetValue(3);
-    rsCurrentGame->Fields(QStringLiteral("Player1")).SetValue(4);
-    rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(19, 2));
-    rsCurrentGame->Update();
     EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
 
     EXPECT_EQ(counts(path1), once());
@@ -459,6 +455,8 @@ public:
     explicit RestoreHost(MatchSetup& setup) : m_setup(setup) {}
     std::optional<core::match::VirtualMatchInput> virtualMatch() override { return std::nullopt; }
     void setFormBusy(bool) override {}
+    core::match::MatchKinds matchKinds() override { return m_setup; }
+    void showKinds(const core::match::MatchKinds&) override {}
     void showScoreboard() override { ++scoreboards; }
     void showGameEnd() override {}
     bool storeMatch() override
@@ -561,10 +559,159 @@ TEST_F(StoreMatch, ARestoredMatchThatADatabaseHoldsIsNotPlayedOn)
     driver.restore();
     EXPECT_EQ(host.scoreboards, 0);
     EXPECT_EQ(host.stores, 1);
-    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Spiel wurde in Datenbank 2 ergänzt.")});
     EXPECT_EQ(counts(path1), once());
     EXPECT_EQ(counts(path2), once());
     EXPECT_FALSE(backupPresent());
+}
+
+// Two past matches entered with the same start: every inning of each begins at that
+// moment until the match has ended. The second, killed or failed in database 1, is its own
+// match on the restore: played on and stored as a second game, its backup kept until then.
+TEST_F(StoreMatch, ASecondMatchWithTheSameFirstMomentIsNotTakenForTheFirst)
+{
+    const auto sameStart = [&](const QList<Inning>& innings) {
+        startMatch(innings, at(10, 0));
+        for (rsCurrentGame->MoveFirst(); !rsCurrentGame->IsEOF(); rsCurrentGame->MoveNext()) {
+            rsCurrentGame->Fields(QStringLiteral("DateTime1")).SetValue(at(10, 0));
+            rsCurrentGame->Fields(QStringLiteral("DateTime2")).SetValue(at(10, 0));
+        }
+        rsCurrentGame->Update();
+        SaveGameBackup(1);
+    };
+    struct Case {
+        const char* name;
+        bool storeFailsInDB1; // else killed before its store
+    };
+    for (const Case& c : {Case{"killed", false}, Case{"store failed in database 1", true}}) {
+        SCOPED_TRACE(c.name);
+        freshDatabases();
+        sameStart({{3, 2}, {4, 0}, {0, 1}});
+        ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
+
+        sameStart({{1, 0}, {0, 2}, {5, 0}});
+        if (c.storeFailsInDB1) {
+            ado::testhook::failWrite(1, SQLITE_FULL, path1);
+            ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB1);
+            ado::testhook::reset();
+        }
+        rsCurrentGame.reset();
+        ui->clearCalls();
+
+        RestoreHost host(setup);
+        core::match::MatchDriver driver(host);
+        driver.restore();
+
+        EXPECT_EQ(host.scoreboards, 1);
+        EXPECT_EQ(host.stores, 1);
+        EXPECT_TRUE(ui->messages().isEmpty());
+        for (const QString& file : {path1, path2}) {
+            EXPECT_EQ(counts(file), (Counts{2, 4, 12, 0})) << file.toStdString();
+            EXPECT_EQ(raw(file).rows(QStringLiteral("SELECT Points FROM T_GamePlay WHERE GameID = "
+                                                    "(SELECT max(GameID) FROM T_Games) ORDER BY rowid")),
+                      (QList<Row>{{1LL}, {0LL}, {0LL}, {2LL}, {5LL}, {0LL}}));
+        }
+        EXPECT_FALSE(backupPresent());
+    }
+}
+
+// A restore of a match that a database holds says what it did: which database it
+// completed, or that both held it already. The backup goes once both hold the match.
+TEST_F(StoreMatch, ARestoreOfAStoredMatchSaysWhatItDid)
+{
+    struct Case {
+        const char* name;
+        int missing; // the database without the match: 1, 2, or 0 for none
+        const char* message;
+    };
+    const Case cases[] = {
+        {"database 2 failed", 2, "Spiel wurde in Datenbank 2 ergänzt."},
+        {"database 1 lost it", 1, "Spiel wurde in Datenbank 1 ergänzt."},
+        {"both hold it", 0, "Spiel ist bereits in beiden Datenbanken gespeichert."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        freshDatabases();
+        startMatch({{2, 1}, {0, 3}});
+        SaveGameBackup(1);
+        if (c.missing == 2)
+            ado::testhook::failWrite(1, SQLITE_FULL, path2);
+        else
+            core::match::testhook::failBackupDelete(true);
+        storeMatch(setup);
+        ado::testhook::reset();
+        core::match::testhook::failBackupDelete(false);
+        if (c.missing == 1) {
+            SqliteDb db1 = raw(path1);
+            for (const char* table : {"T_GamePlay", "T_Players_Game", "T_Games"})
+                db1.mustExec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
+        }
+        ASSERT_TRUE(backupPresent());
+        rsCurrentGame.reset();
+        ui->clearCalls();
+
+        RestoreHost host(setup);
+        core::match::MatchDriver driver(host);
+        driver.restore();
+
+        EXPECT_EQ(host.scoreboards, 0);
+        ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+        const forms::UiCall box = ui->calls(forms::UiCall::MsgBox).first();
+        EXPECT_EQ(box.text, QString::fromUtf8(c.message));
+        EXPECT_EQ(box.style, forms::vbInformation);
+        EXPECT_EQ(counts(path1), once());
+        EXPECT_EQ(counts(path2), once());
+        EXPECT_FALSE(backupPresent());
+    }
+}
+
+// Database 2 locked by another program while a restored match is stored: the failure is
+// database 2's, in the box and the log, whether database 1 held the match before or not;
+// nothing is written before database 2 has answered.
+TEST_F(StoreMatch, ALockedDatabase2IsNamedAsTheDatabaseThatFailed)
+{
+    struct Case {
+        const char* name;
+        bool inDB1;
+    };
+    for (const Case& c : {Case{"database 1 holds the match", true}, Case{"no database holds it", false}}) {
+        SCOPED_TRACE(c.name);
+        freshDatabases();
+        startMatch({{2, 1}, {0, 3}});
+        SaveGameBackup(1);
+        if (c.inDB1) {
+            ado::testhook::failWrite(1, SQLITE_FULL, path2);
+            ASSERT_EQ(storeMatch(setup).outcome, StoreOutcome::FailedDB2);
+            ado::testhook::reset();
+        }
+        restoreMatch();
+        ui->clearCalls();
+        StoreResult result;
+        {
+            SqliteDb other = raw(path2);
+            other.mustExec(QStringLiteral("BEGIN EXCLUSIVE"));
+            result = storeMatch(setup);
+        }
+
+        EXPECT_EQ(result.outcome, StoreOutcome::FailedDB2);
+        ASSERT_EQ(ui->calls(forms::UiCall::MsgBox).size(), 1);
+        const forms::UiCall box = ui->calls(forms::UiCall::MsgBox).first();
+        EXPECT_EQ(box.title, path2);
+        EXPECT_EQ(box.style, forms::vbCritical);
+        const QString inDB1 = QStringLiteral("\r\nDas Spiel ist in Datenbank 1 gespeichert; "
+                                             "\"Spiel > wiederherstellen\" ergänzt Datenbank 2.");
+        EXPECT_TRUE(box.text.endsWith(NotStored + (c.inDB1 ? inDB1 : QString()))) << box.text.toStdString();
+        ASSERT_FALSE(logLines().isEmpty());
+        EXPECT_TRUE(logLines().last().contains(QStringLiteral(";errUpdateDB2;"))) << logLines().last().toStdString();
+        EXPECT_EQ(counts(path1), c.inDB1 ? once() : Counts{});
+        EXPECT_EQ(counts(path2), Counts{});
+        EXPECT_TRUE(backupPresent());
+
+        restoreMatch();
+        EXPECT_EQ(storeMatch(setup).outcome, StoreOutcome::Stored);
+        EXPECT_EQ(counts(path1), once());
+        EXPECT_EQ(counts(path2), once());
+    }
 }
 
 TEST_F(StoreMatch, AGameDeletedSinceTheFailedStoreIsStoredAgain)
@@ -619,7 +766,7 @@ TEST_F(StoreMatch, ABackupThatCannotBeDeletedIsLoggedNotReportedAndLaterOnlyDele
     EXPECT_EQ(counts(path1), once());
     EXPECT_EQ(counts(path2), once());
     EXPECT_FALSE(backupPresent());
-    EXPECT_TRUE(ui->messages().isEmpty());
+    EXPECT_EQ(ui->messages(), QStringList{QStringLiteral("Spiel ist bereits in beiden Datenbanken gespeichert.")});
 }
 
 // ---- a store killed at random moments ------------------------------------------------------
