@@ -248,33 +248,46 @@ TEST_F(NewDB, ShowsItsControls)
     EXPECT_EQ(f.StatusBar1->panel(3)->text(), QStringLiteral("14.03.2026"));
 }
 
-TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
+// Blanks inside a name are typed like any letter; those around it go when the box is left.
+TEST_F(NewDB, NameBoxesHoldValidUpperCaseAndLoseOuterBlanksWhenLeft)
 {
     struct Case {
         const char* typed;
-        const char* shown;
+        const char* whileTyping;
+        const char* left;
     };
     const Case cases[] = {
-        {"müller:", "MÜLLER"},
-        {"hans ", "HANS"},
-        {"weiß", "WEIß"},
-        {"a?b*c\"d<e>f|g/h\\i", "ABCDEFGHI"},
-        {"o'brien-smith", "O'BRIEN-SMITH"},
-        // A blank typed at the end is trimmed away at once, so typed words run together.
-        {"van der berg", "VANDERBERG"},
+        {"müller:", "MÜLLER", "MÜLLER"},
+        {"weiß", "WEIß", "WEIß"},
+        {"a?b*c\"d<e>f|g/h\\i", "ABCDEFGHI", "ABCDEFGHI"},
+        {"o'brien-smith", "O'BRIEN-SMITH", "O'BRIEN-SMITH"},
+        {"van der berg", "VAN DER BERG", "VAN DER BERG"},
+        {"von Überall", "VON ÜBERALL", "VON ÜBERALL"},
+        {"hans joachim", "HANS JOACHIM", "HANS JOACHIM"},
+        {"hans ", "HANS ", "HANS"},
+        {"  de la cruz  ", "  DE LA CRUZ  ", "DE LA CRUZ"},
     };
     NewDBForm& f = form();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     for (QLineEdit* box : {f.txtFirstName.get(), f.txtLastName.get()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
             box->clear();
+            box->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
             typeText(box, QString::fromUtf8(c.typed));
-            EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << box->objectName().toStdString() << ": " << c.typed;
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.whileTyping));
             EXPECT_EQ(box->cursorPosition(), box->text().size());
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.left));
         }
         // Pasted text is cleaned the same way; the caret goes to the end even after
         // typing in the middle.
         box->setText(QStringLiteral("  van der berg  "));
-        EXPECT_EQ(box->text(), QStringLiteral("VAN DER BERG"));
+        EXPECT_EQ(box->text(), QStringLiteral("  VAN DER BERG  "));
         box->setText(QStringLiteral("meier"));
         box->setCursorPosition(1);
         typeText(box, QStringLiteral("x"));
@@ -282,11 +295,15 @@ TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
         EXPECT_EQ(box->cursorPosition(), 6);
     }
 
-    // The additional info loses only the forbidden characters.
+    // The additional info loses only the forbidden characters, also when it is left.
     f.txtAddInfo->clear();
+    f.txtAddInfo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.txtAddInfo->hasFocus(); }));
     typeText(f.txtAddInfo, QStringLiteral("Saison: 2026/27 "));
     EXPECT_EQ(f.txtAddInfo->text(), QStringLiteral("Saison 202627 "));
     EXPECT_EQ(f.txtAddInfo->cursorPosition(), f.txtAddInfo->text().size());
+    QTest::keyClick(f.txtAddInfo, Qt::Key_Tab);
+    EXPECT_EQ(f.txtAddInfo->text(), QStringLiteral("Saison 202627 "));
 }
 
 TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
@@ -306,6 +323,7 @@ TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
         {"", "müller", QDate(1970, 3, 5), false},
         {"hans", "", QDate(1970, 3, 5), false},
         {"   ", "müller", QDate(1970, 3, 5), false}, // blanks are trimmed away
+        {"hans", " ", QDate(1970, 3, 5), false},
     };
     NewDBForm& f = form();
     for (const Case& c : cases) {
@@ -416,6 +434,9 @@ TEST_F(NewDB, NamesTheFileAfterThePerson)
         {"hans", "müller", "", "Müller_Hans_05031970_.quma", "MüllerHans05031970"},
         {"j", "weiß", "Verein A", "Weiß_J_05031970_Verein A.quma", "WeißJ05031970"},
         {"anna-lena", "o'brien", "x", "O'brien_Anna-lena_05031970_x.quma", "O'brienAnna-lena05031970"},
+        // Confirmed while a box still holds blanks around the name: they go, those inside stay.
+        {" karl heinz ", "  van der berg ", "", "Van der berg_Karl heinz_05031970_.quma",
+         "Van der bergKarl heinz05031970"},
     };
     int n = 0;
     for (const Case& c : cases) {
