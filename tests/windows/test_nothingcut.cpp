@@ -206,7 +206,7 @@ const QString Opponents[] = {QStringLiteral("Schäfer-GroßkopfKarl-Heinz1711195
                              QStringLiteral("Überbrück-WöhrmannJörg-Günther29021964"),
                              QStringLiteral("Bößenrödt-ÄlbrechtsMarie-Luise01011990")};
 // As long as the tournament editor takes a name.
-const QString TourName = QStringLiteral("Württemberg-Cup");
+const QString TourName = QStringLiteral("MÖNCHENGLADBACH");
 const QString TourID = QStringLiteral("12.12.2026 09:00:0099");
 } // namespace db
 
@@ -830,18 +830,64 @@ TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
     }
 }
 
-// The tournament editor shows its three columns side by side with a name as long as it
-// takes; the statistics' tournament grid shows whole rows.
+// Each shown column of a grid is as wide as its caption and its texts need and lies inside
+// the grid, which shows no horizontal scroll bar.
+::testing::AssertionResult columnsShowWhole(forms::DataGrid* grid)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    bool ok = true;
+    if (grid->horizontalScrollBar()->isVisible()) {
+        ok = false;
+        result = ::testing::AssertionFailure() << "a horizontal scroll bar;";
+    }
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < grid->ColumnCount(); ++column) {
+        if (grid->isColumnHidden(column))
+            continue;
+        const int width = grid->columnWidth(column);
+        const int left = header->sectionViewportPosition(column);
+        const int texts = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+        if (width < grid->captionWidth(column) || width < texts || left < 0
+            || left + width > grid->viewport()->width()) {
+            if (ok)
+                result = ::testing::AssertionFailure();
+            ok = false;
+            result << " column " << column << " (" << grid->Columns(column).Caption().toStdString() << ") at " << left
+                   << " is " << width << " px for a caption of " << grid->captionWidth(column) << " and texts of "
+                   << texts << " in a view of " << grid->viewport()->width() << ";";
+        }
+    }
+    return result;
+}
+
+// The tournament editor's grid is as wide as its three columns need with the widest name it
+// holds, also while one is typed; the statistics' tournament grid shows whole rows.
 TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
 {
     masterdata::TournamentsForm& tours = masterdata::frmTournaments();
     show(tours);
     forms::DataGrid* grid = tours.DataGrid1;
     ASSERT_EQ(grid->model()->index(0, 2).data().toString(), db::TourName);
-    for (int column = 2; column <= 4; ++column) {
-        const QRect cell = grid->visualRect(grid->model()->index(0, column));
-        EXPECT_LE(cell.right(), grid->viewport()->width() - 1) << "column " << column << " runs past the grid";
+    EXPECT_TRUE(columnsShowWhole(grid));
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+
+    // A new tournament named key by key, in the widest capitals.
+    tours.Wait = [](int) {};
+    tours.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tours));
+    QTest::mouseClick(tours.cmdAdd.get(), Qt::LeftButton);
+    QLineEdit* name = tours.txtTourName;
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    for (const QChar letter : QStringLiteral("WÖMMWWÖMMWWÖMMW")) {
+        QTest::sendKeyEvent(QTest::Click, name, Qt::Key(letter.unicode()), QString(letter), Qt::NoModifier);
+        SCOPED_TRACE(name->text().toStdString());
+        EXPECT_TRUE(columnsShowWhole(grid));
     }
+    EXPECT_EQ(name->text().size(), 15);
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+    EXPECT_TRUE(insideTheScreen(tours));
     tours.hide();
 
     statistics::StatisticForm& f = statistics::frmStatistic();
