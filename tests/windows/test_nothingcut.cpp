@@ -1,5 +1,6 @@
 // Every window of the program, opened on realistic long data (German names with umlauts,
-// a tournament name as long as the editor takes, four-digit scores), shows its texts whole.
+// names typed in wide capitals (W, M, Ö), a tournament name as long as the editor takes,
+// four-digit scores), shows its texts whole.
 // The test runs once per screen size (see CMakeLists.txt). The first tests show that the
 // check finds a text made not to fit.
 
@@ -205,7 +206,7 @@ const QString Owner = QStringLiteral("Müller-LüdenscheidtHans-Jürgen05031970"
 const QString Opponents[] = {QStringLiteral("Schäfer-GroßkopfKarl-Heinz17111958"),
                              QStringLiteral("Überbrück-WöhrmannJörg-Günther29021964"),
                              QStringLiteral("Bößenrödt-ÄlbrechtsMarie-Luise01011990")};
-// As long as the tournament editor takes a name.
+// As long as the tournament editor takes a name, in wide capitals.
 const QString TourName = QStringLiteral("MÖNCHENGLADBACH");
 const QString TourID = QStringLiteral("12.12.2026 09:00:0099");
 } // namespace db
@@ -236,12 +237,12 @@ void fillLongData(const QString& path)
                    QStringLiteral("Große Ölbergstraße 128, 71034 Böblingen")});
     c.Execute(QStringLiteral("INSERT INTO T_Locations (LocationID, LastModified, Name, ShortName, Contact, Phone, "
                              "Address) VALUES (1, ?, ?, ?, ?, ?, ?)"),
-              {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ Süd"),
+              {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ MÖWENWEG"),
                QStringLiteral("Jörg-Günther Überbrück"), QStringLiteral("+49 7031 7654321"),
                QStringLiteral("Hölderlinstraße 1, 72074 Tübingen")});
     c.Execute(QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
                              "VALUES (?, ?, 1, ?)"),
-              {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG Überl."), stamp});
+              {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG WÖRMLITZ"), stamp});
     c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, EndTime, "
                              "ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, 1, 1000, 100)"),
               {db::TourID, stamp, db::TourName, QStringLiteral("2026-12-12 00:00:00"),
@@ -404,8 +405,8 @@ void fillLongTournaments(const QString& path)
                   {opponents.last(), stamp, QString::fromUtf8(LongFirst[p]), QString::fromUtf8(LongLast[p]),
                    QStringLiteral("19%1-11-0%2 00:00:00").arg(p + 6).arg(p)});
     }
-    const QString names[] = {QStringLiteral("Schwarzwald-Cup"), QStringLiteral("Hohenlohe-Pokal"),
-                             QStringLiteral("Überlingen-Open")};
+    const QString names[] = {QStringLiteral("Schwarzwald-Cup"), QStringLiteral("WÜRMTAL-MEISTER"),
+                             QStringLiteral("MÖNCHENGLADBACH")};
     int game = 100;
     for (int t = 0; t < 3; ++t) {
         const QString start = QStringLiteral("2026-11-%1").arg(10 + 7 * t);
