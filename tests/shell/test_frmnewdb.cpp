@@ -10,6 +10,7 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/sqliteshell.h"
+#include "support/typing.h"
 
 #include "ado/connection.h"
 #include "ado/error.h"
@@ -37,6 +38,7 @@ using forms::ScriptedUi;
 using forms::UiCall;
 using testsupport::freshDir;
 using testsupport::ScopedEnv;
+using testsupport::typeText;
 using testsupport::whenModal;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -45,16 +47,6 @@ namespace {
 
 const QString FolderCaption = QStringLiteral("Pfad für neue Datenbank:");
 const QString DriveTitle = QStringLiteral("Bitte anderes Laufwerk auswählen!");
-
-// Types text key by key; QTest::keyClicks knows ASCII only.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        // Qt's key codes for Latin-1 letters are their upper-case code points.
-        const auto key = Qt::Key(c.isLetter() ? c.toUpper().unicode() : c.unicode());
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
 
 // Answers the drive picker's dialogs in turn, one folder each ("" cancels). A folder must
 // be one the dialog lists: the current directory, an ancestor or a sub-folder of it.
