@@ -8,6 +8,7 @@
 #include "support/programstate.h"
 #include "support/textfit.h"
 #include "support/timers.h"
+#include "support/typing.h"
 #include "support/widgetfind.h"
 
 #include "ado/connection.h"
@@ -801,8 +802,9 @@ TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
 namespace {
 
 // A value typed longer than its column shows whole once entered, and still after
-// "&Aktualisieren", in each grid editor.
-TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
+// "&Aktualisieren", in each grid editor; with the value gone again, after the edit and
+// after "&Aktualisieren", every column is as wide as at the first show.
+TEST_F(WindowWalk, TheGridEditorsSizeTheirColumnsByTheTextsTheyHold)
 {
     const QString typed = QStringLiteral("Billardsportzentrum Hohenlohe-Schwarzenberger");
     for (masterdata::GridEditor* editor :
@@ -814,19 +816,38 @@ TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
         while (column < grid->ColumnCount() && (grid->isColumnHidden(column) || grid->Columns(column).Locked()))
             ++column;
         ASSERT_LT(column, grid->ColumnCount());
-        const QModelIndex cell = grid->model()->index(0, column);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
-        ASSERT_TRUE(box);
-        box->selectAll();
-        QTest::keyClicks(box, typed);
-        ASSERT_TRUE(grid->commitPendingEdit());
-        ASSERT_EQ(cell.data().toString(), typed);
+        const auto widths = [grid] {
+            QList<int> shown;
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                shown << (grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+            return shown;
+        };
+        const QList<int> first = widths();
+        const QString stored = grid->model()->index(0, column).data().toString();
+        const auto type = [&](const QString& text) {
+            const QModelIndex cell = grid->model()->index(0, column);
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
+            ASSERT_TRUE(box);
+            box->selectAll();
+            testsupport::typeText(box, text);
+            ASSERT_TRUE(grid->commitPendingEdit());
+            ASSERT_EQ(grid->model()->index(0, column).data().toString(), text);
+        };
+
+        type(typed);
         EXPECT_TRUE(testsupport::allTextsFit(editor)) << "entered";
         QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
         EXPECT_EQ(grid->model()->index(0, column).data().toString(), typed);
         EXPECT_TRUE(testsupport::allTextsFit(editor)) << "after Aktualisieren";
+
+        type(stored);
+        EXPECT_EQ(widths(), first) << "edited back";
+        QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
+        EXPECT_EQ(grid->model()->index(0, column).data().toString(), stored);
+        EXPECT_EQ(widths(), first) << "after Aktualisieren";
+        EXPECT_TRUE(testsupport::allTextsFit(editor));
         editor->hide();
     }
 }
@@ -882,7 +903,7 @@ TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
     name->setFocus();
     ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
     for (const QChar letter : QStringLiteral("WÖMMWWÖMMWWÖMMW")) {
-        QTest::sendKeyEvent(QTest::Click, name, Qt::Key(letter.unicode()), QString(letter), Qt::NoModifier);
+        testsupport::typeText(name, letter);
         SCOPED_TRACE(name->text().toStdString());
         EXPECT_TRUE(columnsShowWhole(grid));
     }
