@@ -82,7 +82,7 @@ private:
     // The grid's least width: its shown columns side by side.
     void fitGridToColumns();
 
-    bool m_busy = false; // the pause after "&Neu" runs
+    bool m_busy = false;            // the pause after "&Neu" runs
     bool m_gridFitsColumns = false; // FormatDatGrid has chosen the columns shown
 };
 

@@ -24,9 +24,9 @@
 #include "ui/scriptedui.h"
 
 #include <QChartView>
-#include <QGraphicsTextItem>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>

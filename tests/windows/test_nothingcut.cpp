@@ -241,9 +241,10 @@ void fillLongData(const QString& path)
               {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ MÖWENWEG"),
                QStringLiteral("Jörg-Günther Überbrück"), QStringLiteral("+49 7031 7654321"),
                QStringLiteral("Hölderlinstraße 1, 72074 Tübingen")});
-    c.Execute(QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
-                             "VALUES (?, ?, 1, ?)"),
-              {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG WÖRMLITZ"), stamp});
+    c.Execute(
+        QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
+                       "VALUES (?, ?, 1, ?)"),
+        {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG WÖRMLITZ"), stamp});
     c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, EndTime, "
                              "ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, 1, 1000, 100)"),
               {db::TourID, stamp, db::TourName, QStringLiteral("2026-12-12 00:00:00"),
