@@ -929,4 +929,35 @@ TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
         << list->horizontalScrollBar()->isVisible();
 }
 
+// The widest name is measured also where it lies below the rows in view, and the vertical
+// scroll bar of a long list takes no room from the columns.
+TEST_F(WindowWalk, TheTournamentGridIsMeasuredWithNamesBelowItsView)
+{
+    {
+        ado::Connection c;
+        c.Open(file);
+        for (int day = 1; day <= 30; ++day)
+            c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                                     "EndTime, ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, "
+                                     "1, 60, 40)"),
+                      {QStringLiteral("%1.11.2026 09:00:0001").arg(day, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("2026-12-01 18:45:12"), QStringLiteral("Cup %1").arg(day),
+                       QStringLiteral("2026-11-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("2026-11-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0'))});
+        c.Close();
+    }
+    masterdata::TournamentsForm& tours = masterdata::frmTournaments();
+    show(tours);
+    forms::DataGrid* grid = tours.DataGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 31);
+    ASSERT_EQ(grid->model()->index(30, 2).data().toString(), db::TourName);
+    ASSERT_GT(grid->rowViewportPosition(30), grid->viewport()->height()) << "the widest name must lie below the view";
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(columnsShowWhole(grid));
+    grid->scrollToBottom();
+    EXPECT_TRUE(columnsShowWhole(grid));
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+    tours.hide();
+}
+
 } // namespace
