@@ -78,7 +78,7 @@ frmDirPickDrive::frmDirPickDrive(QWidget* parent) : QDialog(parent)
     Dir1->setObjectName(QStringLiteral("Dir1"));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
-    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel = new QPushButton(QStringLiteral("&Abbrechen"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
 
     auto* grid = new QGridLayout(this);

@@ -20,6 +20,7 @@
 #include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QRandomGenerator>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -203,6 +204,9 @@ void TournamentsForm::createControls()
         // as the user left it. That is said; the edit stays on screen.
         forms::ui().msgBox(description);
     });
+    // A column widens to a name being typed or read; the grid widens with it.
+    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this, &TournamentsForm::fitGridToColumns);
+    connect(grid->verticalHeader(), &QHeaderView::geometriesChanged, this, &TournamentsForm::fitGridToColumns);
     connect(tours, &forms::DataControl::WillMove, this, &TournamentsForm::UpdateTourControls);
     connect(tours, &forms::DataControl::RecordsetChangeComplete, this, &TournamentsForm::UpdateTourControls);
     connect(tours, &forms::DataControl::RecordChangeComplete, this,
@@ -215,6 +219,7 @@ void TournamentsForm::createControls()
 void TournamentsForm::Form_Load()
 {
     m_busy = false;
+    m_gridFitsColumns = false;
     runtime::Steps steps;
     steps([&] {
         setCaption(core::program::gDb1Name);
@@ -289,8 +294,22 @@ void TournamentsForm::FormatDatGrid()
                 column.SetLocked(true);
         });
     }
+    // Measured with every name the table holds, not only those in view.
+    for (int i = FirstShown; i <= LastShown && i < grid->ColumnCount(); ++i)
+        steps([&] { forms::widenColumnToTexts(grid, i); });
+    m_gridFitsColumns = true;
+    steps([&] { fitGridToColumns(); });
+}
+
+void TournamentsForm::fitGridToColumns()
+{
+    // Before FormatDatGrid the grid shows every field, at widths it never shows with; while
+    // the window unloads, it has no grid to fit.
+    forms::DataGrid* grid = DataGrid1.peek();
+    if (!m_gridFitsColumns || !grid)
+        return;
     // The window is as wide as the shown columns need side by side.
-    steps([&] { grid->setMinimumWidth(forms::widthForColumns(grid)); });
+    grid->setMinimumWidth(forms::widthForColumns(grid, true));
 }
 
 void TournamentsForm::UpdateTourControls()

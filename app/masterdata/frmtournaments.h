@@ -79,8 +79,11 @@ private:
     void AdodcTournament_RecordChangeComplete(ado::EventReason reason);
     // Writes the row being edited; false when the database refused it (said to the user).
     bool writePendingRow();
+    // The grid's least width: its shown columns side by side.
+    void fitGridToColumns();
 
-    bool m_busy = false; // the pause after "&Neu" runs
+    bool m_busy = false;            // the pause after "&Neu" runs
+    bool m_gridFitsColumns = false; // FormatDatGrid has chosen the columns shown
 };
 
 // The default instance.

@@ -130,6 +130,7 @@ void GridEditor::createControls()
     forms::resizeTwips(this, 9600, 5400);
 
     connect(grid, &forms::DataGrid::Change, this, &GridEditor::DataGrid1_Change);
+    connect(grid, &forms::DataGrid::AfterColEdit, this, &GridEditor::fitColumns);
     connect(data, &forms::DataControl::MoveComplete, this, &GridEditor::Adodc1_MoveComplete);
     connect(cmdNew.peek(), &QPushButton::clicked, this, &GridEditor::cmdNew_Click);
     connect(cmdDel.peek(), &QPushButton::clicked, this, &GridEditor::cmdDel_Click);
@@ -199,10 +200,22 @@ void GridEditor::RefreshGrid()
             column.SetLocked(m_descriptor.locked(i));
         });
     }
+    fitColumns();
+    mDirty = false;
+}
+
+void GridEditor::fitColumns()
+{
+    // Each column gets its share of the grid and is widened where its texts need more, so a
+    // column that a long value once widened narrows again when the value is gone.
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    forms::DataGrid* grid = DataGrid1.peek();
+    if (!grid)
+        return;
+    const int columns = grid->ColumnCount();
     const float width = columnWidth(float(forms::geometryTwips(grid).width()), columns + m_descriptor.divisorOffset);
     for (int i = 0; i < columns; ++i)
         steps([&] { grid->Columns(i).SetWidth(int(width)); });
-    mDirty = false;
 }
 
 void GridEditor::DataGrid1_Change()
@@ -356,10 +369,12 @@ void GridEditor::cmdUpdate_Click()
         forms::ui().msgBox(e.description);
         return;
     }
-    if (m_descriptor.afterSave == GridEditorDescriptor::AfterSave::RefreshGrid)
+    if (m_descriptor.afterSave == GridEditorDescriptor::AfterSave::RefreshGrid) {
         RefreshGrid();
-    else
+    } else {
+        fitColumns();
         mDirty = false;
+    }
 }
 
 void GridEditor::cmdExit_Click() { Unload(); }

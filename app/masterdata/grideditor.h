@@ -85,6 +85,8 @@ protected:
 private:
     void DataGrid1_Change();
     void Adodc1_MoveComplete();
+    // The widths of the first show: each column its share, or what its texts in view need.
+    void fitColumns();
     // The clubs editor's venues as they are now stored.
     void rereadLocations();
     // "Änderungen speichern?": the answer.

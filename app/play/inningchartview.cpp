@@ -23,6 +23,8 @@ public:
         chart->setPlotAreaBackgroundBrush(Qt::white);
         chart->setPlotAreaBackgroundVisible(true);
         chart->legend()->setAlignment(Qt::AlignBottom);
+        // A name the legend shortens shows whole under the pointer.
+        chart->legend()->setShowToolTips(true);
         m_view->setRenderHint(QPainter::Antialiasing);
     }
 

@@ -176,6 +176,9 @@ void NewDBForm::createControls()
 
     connect(firstName, &QLineEdit::textChanged, this, [this, firstName] { txtName_Change(firstName); });
     connect(lastName, &QLineEdit::textChanged, this, [this, lastName] { txtName_Change(lastName); });
+    // Blanks around a name go when the box is left; those inside it are part of it.
+    for (QLineEdit* box : {firstName, lastName})
+        connect(box, &QLineEdit::editingFinished, this, [this, box] { trimName(box); });
     connect(addInfo, &QLineEdit::textChanged, this, &NewDBForm::txtAddInfo_Change);
     connect(birthday, &QDateEdit::dateChanged, this, &NewDBForm::ValidateInput);
     connect(ok, &QPushButton::clicked, this, &NewDBForm::cmdOK_Click);
@@ -197,12 +200,20 @@ void NewDBForm::txtName_Change(QLineEdit* box)
     if (m_changing)
         return;
     m_changing = true;
-    const QString text = runtime::ucase(MakeValidFileName(box->text(), QString())).trimmed();
+    // Not trimmed here: a blank typed between two words would vanish before the second.
+    const QString text = runtime::ucase(MakeValidFileName(box->text(), QString()));
     if (text != box->text())
         box->setText(text);
     box->setCursorPosition(int(text.size()));
     m_changing = false;
     ValidateInput();
+}
+
+void NewDBForm::trimName(QLineEdit* box)
+{
+    const QString text = box->text().trimmed();
+    if (text != box->text())
+        box->setText(text);
 }
 
 void NewDBForm::txtAddInfo_Change()
@@ -220,9 +231,10 @@ void NewDBForm::txtAddInfo_Change()
 
 void NewDBForm::ValidateInput()
 {
-    // Only the calendar years count.
+    // Only the calendar years count; a name of blanks is trimmed to nothing.
     const int years = forms::ui().now().date().year() - dtBirthday->date().year();
-    cmdOK->setEnabled(!txtFirstName->text().isEmpty() && !txtLastName->text().isEmpty() && years >= 5);
+    cmdOK->setEnabled(!txtFirstName->text().trimmed().isEmpty() && !txtLastName->text().trimmed().isEmpty()
+                      && years >= 5);
 }
 
 QString NewDBForm::chooseFolder()
@@ -255,6 +267,9 @@ QString NewDBForm::chooseFolder()
 
 void NewDBForm::cmdOK_Click()
 {
+    // A box still being typed in has not been left yet.
+    trimName(txtFirstName);
+    trimName(txtLastName);
     runtime::Steps steps;
     QString folder;
     steps([&] { folder = chooseFolder(); });

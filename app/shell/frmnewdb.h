@@ -68,6 +68,7 @@ protected:
 
 private:
     void txtName_Change(QLineEdit* box);
+    void trimName(QLineEdit* box);
     void txtAddInfo_Change();
     void ValidateInput();
 

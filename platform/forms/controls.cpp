@@ -131,13 +131,14 @@ void widenColumnToTexts(QAbstractItemView* view, int column, int rows, bool with
         header->resizeSection(column, needed);
 }
 
-int widthForColumns(const QAbstractItemView* view)
+int widthForColumns(const QAbstractItemView* view, bool scrollBarRoom)
 {
     const QHeaderView* header = columnHeaderOf(view);
     int width = 2 * view->frameWidth() + (header ? header->length() : 0);
     if (auto* table = qobject_cast<const QTableView*>(view); table && !table->verticalHeader()->isHidden())
         width += table->verticalHeader()->width();
-    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && view->verticalScrollBar()->isVisible())
+    if (view->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff
+        && (scrollBarRoom || view->verticalScrollBar()->isVisible()))
         width += view->verticalScrollBar()->sizeHint().width();
     return width;
 }

@@ -44,8 +44,10 @@ QLabel* placeLabel(QLabel* label, const QString& text, int left, int top, int wi
 // stays where the texts fit. Qt measures up to 1000 rows; rows > 0 measures only that
 // many, from the top row in view.
 void widenColumnToTexts(QAbstractItemView* view, int column, int rows = 0, bool withCaption = true);
-// The width a list or grid needs to show all its shown columns side by side.
-int widthForColumns(const QAbstractItemView* view);
+// The width a list or grid needs to show all its shown columns side by side; with
+// scrollBarRoom it keeps room for a vertical scroll bar also while none shows, so that one
+// coming with more rows takes nothing from the columns.
+int widthForColumns(const QAbstractItemView* view, bool scrollBarRoom = false);
 // The height, at most maxHeight, at which a grid shows its header and whole rows (one at
 // least), in pixels.
 int heightForWholeRows(const QTableView* view, int maxHeight);

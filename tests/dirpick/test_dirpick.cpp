@@ -71,7 +71,7 @@ void pressCancel(QWidget* dialog)
 {
     auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cmdCancel"));
     ASSERT_TRUE(cancel);
-    EXPECT_EQ(cancel->text(), QStringLiteral("&Cancel"));
+    EXPECT_EQ(cancel->text(), QStringLiteral("&Abbrechen"));
     QTest::mouseClick(cancel, Qt::LeftButton);
 }
 

@@ -26,6 +26,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGraphicsTextItem>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -290,7 +291,7 @@ TEST_F(InningList, EveryColumnTakesItsShareOfTheGridAndShowsItsCaptionAndValues)
 
 // With long names the three columns stay inside the grid, which cannot scroll sideways:
 // a caption that does not fit is shortened and shows the whole name as its tooltip, and
-// so do the frames' titles, which take no room from the grid.
+// so do the frames' titles, which take no room from the grid, and the chart's legend.
 TEST_F(InningList, LongNamesKeepEveryColumnAndItsPointsInsideTheGrid)
 {
     struct Case {
@@ -347,6 +348,32 @@ TEST_F(InningList, LongNamesKeepEveryColumnAndItsPointsInsideTheGrid)
         }
         EXPECT_EQ(grid->Columns(1).Caption(), QString::fromUtf8(c.last1) + QStringLiteral("(1)"));
         EXPECT_EQ(grid->Columns(2).Caption(), QString::fromUtf8(c.last2) + QStringLiteral("(2)"));
+        // The chart's legend shows each name whole, or shortened with its marker and text
+        // carrying the whole name as their tooltip.
+        auto* chart = f.MSChart1->findChild<QChartView*>();
+        ASSERT_TRUE(chart);
+        for (int p = 1; p <= 2; ++p) {
+            const QString caption = core::program::gPlayers[p].LastName + QStringLiteral("(%1)").arg(p);
+            const QGraphicsTextItem* label = nullptr;
+            for (QGraphicsItem* item : chart->scene()->items()) {
+                const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+                const QString shown = text ? text->toPlainText() : QString();
+                if (shown == caption
+                    || (shown.endsWith(QStringLiteral("...")) && caption.startsWith(shown.chopped(3))
+                        && shown.size() > 3))
+                    label = text;
+            }
+            ASSERT_TRUE(label) << "legend of " << caption.toStdString();
+            if (label->toPlainText() == caption)
+                continue;
+            EXPECT_EQ(label->toolTip(), caption);
+            ASSERT_TRUE(label->parentItem());
+            int marked = 0;
+            for (const QGraphicsItem* beside : label->parentItem()->childItems())
+                if (beside != label && beside->toolTip() == caption)
+                    ++marked;
+            EXPECT_GE(marked, 1) << "the marker of " << caption.toStdString();
+        }
         // A frame's title fits it, or shows the whole name as its tooltip.
         for (int p = 1; p <= 2; ++p) {
             QGroupBox* frame = p == 1 ? f.fraPlayer1.get() : f.fraPlayer2.get();

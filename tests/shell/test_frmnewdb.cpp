@@ -10,6 +10,7 @@
 #include "support/modal.h"
 #include "support/programfolder.h"
 #include "support/sqliteshell.h"
+#include "support/typing.h"
 
 #include "ado/connection.h"
 #include "ado/error.h"
@@ -37,6 +38,7 @@ using forms::ScriptedUi;
 using forms::UiCall;
 using testsupport::freshDir;
 using testsupport::ScopedEnv;
+using testsupport::typeText;
 using testsupport::whenModal;
 
 static void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
@@ -45,16 +47,6 @@ namespace {
 
 const QString FolderCaption = QStringLiteral("Pfad für neue Datenbank:");
 const QString DriveTitle = QStringLiteral("Bitte anderes Laufwerk auswählen!");
-
-// Types text key by key; QTest::keyClicks knows ASCII only.
-void typeText(QWidget* widget, const QString& text)
-{
-    for (const QChar c : text) {
-        // Qt's key codes for Latin-1 letters are their upper-case code points.
-        const auto key = Qt::Key(c.isLetter() ? c.toUpper().unicode() : c.unicode());
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
 
 // Answers the drive picker's dialogs in turn, one folder each ("" cancels). A folder must
 // be one the dialog lists: the current directory, an ancestor or a sub-folder of it.
@@ -248,33 +240,46 @@ TEST_F(NewDB, ShowsItsControls)
     EXPECT_EQ(f.StatusBar1->panel(3)->text(), QStringLiteral("14.03.2026"));
 }
 
-TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
+// Blanks inside a name are typed like any letter; those around it go when the box is left.
+TEST_F(NewDB, NameBoxesHoldValidUpperCaseAndLoseOuterBlanksWhenLeft)
 {
     struct Case {
         const char* typed;
-        const char* shown;
+        const char* whileTyping;
+        const char* left;
     };
     const Case cases[] = {
-        {"müller:", "MÜLLER"},
-        {"hans ", "HANS"},
-        {"weiß", "WEIß"},
-        {"a?b*c\"d<e>f|g/h\\i", "ABCDEFGHI"},
-        {"o'brien-smith", "O'BRIEN-SMITH"},
-        // A blank typed at the end is trimmed away at once, so typed words run together.
-        {"van der berg", "VANDERBERG"},
+        {"müller:", "MÜLLER", "MÜLLER"},
+        {"weiß", "WEIß", "WEIß"},
+        {"a?b*c\"d<e>f|g/h\\i", "ABCDEFGHI", "ABCDEFGHI"},
+        {"o'brien-smith", "O'BRIEN-SMITH", "O'BRIEN-SMITH"},
+        {"van der berg", "VAN DER BERG", "VAN DER BERG"},
+        {"von Überall", "VON ÜBERALL", "VON ÜBERALL"},
+        {"hans joachim", "HANS JOACHIM", "HANS JOACHIM"},
+        {"hans ", "HANS ", "HANS"},
+        {"  de la cruz  ", "  DE LA CRUZ  ", "DE LA CRUZ"},
     };
     NewDBForm& f = form();
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     for (QLineEdit* box : {f.txtFirstName.get(), f.txtLastName.get()}) {
+        SCOPED_TRACE(box->objectName().toStdString());
         for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
             box->clear();
+            box->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return box->hasFocus(); }));
             typeText(box, QString::fromUtf8(c.typed));
-            EXPECT_EQ(box->text(), QString::fromUtf8(c.shown)) << box->objectName().toStdString() << ": " << c.typed;
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.whileTyping));
             EXPECT_EQ(box->cursorPosition(), box->text().size());
+            QTest::keyClick(box, Qt::Key_Tab);
+            ASSERT_FALSE(box->hasFocus());
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.left));
         }
         // Pasted text is cleaned the same way; the caret goes to the end even after
         // typing in the middle.
         box->setText(QStringLiteral("  van der berg  "));
-        EXPECT_EQ(box->text(), QStringLiteral("VAN DER BERG"));
+        EXPECT_EQ(box->text(), QStringLiteral("  VAN DER BERG  "));
         box->setText(QStringLiteral("meier"));
         box->setCursorPosition(1);
         typeText(box, QStringLiteral("x"));
@@ -282,11 +287,15 @@ TEST_F(NewDB, NameBoxesHoldValidUpperCaseWithoutOuterBlanks)
         EXPECT_EQ(box->cursorPosition(), 6);
     }
 
-    // The additional info loses only the forbidden characters.
+    // The additional info loses only the forbidden characters, also when it is left.
     f.txtAddInfo->clear();
+    f.txtAddInfo->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.txtAddInfo->hasFocus(); }));
     typeText(f.txtAddInfo, QStringLiteral("Saison: 2026/27 "));
     EXPECT_EQ(f.txtAddInfo->text(), QStringLiteral("Saison 202627 "));
     EXPECT_EQ(f.txtAddInfo->cursorPosition(), f.txtAddInfo->text().size());
+    QTest::keyClick(f.txtAddInfo, Qt::Key_Tab);
+    EXPECT_EQ(f.txtAddInfo->text(), QStringLiteral("Saison 202627 "));
 }
 
 TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
@@ -306,6 +315,7 @@ TEST_F(NewDB, CreateIsEnabledByNamesAndFiveCalendarYears)
         {"", "müller", QDate(1970, 3, 5), false},
         {"hans", "", QDate(1970, 3, 5), false},
         {"   ", "müller", QDate(1970, 3, 5), false}, // blanks are trimmed away
+        {"hans", " ", QDate(1970, 3, 5), false},
     };
     NewDBForm& f = form();
     for (const Case& c : cases) {
@@ -416,6 +426,9 @@ TEST_F(NewDB, NamesTheFileAfterThePerson)
         {"hans", "müller", "", "Müller_Hans_05031970_.quma", "MüllerHans05031970"},
         {"j", "weiß", "Verein A", "Weiß_J_05031970_Verein A.quma", "WeißJ05031970"},
         {"anna-lena", "o'brien", "x", "O'brien_Anna-lena_05031970_x.quma", "O'brienAnna-lena05031970"},
+        // Confirmed while a box still holds blanks around the name: they go, those inside stay.
+        {" karl heinz ", "  van der berg ", "", "Van der berg_Karl heinz_05031970_.quma",
+         "Van der bergKarl heinz05031970"},
     };
     int n = 0;
     for (const Case& c : cases) {

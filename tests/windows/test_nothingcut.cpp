@@ -1,5 +1,6 @@
 // Every window of the program, opened on realistic long data (German names with umlauts,
-// a tournament name as long as the editor takes, four-digit scores), shows its texts whole.
+// names typed in wide capitals (W, M, Ö), a tournament name as long as the editor takes,
+// four-digit scores), shows its texts whole.
 // The test runs once per screen size (see CMakeLists.txt). The first tests show that the
 // check finds a text made not to fit.
 
@@ -7,6 +8,7 @@
 #include "support/programstate.h"
 #include "support/textfit.h"
 #include "support/timers.h"
+#include "support/typing.h"
 #include "support/widgetfind.h"
 
 #include "ado/connection.h"
@@ -205,8 +207,8 @@ const QString Owner = QStringLiteral("Müller-LüdenscheidtHans-Jürgen05031970"
 const QString Opponents[] = {QStringLiteral("Schäfer-GroßkopfKarl-Heinz17111958"),
                              QStringLiteral("Überbrück-WöhrmannJörg-Günther29021964"),
                              QStringLiteral("Bößenrödt-ÄlbrechtsMarie-Luise01011990")};
-// As long as the tournament editor takes a name.
-const QString TourName = QStringLiteral("Württemberg-Cup");
+// As long as the tournament editor takes a name, in wide capitals.
+const QString TourName = QStringLiteral("MÖNCHENGLADBACH");
 const QString TourID = QStringLiteral("12.12.2026 09:00:0099");
 } // namespace db
 
@@ -236,12 +238,13 @@ void fillLongData(const QString& path)
                    QStringLiteral("Große Ölbergstraße 128, 71034 Böblingen")});
     c.Execute(QStringLiteral("INSERT INTO T_Locations (LocationID, LastModified, Name, ShortName, Contact, Phone, "
                              "Address) VALUES (1, ?, ?, ?, ?, ?, ?)"),
-              {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ Süd"),
+              {stamp, QStringLiteral("Billardsportzentrum Süd-Württemberg"), QStringLiteral("BSZ MÖWENWEG"),
                QStringLiteral("Jörg-Günther Überbrück"), QStringLiteral("+49 7031 7654321"),
                QStringLiteral("Hölderlinstraße 1, 72074 Tübingen")});
-    c.Execute(QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
-                             "VALUES (?, ?, 1, ?)"),
-              {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG Überl."), stamp});
+    c.Execute(
+        QStringLiteral("INSERT INTO T_Associations (Name, ShortName, LocationID, LastModified) "
+                       "VALUES (?, ?, 1, ?)"),
+        {QStringLiteral("Billard-Sportgemeinschaft Überlingen 1925 e.V."), QStringLiteral("BSG WÖRMLITZ"), stamp});
     c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, EndTime, "
                              "ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, 1, 1000, 100)"),
               {db::TourID, stamp, db::TourName, QStringLiteral("2026-12-12 00:00:00"),
@@ -404,8 +407,8 @@ void fillLongTournaments(const QString& path)
                   {opponents.last(), stamp, QString::fromUtf8(LongFirst[p]), QString::fromUtf8(LongLast[p]),
                    QStringLiteral("19%1-11-0%2 00:00:00").arg(p + 6).arg(p)});
     }
-    const QString names[] = {QStringLiteral("Schwarzwald-Cup"), QStringLiteral("Hohenlohe-Pokal"),
-                             QStringLiteral("Überlingen-Open")};
+    const QString names[] = {QStringLiteral("Schwarzwald-Cup"), QStringLiteral("WÜRMTAL-MEISTER"),
+                             QStringLiteral("MÖNCHENGLADBACH")};
     int game = 100;
     for (int t = 0; t < 3; ++t) {
         const QString start = QStringLiteral("2026-11-%1").arg(10 + 7 * t);
@@ -800,8 +803,9 @@ TEST_F(WindowWalk, TheStartScreensLinksShowWholeUnderThePointer)
 namespace {
 
 // A value typed longer than its column shows whole once entered, and still after
-// "&Aktualisieren", in each grid editor.
-TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
+// "&Aktualisieren", in each grid editor; with the value gone again, after the edit and
+// after "&Aktualisieren", every column is as wide as at the first show.
+TEST_F(WindowWalk, TheGridEditorsSizeTheirColumnsByTheTextsTheyHold)
 {
     const QString typed = QStringLiteral("Billardsportzentrum Hohenlohe-Schwarzenberger");
     for (masterdata::GridEditor* editor :
@@ -813,35 +817,100 @@ TEST_F(WindowWalk, TheGridEditorsShowATypedLongValueWhole)
         while (column < grid->ColumnCount() && (grid->isColumnHidden(column) || grid->Columns(column).Locked()))
             ++column;
         ASSERT_LT(column, grid->ColumnCount());
-        const QModelIndex cell = grid->model()->index(0, column);
-        grid->setCurrentIndex(cell);
-        grid->edit(cell);
-        QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
-        ASSERT_TRUE(box);
-        box->selectAll();
-        QTest::keyClicks(box, typed);
-        ASSERT_TRUE(grid->commitPendingEdit());
-        ASSERT_EQ(cell.data().toString(), typed);
+        const auto widths = [grid] {
+            QList<int> shown;
+            for (int c = 0; c < grid->ColumnCount(); ++c)
+                shown << (grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+            return shown;
+        };
+        const QList<int> first = widths();
+        const QString stored = grid->model()->index(0, column).data().toString();
+        const auto type = [&](const QString& text) {
+            const QModelIndex cell = grid->model()->index(0, column);
+            grid->setCurrentIndex(cell);
+            grid->edit(cell);
+            QLineEdit* box = testsupport::shownLineEdit(grid->viewport());
+            ASSERT_TRUE(box);
+            box->selectAll();
+            testsupport::typeText(box, text);
+            ASSERT_TRUE(grid->commitPendingEdit());
+            ASSERT_EQ(grid->model()->index(0, column).data().toString(), text);
+        };
+
+        type(typed);
         EXPECT_TRUE(testsupport::allTextsFit(editor)) << "entered";
         QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
         EXPECT_EQ(grid->model()->index(0, column).data().toString(), typed);
         EXPECT_TRUE(testsupport::allTextsFit(editor)) << "after Aktualisieren";
+
+        type(stored);
+        EXPECT_EQ(widths(), first) << "edited back";
+        QTest::mouseClick(editor->cmdUpdate.get(), Qt::LeftButton);
+        EXPECT_EQ(grid->model()->index(0, column).data().toString(), stored);
+        EXPECT_EQ(widths(), first) << "after Aktualisieren";
+        EXPECT_TRUE(testsupport::allTextsFit(editor));
         editor->hide();
     }
 }
 
-// The tournament editor shows its three columns side by side with a name as long as it
-// takes; the statistics' tournament grid shows whole rows.
+// Each shown column of a grid is as wide as its caption and its texts need and lies inside
+// the grid, which shows no horizontal scroll bar.
+::testing::AssertionResult columnsShowWhole(forms::DataGrid* grid)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    bool ok = true;
+    if (grid->horizontalScrollBar()->isVisible()) {
+        ok = false;
+        result = ::testing::AssertionFailure() << "a horizontal scroll bar;";
+    }
+    const QHeaderView* header = grid->horizontalHeader();
+    for (int column = 0; column < grid->ColumnCount(); ++column) {
+        if (grid->isColumnHidden(column))
+            continue;
+        const int width = grid->columnWidth(column);
+        const int left = header->sectionViewportPosition(column);
+        const int texts = static_cast<const QAbstractItemView*>(grid)->sizeHintForColumn(column);
+        if (width < grid->captionWidth(column) || width < texts || left < 0
+            || left + width > grid->viewport()->width()) {
+            if (ok)
+                result = ::testing::AssertionFailure();
+            ok = false;
+            result << " column " << column << " (" << grid->Columns(column).Caption().toStdString() << ") at " << left
+                   << " is " << width << " px for a caption of " << grid->captionWidth(column) << " and texts of "
+                   << texts << " in a view of " << grid->viewport()->width() << ";";
+        }
+    }
+    return result;
+}
+
+// The tournament editor's grid is as wide as its three columns need with the widest name it
+// holds, also while one is typed; the statistics' tournament grid shows whole rows.
 TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
 {
     masterdata::TournamentsForm& tours = masterdata::frmTournaments();
     show(tours);
     forms::DataGrid* grid = tours.DataGrid1;
     ASSERT_EQ(grid->model()->index(0, 2).data().toString(), db::TourName);
-    for (int column = 2; column <= 4; ++column) {
-        const QRect cell = grid->visualRect(grid->model()->index(0, column));
-        EXPECT_LE(cell.right(), grid->viewport()->width() - 1) << "column " << column << " runs past the grid";
+    EXPECT_TRUE(columnsShowWhole(grid));
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+
+    // A new tournament named key by key, in the widest capitals.
+    tours.Wait = [](int) {};
+    tours.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&tours));
+    QTest::mouseClick(tours.cmdAdd.get(), Qt::LeftButton);
+    QLineEdit* name = tours.txtTourName;
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    for (const QChar letter : QStringLiteral("WÖMMWWÖMMWWÖMMW")) {
+        testsupport::typeText(name, letter);
+        SCOPED_TRACE(name->text().toStdString());
+        EXPECT_TRUE(columnsShowWhole(grid));
     }
+    EXPECT_EQ(name->text().size(), 15);
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+    EXPECT_TRUE(insideTheScreen(tours));
     tours.hide();
 
     statistics::StatisticForm& f = statistics::frmStatistic();
@@ -858,6 +927,37 @@ TEST_F(WindowWalk, TournamentGridsShowTheirColumnsAndRowsWhole)
         << list->verticalHeader()->defaultSectionSize() << " grid " << list->height() << " header "
         << list->horizontalHeader()->height() << " hint " << list->horizontalHeader()->sizeHint().height() << " sb "
         << list->horizontalScrollBar()->isVisible();
+}
+
+// The widest name is measured also where it lies below the rows in view, and the vertical
+// scroll bar of a long list takes no room from the columns.
+TEST_F(WindowWalk, TheTournamentGridIsMeasuredWithNamesBelowItsView)
+{
+    {
+        ado::Connection c;
+        c.Open(file);
+        for (int day = 1; day <= 30; ++day)
+            c.Execute(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName, StartTime, "
+                                     "EndTime, ClassID, TableID, KindOfGameID, HP, HZ) VALUES (?, ?, ?, ?, ?, 1, 1, "
+                                     "1, 60, 40)"),
+                      {QStringLiteral("%1.11.2026 09:00:0001").arg(day, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("2026-12-01 18:45:12"), QStringLiteral("Cup %1").arg(day),
+                       QStringLiteral("2026-11-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0')),
+                       QStringLiteral("2026-11-%1 00:00:00").arg(day, 2, 10, QLatin1Char('0'))});
+        c.Close();
+    }
+    masterdata::TournamentsForm& tours = masterdata::frmTournaments();
+    show(tours);
+    forms::DataGrid* grid = tours.DataGrid1;
+    ASSERT_EQ(grid->model()->rowCount(), 31);
+    ASSERT_EQ(grid->model()->index(30, 2).data().toString(), db::TourName);
+    ASSERT_GT(grid->rowViewportPosition(30), grid->viewport()->height()) << "the widest name must lie below the view";
+    EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(columnsShowWhole(grid));
+    grid->scrollToBottom();
+    EXPECT_TRUE(columnsShowWhole(grid));
+    EXPECT_TRUE(testsupport::allTextsFit(&tours));
+    tours.hide();
 }
 
 } // namespace
