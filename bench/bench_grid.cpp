@@ -18,6 +18,9 @@
 namespace {
 
 constexpr double kTarget = 2.0;
+// Five runs of each, alternating in random order with the other's, so that a change of load
+// on a shared machine falls on both alike; the ratio is of their means.
+constexpr int kRepetitions = 5;
 constexpr int kRows = 10000;
 
 // Two players and 10,000 innings (120 per match, a match a day, 40 seconds apart).
@@ -87,7 +90,7 @@ void walkGrid(forms::DataControl& control, forms::DataGrid& grid, benchmark::Sta
 int main(int argc, char** argv)
 {
     benchsupport::WidgetApplication app(argv[0]);
-    if (!benchsupport::initialize(&argc, argv))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-grid"));
     if (!folder)
@@ -105,12 +108,12 @@ int main(int argc, char** argv)
     forms::DataGrid grid;
     grid.SetDataSource(&control);
 
-    benchmark::RegisterBenchmark("walkRecordset", [&](benchmark::State& s) {
-        walkRecordset(connection, s);
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("walkGrid", [&](benchmark::State& s) {
-        walkGrid(control, grid, s);
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkRecordset", [&](benchmark::State& s) { walkRecordset(connection, s); })
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("walkGrid", [&](benchmark::State& s) { walkGrid(control, grid, s); })
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
 
     benchsupport::RatioReporter reporter([](const std::string&) { return true; });
     benchmark::RunSpecifiedBenchmarks(&reporter);

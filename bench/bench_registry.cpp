@@ -16,6 +16,8 @@
 namespace {
 
 constexpr double kTarget = 2.0;
+// Five runs of each, alternating in random order with the other's; the ratio is of their means.
+constexpr int kRepetitions = 5;
 constexpr int kSubKeys = 100000;
 
 // Written as a whole: creating the keys one at a time rewrites the hive each time.
@@ -34,7 +36,7 @@ QByteArray hiveWithSubKeys()
 
 int main(int argc, char** argv)
 {
-    if (!benchsupport::initialize(&argc, argv))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     const auto folder = benchsupport::temporaryFolder(QStringLiteral("bench-registry"));
     if (!folder)
@@ -49,20 +51,27 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    benchmark::RegisterBenchmark("getRegAllSubKeys", [](benchmark::State& state) {
-        benchsupport::timePasses(state, kSubKeys, [] {
-            return utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER, QStringLiteral("Software\\Many"));
-        });
-    })->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("readAndParseHive", [&](benchmark::State& state) {
-        benchsupport::timePasses(state, kSubKeys, [&] {
-            QByteArray bytes;
-            if (runtime::readWholeFile(hive, &bytes) != runtime::ReadResult::Read)
-                std::abort();
-            const registry::hive::Document doc(bytes);
-            return doc.root().children.size();
-        });
-    })->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("getRegAllSubKeys",
+                                 [](benchmark::State& state) {
+                                     benchsupport::timePasses(state, kSubKeys, [] {
+                                         return utilix::inireg::getRegAllSubKeys(utilix::HKEY_CURRENT_USER,
+                                                                                 QStringLiteral("Software\\Many"));
+                                     });
+                                 })
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("readAndParseHive",
+                                 [&](benchmark::State& state) {
+                                     benchsupport::timePasses(state, kSubKeys, [&] {
+                                         QByteArray bytes;
+                                         if (runtime::readWholeFile(hive, &bytes) != runtime::ReadResult::Read)
+                                             std::abort();
+                                         const registry::hive::Document doc(bytes);
+                                         return doc.root().children.size();
+                                     });
+                                 })
+        ->Repetitions(kRepetitions)
+        ->Unit(benchmark::kMillisecond);
 
     // Both only compute on a file the page cache holds: CPU time is the steadier measure.
     benchsupport::RatioReporter reporter([](const std::string&) { return true; });

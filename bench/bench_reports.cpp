@@ -28,8 +28,9 @@ namespace {
 constexpr double kTarget = 2.0;
 constexpr double kGrowthTarget = 12.0;
 constexpr int kInnings = 20;
-// A report takes about a second: its ratios are means of several runs, not of one.
-constexpr int Repetitions = 5;
+// A report takes about a second: its ratios are means of several runs, not of one, and
+// the runs of the three benchmarks alternate in random order.
+constexpr int kRepetitions = 5;
 
 const QString kOwner = QStringLiteral("MeierHans01021970");
 const QStringList kOpponents = {QStringLiteral("MüllerKarl05031965"), QStringLiteral("O'BrienSean17031980"),
@@ -249,7 +250,7 @@ void overviewPlain(const std::vector<Row>& rows, const QString& out, benchmark::
 
 int main(int argc, char** argv)
 {
-    if (!benchsupport::initialize(&argc, argv))
+    if (!benchsupport::initialize(&argc, argv, true))
         return 1;
     forms::useQtUiByDefault();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -265,15 +266,15 @@ int main(int argc, char** argv)
 
     benchmark::RegisterBenchmark("overview1000", [&](benchmark::State& s) { overviewLayer(small, dir, s); })
         ->UseRealTime()
-        ->Repetitions(Repetitions)
+        ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("overview10000", [&](benchmark::State& s) { overviewLayer(large, dir, s); })
         ->UseRealTime()
-        ->Repetitions(Repetitions)
+        ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("overview10000Plain", [&](benchmark::State& s) { overviewPlain(rows, dir, s); })
         ->UseRealTime()
-        ->Repetitions(Repetitions)
+        ->Repetitions(kRepetitions)
         ->Unit(benchmark::kMillisecond);
 
     benchsupport::RatioReporter reporter;

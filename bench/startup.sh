@@ -5,6 +5,10 @@
 # desktop folders of its own. Its first start, a new user's, writes the settings and is
 # shown apart; it also pulls the libraries of both programs into the page cache. The
 # programs then take turns, so that the machine's load falls on both alike.
+# A returning user's start shows the start screen's texts in its first window, so it loads
+# the font configuration and lays out texts before that window shows, which the bare window
+# never does: its bound is against a bare window that shows texts as well (the same point
+# sizes and styles); the ratio to the bare window without texts is printed beside it.
 #
 #     bash bench/startup.sh [build folder] [starts]      (default: ./build, 15 starts each)
 set -euo pipefail
@@ -64,11 +68,14 @@ settings="$work/config/quma/settings.ini"
 mkdir -p "$(dirname "$settings")"
 grep -qi '^\[Options\]' "$settings" 2>/dev/null && { echo "unexpected [Options] in $settings" >&2; exit 1; }
 printf '\n[Options]\nAnimation=1\n' >>"$settings"
+start_once "$bare" "$size" texts >/dev/null
 returning=()
 plain2=()
+texts=()
 for ((i = 0; i < starts; i++)); do
     returning+=("$(start_once "$program")")
     plain2+=("$(start_once "$bare" "$size")")
+    texts+=("$(start_once "$bare" "$size" texts)")
 done
 
 echo "start until the first window is shown ($size, offscreen), $starts starts each:"
@@ -80,7 +87,11 @@ awk -v a="$(median "${ours[@]}")" -v b="$(median "${plain[@]}")" -v t="$target" 
     printf "  %-44s %.2fx (target at most %.1fx)%s\n", "program / bare window (medians)", r, t, r <= t ? "" : "  ABOVE TARGET"
 }'
 echo "  program, a returning user (intro seen, texts in the first window):"
-echo "               median $(ms "$(median "${returning[@]}")")   (bare window alongside: median $(ms "$(median "${plain2[@]}")"))"
-awk -v a="$(median "${returning[@]}")" -v b="$(median "${plain2[@]}")" 'BEGIN {
-    printf "  %-44s %.2fx\n", "returning user / bare window (medians)", a / b
+echo "               median $(ms "$(median "${returning[@]}")")   (each in us: ${returning[*]})"
+echo "  bare window with texts: median $(ms "$(median "${texts[@]}")")   (each in us: ${texts[*]})"
+echo "  bare window alongside:  median $(ms "$(median "${plain2[@]}")")"
+awk -v a="$(median "${returning[@]}")" -v b="$(median "${texts[@]}")" -v c="$(median "${plain2[@]}")" -v t="$target" 'BEGIN {
+    r = a / b
+    printf "  %-44s %.2fx (target at most %.1fx)%s\n", "returning user / bare window with texts", r, t, r <= t ? "" : "  ABOVE TARGET"
+    printf "  %-44s %.2fx (no target: the bare window loads no fonts)\n", "returning user / bare window", a / c
 }'
