@@ -1,6 +1,7 @@
 #include "play/frmgameend.h"
 
 #include "ado/recordset.h"
+#include "core/match/storematch.h"
 #include "core/program/database.h"
 #include "core/program/globals.h"
 #include "core/program/programfolder.h"
@@ -9,6 +10,7 @@
 #include "forms/namerow.h"
 #include "runtime/errorpolicy.h"
 #include "runtime/numeric.h"
+#include "ui/uiservices.h"
 
 #include <QEvent>
 
@@ -40,25 +42,25 @@ QString playerName(int slot)
     return core::program::gPlayers[slot].FirstName + QLatin1Char(' ') + core::program::gPlayers[slot].LastName;
 }
 
-// A new, open rsConditions with the ten ratings and the note.
-void newConditions()
+// A new, open, empty recordset of the ten ratings and the note.
+std::unique_ptr<ado::Recordset> newConditions()
 {
     auto rs = std::make_unique<ado::Recordset>();
     for (const char* name : Conditions)
         rs->Fields().Append(QString::fromUtf8(name), ado::adChar, 1);
     rs->Fields().Append(NoteField, ado::adChar, 255);
     rs->Open();
-    rsConditions = std::move(rs);
+    return rs;
 }
 
 // One player's row: each list row's value into its attribute's field, the note into "Note".
-void fillRow(const setup::RatingList& list, const QString& note)
+void fillRow(ado::Recordset& rs, const setup::RatingList& list, const QString& note)
 {
     const QStringList attributes = list.attributes();
     const QStringList values = list.values();
     for (qsizetype i = 0; i < attributes.size(); ++i)
-        rsConditions->Fields(attributes[i]).SetValue(runtime::val(values.value(i)));
-    rsConditions->Fields(NoteField).SetValue(note);
+        rs.Fields(attributes[i]).SetValue(runtime::val(values.value(i)));
+    rs.Fields(NoteField).SetValue(note);
 }
 
 } // namespace
@@ -143,7 +145,7 @@ void GameEndForm::Form_Load()
             timer->setInterval(50);
         }
     });
-    steps([] { newConditions(); });
+    steps([] { rsConditions = newConditions(); });
     steps([&] {
         QStringList attributes;
         const int count = rsConditions->Fields().Count();
@@ -201,14 +203,29 @@ void GameEndForm::showDescription(QTreeWidgetItem* item)
 
 void GameEndForm::cmdOK_Click()
 {
-    runtime::Steps steps;
+    // Both rows or none: the store copies player 2's ratings from the last row, so half of
+    // them would be stored for the wrong player or not at all.
+    std::unique_ptr<ado::Recordset> rows;
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
     steps([&] {
-        rsConditions->AddNew();
-        fillRow(*ListView1, Text1->text());
-        rsConditions->AddNew(); // completes player 1's row
-        fillRow(*ListView2, Text2->text());
-        rsConditions->Update();
+        rows = newConditions();
+        rows->AddNew();
+        fillRow(*rows, *ListView1, Text1->text());
+        rows->AddNew(); // completes player 1's row
+        fillRow(*rows, *ListView2, Text2->text());
+        rows->Update();
     });
+    if (const std::optional<runtime::VbError>& error = steps.lastError()) {
+        // Not stored, as "&Nicht speichern" does: the backup stays for a restore.
+        rsConditions.reset();
+        runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([] {
+            if (core::program::rsCurrentGame)
+                core::program::rsCurrentGame->Close();
+        });
+        forms::ui().msgBox(core::match::notStoredMessage(*error), forms::vbCritical);
+    } else {
+        rsConditions = std::move(rows);
+    }
     Unload();
 }
 

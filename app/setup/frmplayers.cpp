@@ -50,11 +50,6 @@ const QString NotChosen = QStringLiteral("nicht ausgewählt");
 
 bool isOpen(ado::Connection& connection) { return connection.State() == ado::adStateOpen; }
 
-QString ownerCaption(int slot)
-{
-    return core::match::ownerCaption(core::program::gPlayers[slot].FirstName, core::program::gPlayers[slot].LastName);
-}
-
 // The players form's captions are 1400 twips wide unless said otherwise.
 QLabel* caption(QLabel* label, const QString& text, int left, int top, int width = 1400)
 {
@@ -465,7 +460,7 @@ void PlayersForm::PlayerDBConnect(const QString& path, int index)
         steps([&] { connected = core::program::DBConnect(index, path); });
         if (connected) {
             steps([&] { core::program::GetDBOwner(index); });
-            steps([&] { setPlayerCaption(label, ownerCaption(index)); });
+            steps([&] { setPlayerCaption(label, slotCaption(index)); });
             slotPath = path;
             if (index == 1)
                 steps([&] { getTourData(); });
@@ -519,14 +514,22 @@ void PlayersForm::cmdExchangePlayers_Click()
         const QString old2 = core::program::gDB2Path;
         steps([] { core::program::CloseDB(1); });
         steps([] { core::program::CloseDB(2); });
-        steps([&] { core::program::DBConnect(1, old2); });
-        steps([&] { core::program::DBConnect(2, old1); });
-        core::program::gDB2Path = old1;
-        core::program::gDB1Path = core::program::gDb1Name;
+        bool reopened1 = false;
+        bool reopened2 = false;
+        steps([&] { reopened1 = core::program::DBConnect(1, old2); });
+        steps([&] { reopened2 = core::program::DBConnect(2, old1); });
+        // A database that did not open again leaves its slot empty, and its path says so
+        // (DBConnect has told why).
+        core::program::gDB2Path = reopened2 ? old1 : QString();
+        core::program::gDB1Path = reopened1 ? core::program::gDb1Name : QString();
+        for (int slot : {1, 2}) {
+            if (!(slot == 1 ? reopened1 : reopened2))
+                steps([&] { cmdPlayer(slot)->setToolTip(QString()); });
+        }
         steps([&] { core::program::GetDBOwner(1); });
-        steps([&] { setPlayerCaption(lblPlayer1, ownerCaption(1)); });
+        steps([&] { setPlayerCaption(lblPlayer1, slotCaption(1)); });
         steps([&] { core::program::GetDBOwner(2); });
-        steps([&] { setPlayerCaption(lblPlayer2, ownerCaption(2)); });
+        steps([&] { setPlayerCaption(lblPlayer2, slotCaption(2)); });
     }
     steps([&] {
         if (fraTournament->isVisibleTo(this)) {
@@ -543,11 +546,22 @@ void PlayersForm::SynchDBs() { SynchPlayers(); }
 
 void PlayersForm::SynchPlayers()
 {
-    runtime::Steps steps;
-    steps([] {
-        core::match::SynchPlayers(gConn1(), gConn2(), core::program::gPlayers[1].OwnerID,
-                                  core::program::gPlayers[2].OwnerID);
-    });
+    const QString owner1 = core::program::gPlayers[1].OwnerID;
+    const QString owner2 = core::program::gPlayers[2].OwnerID;
+    // An owner not known has no row to copy; its label says so and no match starts.
+    if (owner1.isEmpty() || owner2.isEmpty())
+        return;
+    bool copied = false;
+    runtime::Steps steps(runtime::ErrorPolicy::AlwaysSkip);
+    steps([&] { copied = core::match::SynchPlayers(gConn1(), gConn2(), owner1, owner2); });
+    if (copied)
+        return;
+    // A match would name a person the other database lacks: it cannot start until the
+    // databases are chosen again.
+    QString text = QStringLiteral("Die Spieler konnten nicht in beide Datenbanken übernommen werden!");
+    if (steps.lastError())
+        text = runtime::errorText(*steps.lastError()) + QStringLiteral("\r\n") + text;
+    forms::ui().msgBox(text, forms::vbExclamation);
 }
 
 void PlayersForm::SynchTournament(const QString& tournamentId)
@@ -646,11 +660,15 @@ void PlayersForm::cmdStatistic_Click()
     runtime::Steps steps;
     steps([&] { saveListChoices(); });
     steps([&] { statistics::ShowStatistic(this); });
-    steps([] {
+    steps([&] {
         // The statistics put their opponent into entry 2.
-        if (isOpen(gConn2()))
+        if (isOpen(gConn2())) {
             core::program::GetDBOwner(2);
+            setPlayerCaption(lblPlayer2, slotCaption(2));
+        }
     });
+    // They read slot 1's owner again: the label shows what the entry holds now.
+    steps([&] { setPlayerCaption(lblPlayer1, slotCaption(1)); });
 }
 
 void PlayersForm::mnuColors_Click()

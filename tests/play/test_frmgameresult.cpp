@@ -10,6 +10,7 @@
 #include "situations/frmsituation.h"
 #include "support/modal.h"
 #include "support/programfolder.h"
+#include "support/sqlitedb.h"
 #include "support/textfit.h"
 
 #include "ado/connection.h"
@@ -554,6 +555,11 @@ TEST_F(InningList, SavingThePositionOpensTheLibraryForBothPlayers)
 {
     rows({{3, 2}});
     core::program::gDb1Name = playerDatabase(QStringLiteral("hans.quma"));
+    // Hans Meier's own: the players form, loaded by the read below, connects it as slot 1.
+    testsupport::SqliteDb hans(core::program::gDb1Name);
+    hans.mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = 'MeierHans01011970'"));
+    hans.mustExec(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) "
+                                 "VALUES ('MeierHans01011970', 'Hans', 'Meier')"));
     core::program::gDB2Path = playerDatabase(QStringLiteral("eva.quma"));
     core::program::gConn2().Open(core::program::connectionStringFor(core::program::gDB2Path));
     setup::frmPlayers().lstKindOfTable->setCurrentRow(1);

@@ -907,6 +907,177 @@ TEST_F(PlayersForm, ARestoredMatchIsShownAndStoredWithTheKindsItWasBegunAs)
     EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
 }
 
+// ---- owners that are not known -----------------------------------------------------------
+
+namespace {
+
+// Runs action (a start); a scoreboard it shows is played to its end at once, so that a start
+// that should have been refused ends too. Whether one was shown.
+bool scoreboardShownBy(forms::ScriptedUi& ui, const std::function<void()>& action)
+{
+    bool shown = false;
+    QTimer guard;
+    guard.setInterval(10);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        auto* board = qobject_cast<play::GameForm*>(QApplication::activeModalWidget());
+        if (!board || shown)
+            return;
+        shown = true;
+        points(*board, 1, true);
+        endMatch(ui, *board);
+    });
+    guard.start();
+    action();
+    guard.stop();
+    return shown;
+}
+
+int gamesIn(const QString& file) { return rawDb(file).value(QStringLiteral("SELECT count(*) FROM T_Games")).toInt(); }
+
+} // namespace
+
+// Sean's database as player 2, then one whose owner cannot be known: the label says so, not
+// "Sean O'Brien", and "S&tart" plays no match that a database would store against Sean.
+TEST_F(PlayersForm, ADatabaseWhoseOwnerIsNotKnownCannotStartAMatch)
+{
+    struct Case {
+        const char* what;
+        const char* change;
+    };
+    const Case cases[] = {
+        {"no key column", "ALTER TABLE T_dbInfo DROP COLUMN dbOwnerID"},
+        {"a key naming nobody", "UPDATE T_dbInfo SET dbOwnerID = 'NiemandNie01011900'"},
+        {"no persons", "DELETE FROM T_Persons"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString anna = annas();
+        const QString sean = seans();
+        const QString other = database(QStringLiteral("Unbekannt%1.quma").arg(++n),
+                                       Anna.left(6) + QStringLiteral("Bert01011980"), "Bert", "Müller");
+        rawDb(other).mustExec(QString::fromUtf8(c.change));
+        setup::PlayersForm& f = loadBoth(anna, sean);
+        ASSERT_EQ(f.lblPlayer2->text(), QStringLiteral("Sean O'Brien"));
+        ui->clearCalls();
+
+        choose(2, other);
+
+        ASSERT_TRUE(isOpen(core::program::gConn2()));
+        EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Besitzer nicht bekannt"));
+        EXPECT_TRUE(core::program::gPlayers[2].OwnerID.isEmpty());
+        EXPECT_TRUE(core::program::gPlayers[2].LastName.isEmpty());
+        EXPECT_EQ(ui->messages(), QStringList{"Datenbankbesitzer konnte nicht gefunden werden!"});
+        ui->clearCalls();
+
+        EXPECT_FALSE(scoreboardShownBy(*ui, [&] { f.cmdStart->click(); }));
+
+        EXPECT_EQ(ui->messages(), QStringList{"Der Besitzer der Datenbank von Spieler 2 ist nicht bekannt!\r\n"
+                                              "Bitte die Datenbank erneut auswählen."});
+        for (const QString& file : {anna, sean, other})
+            EXPECT_EQ(gamesIn(file), 0) << file.toStdString();
+        EXPECT_FALSE(QFile::exists(core::program::gCurrentGameFile));
+        EXPECT_TRUE(f.loaded());
+        f.Unload();
+    }
+}
+
+// "<=>" reopens both databases the other way round. One that does not open again (moved
+// away meanwhile) leaves its slot empty: no path, no owner, no name, no start.
+TEST_F(PlayersForm, AnExchangeWhoseDatabaseDoesNotOpenAgainLeavesThatSlotEmpty)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    setup::PlayersForm& f = loadBoth(anna, sean);
+    ASSERT_TRUE(f.cmdStart->isEnabled());
+    ASSERT_TRUE(QFile::rename(anna, anna + QStringLiteral(".weg")));
+    ui->clearCalls();
+
+    f.cmdExchangePlayers_Click();
+
+    ASSERT_EQ(ui->messages().size(), 1);
+    EXPECT_TRUE(ui->messages().first().endsWith(QStringLiteral("\r\nDatenbank wurde nicht geöffnet!")))
+        << ui->messages().first().toStdString();
+    EXPECT_TRUE(isOpen(core::program::gConn1()));
+    EXPECT_FALSE(isOpen(core::program::gConn2()));
+    EXPECT_EQ(core::program::gDB1Path, sean);
+    EXPECT_EQ(core::program::gDB2Path, QString());
+    EXPECT_EQ(f.cmdPlayer(2)->toolTip(), QString());
+    EXPECT_EQ(f.lblPlayer1->text(), QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("nicht ausgewählt"));
+    EXPECT_EQ(core::program::gPlayers[1].OwnerID, Sean);
+    EXPECT_TRUE(core::program::gPlayers[2].OwnerID.isEmpty());
+    EXPECT_FALSE(f.cmdStart->isEnabled());
+    EXPECT_FALSE(f.cmdExchangePlayers->isEnabled());
+}
+
+// Sean's database refuses Anna's person row: the synchronisation says so when he is chosen,
+// and no match starts that his database could not store.
+TEST_F(PlayersForm, APlayerThatCannotBeCopiedIntoTheOtherDatabaseStopsTheStart)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    rawDb(sean).mustExec(QStringLiteral("CREATE TRIGGER NoNewPersons BEFORE INSERT ON T_Persons "
+                                        "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END"));
+    setup::PlayersForm& f = load(anna);
+    choose(2, sean);
+    chooseKinds(0, 0, 0);
+
+    ASSERT_EQ(ui->messages().size(), 1);
+    EXPECT_TRUE(ui->messages().first().endsWith(
+        QStringLiteral("\r\nDie Spieler konnten nicht in beide Datenbanken übernommen werden!")))
+        << ui->messages().first().toStdString();
+    EXPECT_EQ(f.lblPlayer2->text(), QStringLiteral("Sean O'Brien"));
+    EXPECT_EQ(rawDb(sean).value(QStringLiteral("SELECT count(*) FROM T_Persons WHERE PersonalID = ?"), {Anna}).toInt(),
+              0);
+    ui->clearCalls();
+
+    EXPECT_FALSE(scoreboardShownBy(*ui, [&] { f.cmdStart->click(); }));
+
+    EXPECT_EQ(ui->messages(), QStringList{"Spieler 1 fehlt in der Datenbank von Spieler 2!\r\n"
+                                          "Bitte die Datenbanken erneut auswählen."});
+    EXPECT_EQ(gamesIn(anna), 0);
+    EXPECT_EQ(gamesIn(sean), 0);
+}
+
+// The two rows of "Spielende" are taken whole or not at all: a failure on the way reports
+// that the match is not stored, and neither database gets it, with or without ratings; the
+// backup stays for a restore.
+TEST_F(PlayersForm, RatingsThatCannotBeTakenStopTheStore)
+{
+    const QString anna = annas();
+    const QString sean = seans();
+    core::program::saveSetting(core::program::user::ShowConditions, QStringLiteral("1"));
+    setup::PlayersForm& f = loadBoth(anna, sean);
+    ui->clearCalls();
+    whenShown<play::GameForm>([&](play::GameForm& board) {
+        points(board, 2, true);
+        endMatch(*ui, board);
+    });
+    whenShown<play::GameEndForm>([](play::GameEndForm& rating) {
+        rating.ListView1->topLevelItem(0)->setText(0, QStringLiteral("5"));
+        // Player 2's list names a rating the match has no place for.
+        rating.ListView2->topLevelItem(4)->setText(1, QStringLiteral("Glück"));
+        rating.cmdOK->click();
+    });
+    f.cmdStart->click();
+
+    ASSERT_EQ(ui->messages().size(), 3);
+    EXPECT_EQ(ui->messages().mid(0, 2), (QStringList{"Spiel beenden?", "Spiel speichern?"}));
+    EXPECT_TRUE(ui->messages().last().endsWith(QStringLiteral("\r\n\r\nSpiel wurde NICHT gespeichert!")))
+        << ui->messages().last().toStdString();
+    EXPECT_EQ(ui->calls(forms::UiCall::MsgBox).last().style, forms::vbCritical);
+    for (const QString& file : {anna, sean}) {
+        SCOPED_TRACE(file.toStdString());
+        EXPECT_EQ(gamesIn(file), 0);
+        EXPECT_EQ(rawDb(file).value(QStringLiteral("SELECT count(*) FROM T_Players_Game")).toInt(), 0);
+    }
+    EXPECT_FALSE(core::program::rsConditions);
+    EXPECT_TRUE(QFile::exists(core::program::gCurrentGameFile));
+    EXPECT_TRUE(f.mnuRestoreGame->isEnabled());
+    EXPECT_TRUE(f.loaded());
+}
+
 // ---- a players form loaded by another window -------------------------------------------
 
 namespace {

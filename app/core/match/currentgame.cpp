@@ -176,10 +176,11 @@ bool LoadCurrentGame(QDateTime& gameStartTime)
             turn.playerAtTable = rs->Fields(QStringLiteral("DateTime2")).Value().isNull() ? 1 : 2;
         const int id1 = indexOf(image.fields, Player1Id);
         const int id2 = indexOf(image.fields, Player2Id);
-        if (id1 >= 0 && id2 >= 0) {
+        turn.playersNamed = id1 >= 0 || id2 >= 0;
+        if (id1 >= 0)
             turn.player1Id = last.at(id1).toString();
+        if (id2 >= 0)
             turn.player2Id = last.at(id2).toString();
-        }
 
         rsCurrentGame = std::move(rs);
         gameStartTime = start.toDateTime();

@@ -53,7 +53,10 @@ bool CurrentGameRestored();
 // table, no players).
 struct RestoredTurn {
     int playerAtTable = 1;
-    QString player1Id; // empty: a backup that does not name its players
+    // Whether the backup has the fields that name its players (older ones have not); the
+    // ids below are then what it holds, empty ones included.
+    bool playersNamed = false;
+    QString player1Id;
     QString player2Id;
 };
 const RestoredTurn& CurrentGameTurn();

@@ -2,6 +2,7 @@
 
 #include "core/match/currentgame.h"
 #include "core/match/limitinputs.h"
+#include "core/match/playerchoice.h"
 #include "core/match/storematch.h"
 #include "core/match/virtualmatch.h"
 #include "core/program/globals.h"
@@ -69,16 +70,12 @@ MatchDriver::Phase MatchDriver::startAndPlay()
 {
     forms::UiServices& ui = forms::ui();
     // Both databases store the match, and its backup restores it, under the two owners'
-    // keys: a match without one could be played but never stored.
-    for (int player : {1, 2}) {
-        if (gPlayers[player].OwnerID.isEmpty()) {
-            RestoreRequested = false;
-            ui.msgBox(QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
-                                     "Bitte die Datenbank erneut auswählen.")
-                          .arg(player),
-                      forms::vbExclamation);
-            return Phase::Ended;
-        }
+    // keys: a match without them could be played but never stored.
+    const QString refusal = matchPlayersRefusal();
+    if (!refusal.isEmpty()) {
+        RestoreRequested = false;
+        ui.msgBox(refusal, forms::vbExclamation);
+        return Phase::Ended;
     }
     GameStartTime = ui.now();
 

@@ -9,9 +9,9 @@
 // match is stored when rsCurrentGame is still open after each window. Then the shared
 // recordsets are released and the form made idle again.
 //
-// A run is refused before anything changes (exclamation icon) when a slot's owner is not
-// known: the match would have no player to be stored for, nor its backup to be restored
-// with.
+// A run is refused before anything changes (exclamation icon) unless the two slots hold
+// two known owners who know each other (playerchoice.h, matchPlayersRefusal): the match
+// would have no player to be stored for, nor its backup to be restored with.
 //
 // A match is played and stored as the kinds and tournament chosen when it starts; a
 // restored one as its backup says, which the form then shows (a backup that does not say

@@ -2,6 +2,7 @@
 
 #include "ado/connection.h"
 #include "core/program/database.h"
+#include "core/program/globals.h"
 #include "core/program/settings.h"
 #include "runtime/numeric.h"
 
@@ -47,6 +48,39 @@ bool sameDatabase(ado::Connection& slot1, ado::Connection& slot2)
 }
 
 QString ownerCaption(const QString& firstName, const QString& lastName) { return firstName + u' ' + lastName; }
+
+QString slotCaption(int slot)
+{
+    ado::Connection& connection = slot == 1 ? program::gConn1() : program::gConn2();
+    if (connection.State() != ado::adStateOpen)
+        return QStringLiteral("nicht ausgewählt");
+    const program::tPlayer& owner = program::gPlayers[slot];
+    if (owner.OwnerID.isEmpty())
+        return QStringLiteral("Besitzer nicht bekannt");
+    return ownerCaption(owner.FirstName, owner.LastName);
+}
+
+QString matchPlayersRefusal()
+{
+    for (int player : {1, 2}) {
+        if (!program::isSlotOwner(player))
+            return QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
+                                  "Bitte die Datenbank erneut auswählen.")
+                .arg(player);
+    }
+    const QString& owner1 = program::gPlayers[1].OwnerID;
+    const QString& owner2 = program::gPlayers[2].OwnerID;
+    if (owner1.compare(owner2, Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Kann nicht gleiche Datenbanken verwenden!");
+    // Each database stores the match under both keys.
+    if (!program::holdsPerson(program::gConn1(), owner2))
+        return QStringLiteral("Spieler 2 fehlt in der Datenbank von Spieler 1!\r\nBitte die Datenbanken erneut "
+                              "auswählen.");
+    if (!program::holdsPerson(program::gConn2(), owner1))
+        return QStringLiteral("Spieler 1 fehlt in der Datenbank von Spieler 2!\r\nBitte die Datenbanken erneut "
+                              "auswählen.");
+    return QString();
+}
 
 QStringList preGameAttributes()
 {

@@ -61,6 +61,17 @@ bool sameDatabase(ado::Connection& slot1, ado::Connection& slot2);
 // "First Last", as the players form labels an owner.
 QString ownerCaption(const QString& firstName, const QString& lastName);
 
+// What the players form's label of a slot shows: "nicht ausgewählt" while it holds no
+// database, the owner's names once the owner's row was read, else that the owner is not
+// known.
+QString slotCaption(int slot);
+
+// Why no match can start or be restored with the two slots as they are; empty when one can.
+// Each owner must be known, each still the owner of the database in its slot, the two must
+// differ, and each database must hold the other owner's row, which its games name. The one
+// check before a match, for "S&tart" and "&wiederherstellen" alike.
+QString matchPlayersRefusal();
+
 // ---- pre-game ratings --------------------------------------------------------------
 
 // The rating columns each player fills in before a match, in list order.

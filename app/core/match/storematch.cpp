@@ -311,7 +311,7 @@ RestoreCheck checkRestoredMatch()
     const QString player2 = gPlayers[2].OwnerID;
     const RestoredTurn& turn = CurrentGameTurn();
     bool swapped = false;
-    if (!turn.player1Id.isEmpty() || !turn.player2Id.isEmpty()) {
+    if (turn.playersNamed) {
         if (!(sameId(turn.player1Id, player1) && sameId(turn.player2Id, player2))) {
             swapped = sameId(turn.player1Id, player2) && sameId(turn.player2Id, player1);
             if (!swapped) {

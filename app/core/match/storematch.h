@@ -84,8 +84,9 @@ struct RestoreCheck {
     // storing it gives the other database a copy of that game.
     bool stored = false;
 };
-// A backup that names its players is compared with gPlayers; one that does not is
-// refused only when a database holds the match with the players exchanged.
+// A backup that names its players is compared with gPlayers (an empty name matches
+// nobody); one without those fields is refused only when a database holds the match with
+// the players exchanged.
 RestoreCheck checkRestoredMatch();
 
 // Whether the running-match backup gCurrentGameFile exists.

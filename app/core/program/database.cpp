@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <tuple>
 
 namespace core::program {
@@ -129,6 +130,35 @@ QString readOwnerId(ado::Connection& connection)
     rs.Open(QStringLiteral("T_dbInfo"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
     rs.MoveFirst();
     return rs.Fields(QStringLiteral("dbOwnerID")).Value().toString();
+}
+
+// The person with this key, found as the key column compares it (the value bound, so a
+// quote, "%" or "_" in a key is only itself).
+void openPerson(ado::Recordset& rs, ado::Connection& connection, const QString& personalId)
+{
+    rs.Open(QStringLiteral("SELECT PersonalID, FirstName, LastName FROM T_Persons WHERE PersonalID = ?"), &connection,
+            ado::adOpenStatic, ado::adLockReadOnly, ado::adCmdText, {personalId});
+}
+
+struct OwnerRow {
+    QString id;
+    QString firstName;
+    QString lastName;
+};
+
+// The owner's row; nothing when the key is empty or names no person. Raises when the key
+// cannot be read.
+std::optional<OwnerRow> readOwner(ado::Connection& connection)
+{
+    const QString id = readOwnerId(connection);
+    if (id.isEmpty())
+        return std::nullopt;
+    ado::Recordset rs;
+    openPerson(rs, connection, id);
+    if (rs.IsEOF())
+        return std::nullopt;
+    return OwnerRow{id, rs.Fields(QStringLiteral("FirstName")).Value().toString(),
+                    rs.Fields(QStringLiteral("LastName")).Value().toString()};
 }
 
 struct LookupTable {
@@ -297,40 +327,26 @@ bool GetDBOwner(int slot)
         return false;
     ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
     tPlayer& owner = gPlayers[slot];
-    runtime::Steps steps;
-    bool result = false;
-    bool ownerRead = false;
-    steps([&] {
-        owner.OwnerID = readOwnerId(connection);
-        ownerRead = true;
-    });
-    // Without the owner's key there is nobody to look for: the previous player's names
-    // must not pass for this database's owner.
-    if (!ownerRead)
+    // What the entry held belongs to another database: until this one's owner row is read,
+    // nobody may pass for its owner.
+    owner.OwnerID.clear();
+    owner.FirstName.clear();
+    owner.LastName.clear();
+    if (connection.State() != ado::adStateOpen)
         return false;
 
-    ado::Recordset rs;
-    steps([&] {
-        rs.Open(QStringLiteral("T_persons"), &connection, ado::adOpenDynamic, ado::adLockReadOnly, ado::adCmdTable);
-        if (rs.RecordCount() == 0) {
-            result = true; // nobody to find: the names stay as they are
-            return;
-        }
-        rs.MoveFirst();
-        // Compared literally apart from the wildcards: a quote in a name is doubled.
-        QString key = owner.OwnerID;
-        key.replace(u'\'', QStringLiteral("''"));
-        rs.Find(QStringLiteral("PersonalID LIKE '") + key + u'\'');
-        if (rs.IsEOF()) {
-            forms::ui().msgBox(QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"), forms::vbCritical);
-            return;
-        }
-        owner.FirstName = rs.Fields(QStringLiteral("FirstName")).Value().toString();
-        owner.LastName = rs.Fields(QStringLiteral("LastName")).Value().toString();
-        result = true;
-    });
-    steps([&] { rs.Close(); });
-    return result;
+    std::optional<OwnerRow> row;
+    runtime::Steps steps;
+    steps([&] { row = readOwner(connection); });
+    if (!row) {
+        // A key that cannot be read, names nobody, or a database without persons.
+        forms::ui().msgBox(QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"), forms::vbCritical);
+        return false;
+    }
+    owner.OwnerID = row->id;
+    owner.FirstName = row->firstName;
+    owner.LastName = row->lastName;
+    return true;
 }
 
 QString databaseOwnerId(ado::Connection& connection)
@@ -338,6 +354,29 @@ QString databaseOwnerId(ado::Connection& connection)
     QString id;
     runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] { id = readOwnerId(connection); });
     return id;
+}
+
+bool holdsPerson(ado::Connection& connection, const QString& personalId)
+{
+    bool held = false;
+    runtime::Steps(runtime::ErrorPolicy::AlwaysSkip)([&] {
+        if (personalId.isEmpty() || connection.State() != ado::adStateOpen)
+            return;
+        ado::Recordset rs;
+        openPerson(rs, connection, personalId);
+        held = !rs.IsEOF();
+    });
+    return held;
+}
+
+bool isSlotOwner(int slot)
+{
+    if (slot != 1 && slot != 2)
+        return false;
+    ado::Connection& connection = slot == 1 ? gConn1() : gConn2();
+    const QString& id = gPlayers[slot].OwnerID;
+    return !id.isEmpty() && id.compare(databaseOwnerId(connection), Qt::CaseInsensitive) == 0
+           && holdsPerson(connection, id);
 }
 
 void UpdateLookupTables(ado::Connection& connection)

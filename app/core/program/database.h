@@ -50,13 +50,23 @@ QString playerDatabaseFileName(const QString& lastName, const QString& firstName
 // additional information: what a dialog listing player databases shows whole.
 QString longPlayerDatabaseFileName();
 
-// Reads the owner of the database in slot (1 or 2) into gPlayers(slot). False when the
-// owner is not among its persons, or for any other slot.
+// Reads the owner of the database in slot (1 or 2) into gPlayers(slot): key and names of
+// the owner's row. Anything else empties the entry and gives False, so that no earlier
+// database's owner passes for this one's: a key that cannot be read, names no person, or a
+// database without persons ("Datenbankbesitzer konnte nicht gefunden werden!", critical
+// icon), and a closed slot (silently). False for any other slot.
 bool GetDBOwner(int slot);
 
 // The key of the owner of the database on connection (T_dbInfo's dbOwnerID); "" when it
 // cannot be read. Raises nothing.
 QString databaseOwnerId(ado::Connection& connection);
+
+// Whether the open database on connection holds the person with this key. Raises nothing.
+bool holdsPerson(ado::Connection& connection, const QString& personalId);
+
+// Whether gPlayers(slot) is the known owner of the database open in the slot: its key is
+// that database's dbOwnerID and the owner's row is among its persons.
+bool isSlotOwner(int slot);
 
 // Appends to the player database the lookup rows the master has beyond its own.
 void UpdateLookupTables(ado::Connection& connection);

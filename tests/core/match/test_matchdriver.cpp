@@ -4,11 +4,13 @@
 #include "core/match/matchdriver.h"
 
 #include "core/match/currentgame.h"
+#include "core/program/database.h"
 #include "core/program/globals.h"
 #include "core/program/settings.h"
 #include "core/program/writelog.h"
 #include "support/players.h"
 #include "support/programfolder.h"
+#include "support/sqlitedb.h"
 #include "support/testenv.h"
 
 #include "ado/connection.h"
@@ -154,12 +156,35 @@ protected:
     {
         core::program::gCurrentGameFile = path(QStringLiteral("rsCurrentGame.dat"));
         core::program::gDB2Path = QStringLiteral("/Daten/Spieler/Meier_Hans.quma");
+        openDatabases();
+        host.driver = &driver;
+    }
+
+    // Two new databases in the slots, each its owner's and knowing the other player, and
+    // the two owners in gPlayers.
+    void openDatabases()
+    {
+        const QString files[] = {playerDatabase(QStringLiteral("Müller_Anna.quma")),
+                                 playerDatabase(QStringLiteral("OBrien_Sean.quma"))};
+        const QString owners[] = {testsupport::players::Anna, testsupport::players::Sean};
+        for (int i = 0; i < 2; ++i) {
+            testsupport::SqliteDb db(files[i]);
+            db.mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {owners[i]});
+            for (const QString& id : owners)
+                db.mustExec(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)"),
+                            {id, id.mid(6, 4), id.left(6)});
+        }
+        core::program::gConn1().Close();
+        core::program::gConn2().Close();
+        core::program::gConn1().Open(files[0]);
+        core::program::gConn2().Open(files[1]);
         core::program::gPlayers[1] = {QStringLiteral("Anna"), QStringLiteral("Müller"), testsupport::players::Anna};
         core::program::gPlayers[2] = {QStringLiteral("Sean"), QStringLiteral("O'Brien"), testsupport::players::Sean};
-        host.driver = &driver;
     }
     void TearDown() override
     {
+        core::program::gConn1().Close();
+        core::program::gConn2().Close();
         core::program::gPlayers[1] = {};
         core::program::gPlayers[2] = {};
         rsCurrentGame.reset();
@@ -525,15 +550,52 @@ TEST_F(MatchDriver, TheFormCanRunTheNextMatch)
 // ---- players ---------------------------------------------------------------------------
 
 // A match whose owner of a slot is not known could be played but not stored, nor could its
-// backup be restored: neither a new nor a restored match starts.
+// backup be restored: neither a new nor a restored match starts. Known means read from the
+// database in the slot: an entry that another window filled (the statistics put their
+// opponent into entry 2), or one of a database chosen before, is not known.
 TEST_F(MatchDriver, AnUnknownPlayerIsRefusedBeforeAnythingChanges)
 {
     const QByteArray backup = writeBackup();
-    for (int player : {1, 2}) {
+    const QString unknown = QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
+                                           "Bitte die Datenbank erneut auswählen.");
+    struct Case {
+        const char* what;
+        int player;
+        std::function<void()> change;
+        QString message;
+    };
+    const Case cases[] = {
+        {"no key", 1, [] { core::program::gPlayers[1].OwnerID.clear(); }, unknown.arg(1)},
+        {"no key", 2, [] { core::program::gPlayers[2].OwnerID.clear(); }, unknown.arg(2)},
+        {"another person's key", 2, [] { core::program::gPlayers[2].OwnerID = testsupport::players::Bert; },
+         unknown.arg(2)},
+        {"the other player's key", 1, [] { core::program::gPlayers[1].OwnerID = testsupport::players::Sean; },
+         unknown.arg(1)},
+        {"the slot closed", 2, [] { core::program::gConn2().Close(); }, unknown.arg(2)},
+        {"the owner's row gone", 1,
+         [] {
+             core::program::gConn1().Execute(QStringLiteral("DELETE FROM T_Persons WHERE PersonalID = ?"),
+                                             {testsupport::players::Anna});
+         },
+         unknown.arg(1)},
+        {"the opponent missing in database 1", 2,
+         [] {
+             core::program::gConn1().Execute(QStringLiteral("DELETE FROM T_Persons WHERE PersonalID = ?"),
+                                             {testsupport::players::Sean});
+         },
+         QStringLiteral("Spieler 2 fehlt in der Datenbank von Spieler 1!\r\nBitte die Datenbanken erneut auswählen.")},
+        {"the opponent missing in database 2", 1,
+         [] {
+             core::program::gConn2().Execute(QStringLiteral("DELETE FROM T_Persons WHERE PersonalID = ?"),
+                                             {testsupport::players::Anna});
+         },
+         QStringLiteral("Spieler 1 fehlt in der Datenbank von Spieler 2!\r\nBitte die Datenbanken erneut auswählen.")},
+    };
+    for (const Case& c : cases) {
         for (bool restore : {false, true}) {
-            SCOPED_TRACE(testing::Message() << "player " << player << (restore ? ", restore" : ""));
-            const core::program::tPlayer known = core::program::gPlayers[player];
-            core::program::gPlayers[player].OwnerID.clear();
+            SCOPED_TRACE(testing::Message() << c.what << ", player " << c.player << (restore ? ", restore" : ""));
+            openDatabases();
+            c.change();
             ui->clearCalls();
             host.calls.clear();
 
@@ -541,20 +603,28 @@ TEST_F(MatchDriver, AnUnknownPlayerIsRefusedBeforeAnythingChanges)
 
             const QList<forms::UiCall> boxes = ui->calls(forms::UiCall::MsgBox);
             ASSERT_EQ(boxes.size(), 1);
-            EXPECT_EQ(boxes[0].text, QStringLiteral("Der Besitzer der Datenbank von Spieler %1 ist nicht bekannt!\r\n"
-                                                    "Bitte die Datenbank erneut auswählen.")
-                                         .arg(player));
+            EXPECT_EQ(boxes[0].text, c.message);
             EXPECT_EQ(boxes[0].style, forms::vbExclamation);
             EXPECT_TRUE(host.calls.isEmpty());
             EXPECT_FALSE(host.stored);
             EXPECT_FALSE(driver.RestoreRequested) << "the next start is no restore";
             EXPECT_EQ(readFile(core::program::gCurrentGameFile), backup);
-            core::program::gPlayers[player] = known;
         }
     }
     // Known again, the restore runs.
+    openDatabases();
     driver.restore();
     EXPECT_TRUE(host.stored);
+}
+
+// Two databases of one owner (a copy) would store a match of a player against himself.
+TEST_F(MatchDriver, OneOwnerInBothSlotsIsRefused)
+{
+    core::program::gConn2().Execute(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {testsupport::players::Anna});
+    core::program::gPlayers[2] = core::program::gPlayers[1];
+    driver.run();
+    EXPECT_EQ(ui->messages(), QStringList{"Kann nicht gleiche Datenbanken verwenden!"});
+    EXPECT_TRUE(host.calls.isEmpty());
 }
 
 // ---- restored matches ------------------------------------------------------------------
@@ -693,6 +763,39 @@ TEST_F(MatchDriver, ARestoredMatchIsStoredWithTheKindsItWasBegunAs)
         EXPECT_EQ(host.shownKinds, c.olderBackup ? std::nullopt : std::optional<MatchKinds>(c.begun));
         EXPECT_EQ(host.calls.mid(0, 3),
                   QStringList({"virtualMatch", "busy", c.olderBackup ? "matchKinds" : "showKinds"}));
+    }
+}
+
+// A backup that has the fields naming its players names them: an empty one matches nobody,
+// and so do two. Only a backup without the fields (written before they were kept) is
+// restored for whoever is chosen.
+TEST_F(MatchDriver, ABackupNamingNoPlayerInItsFieldsIsRefused)
+{
+    struct Case {
+        const char* what;
+        bool empty1, empty2;
+    };
+    for (const Case& c :
+         {Case{"both empty", true, true}, Case{"player 1 empty", true, false}, Case{"player 2 empty", false, true}}) {
+        SCOPED_TRACE(c.what);
+        const core::program::tPlayer known[] = {core::program::gPlayers[1], core::program::gPlayers[2]};
+        if (c.empty1)
+            core::program::gPlayers[1].OwnerID.clear();
+        if (c.empty2)
+            core::program::gPlayers[2].OwnerID.clear();
+        const QByteArray backup = writeBackup();
+        core::program::gPlayers[1] = known[0];
+        core::program::gPlayers[2] = known[1];
+        ui->clearCalls();
+        host.calls.clear();
+        host.stored.reset();
+
+        driver.restore();
+
+        EXPECT_EQ(ui->messages(), QStringList{"Das gesicherte Spiel gehört zu anderen Spielern!"});
+        EXPECT_FALSE(host.calls.contains(QStringLiteral("scoreboard")));
+        EXPECT_FALSE(host.stored);
+        EXPECT_EQ(readFile(core::program::gCurrentGameFile), backup);
     }
 }
 

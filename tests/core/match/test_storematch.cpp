@@ -102,6 +102,8 @@ protected:
         raw(path1).mustExec(QStringLiteral("INSERT INTO T_Tournaments (TournamentID, LastModified, TourName) "
                                            "VALUES (?, '2024-03-01 00:00:00', 'Vereinsmeisterschaft')"),
                             {TourId});
+        raw(path1).mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {Anna});
+        raw(path2).mustExec(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {Sean});
         gDB1Path = path1;
         gDB2Path = path2;
         gConn1().Open(path1);
@@ -512,8 +514,15 @@ TEST_F(StoreMatch, ARestoreWithTheDatabasesExchangedOrOtherPlayersIsRefused)
         gConn1().Open(path2);
         gConn2().Open(path1);
         std::swap(gPlayers[1], gPlayers[2]);
-        if (c.otherPlayer)
-            gPlayers[1].OwnerID = QStringLiteral("MeierHans02021970");
+        if (c.otherPlayer) {
+            // Hans Meier's database in slot 1, which knows Anna as Anna's knows him.
+            const QString meier = QStringLiteral("MeierHans02021970");
+            for (ado::Connection* db : {&gConn1(), &gConn2()})
+                db->Execute(QStringLiteral("INSERT INTO T_Persons (PersonalID, FirstName, LastName) VALUES (?, ?, ?)"),
+                            {meier, QStringLiteral("Hans"), QStringLiteral("Meier")});
+            gConn1().Execute(QStringLiteral("UPDATE T_dbInfo SET dbOwnerID = ?"), {meier});
+            gPlayers[1].OwnerID = meier;
+        }
         RestoreHost host(setup);
         core::match::MatchDriver driver(host);
         driver.restore();

@@ -397,32 +397,84 @@ TEST_F(Database, EachSlotFillsItsOwnEntry)
     }
 }
 
-TEST_F(Database, AMissingOwnerIsReportedAndTheNamesStay)
+// An owner is known only from its own row. Whatever else the database holds, the entry of
+// the slot is emptied, so that the owner of the database chosen before (here Hans Alt)
+// never passes for this one's.
+TEST_F(Database, AnOwnerWhoseRowIsNotReadIsNotKnown)
 {
-    const QString path = playerDb(QStringLiteral("Anna.quma"), {1, 0, 2}, QStringLiteral("SchmidtBernd02021980"));
-    ASSERT_TRUE(DBConnect(1, path));
-    gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
+    struct Case {
+        const char* what;
+        QString owner;
+        QList<Person> persons;
+        const char* change; // on the file, before it is connected
+    };
+    const Case cases[] = {
+        {"the key names no person", QStringLiteral("SchmidtBernd02021980"), {personAnna()}, nullptr},
+        {"no persons at all", QStringLiteral("MüllerAnna01011990"), {}, nullptr},
+        {"an empty key", QStringLiteral(""), {personAnna()}, nullptr},
+        {"a key that is a pattern", QStringLiteral("%"), {personAnna()}, nullptr},
+        {"no key column",
+         QStringLiteral("MüllerAnna01011990"),
+         {personAnna()},
+         "ALTER TABLE T_dbInfo DROP COLUMN dbOwnerID"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = playerDb(QStringLiteral("Fall%1.quma").arg(++n), {1, 0, 2}, c.owner, c.persons);
+        if (c.change)
+            rawDb(path).mustExec(QString::fromUtf8(c.change));
+        ASSERT_TRUE(DBConnect(2, path));
+        const tPlayer other{QStringLiteral("Sean"), QStringLiteral("O'Brien"), QStringLiteral("O'BrienSean17031985")};
+        gPlayers[1] = other;
+        gPlayers[2] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
+        ui->clearCalls();
 
-    EXPECT_FALSE(GetDBOwner(1));
-    ASSERT_EQ(boxes().size(), 1);
-    EXPECT_EQ(boxes().first().text, QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"));
-    EXPECT_EQ(boxes().first().style, 16);
-    EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("SchmidtBernd02021980"));
-    EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
-    EXPECT_EQ(gPlayers[1].LastName, QStringLiteral("Alt"));
+        EXPECT_FALSE(GetDBOwner(2));
+
+        EXPECT_EQ(gPlayers[2].OwnerID, QString());
+        EXPECT_EQ(gPlayers[2].FirstName, QString());
+        EXPECT_EQ(gPlayers[2].LastName, QString());
+        EXPECT_FALSE(isSlotOwner(2));
+        EXPECT_EQ(gPlayers[1].OwnerID, other.OwnerID) << "the other slot's entry stays";
+        ASSERT_EQ(boxes().size(), 1);
+        EXPECT_EQ(boxes().first().text, QStringLiteral("Datenbankbesitzer konnte nicht gefunden werden!"));
+        EXPECT_EQ(boxes().first().style, 16);
+    }
 }
 
-TEST_F(Database, AnEmptyPersonsTableKeepsTheNamesWithoutAMessage)
+// The owner of a slot is the person whose row was read from the database open there, as
+// long as that database still names that person and holds the row.
+TEST_F(Database, TheSlotOwnerIsTheReadOwnerOfTheDatabaseInTheSlot)
 {
-    const QString path = playerDb(QStringLiteral("Leer.quma"), {1, 0, 2}, QStringLiteral("MüllerAnna01011990"), {});
-    ASSERT_TRUE(DBConnect(1, path));
-    gPlayers[1] = tPlayer{QStringLiteral("Hans"), QStringLiteral("Alt"), QStringLiteral("AltHans01011950")};
+    const QString anna = playerDb(QStringLiteral("Anna.quma"));
+    const QString sean = playerDb(QStringLiteral("Sean.quma"), {1, 0, 2}, QStringLiteral("O'BrienSean17031985"),
+                                  {personAnna(), personSean()});
+    ASSERT_TRUE(DBConnect(1, anna));
+    ASSERT_TRUE(DBConnect(2, sean));
+    ASSERT_TRUE(GetDBOwner(1));
+    ASSERT_TRUE(GetDBOwner(2));
+    EXPECT_TRUE(isSlotOwner(1));
+    EXPECT_TRUE(isSlotOwner(2));
+    EXPECT_FALSE(isSlotOwner(0));
+    EXPECT_FALSE(isSlotOwner(3));
+    EXPECT_TRUE(holdsPerson(gConn2(), QStringLiteral("müllerANNA01011990")));
+    EXPECT_FALSE(holdsPerson(gConn1(), QStringLiteral("O'BrienSean17031985")));
+    EXPECT_FALSE(holdsPerson(gConn1(), QStringLiteral("%")));
 
-    EXPECT_TRUE(GetDBOwner(1));
+    // Entry 1 set by someone else (the statistics' opponent) is not slot 1's owner.
+    gPlayers[1].OwnerID = QStringLiteral("O'BrienSean17031985");
+    EXPECT_FALSE(isSlotOwner(1));
+    gPlayers[1].OwnerID = QStringLiteral("müLLERaNNA01011990"); // keys compare without regard to case
+    EXPECT_TRUE(isSlotOwner(1));
+    // The owner's row deleted since it was read.
+    rawDb(sean).mustExec(QStringLiteral("DELETE FROM T_Persons WHERE PersonalID = ?"),
+                         {QStringLiteral("O'BrienSean17031985")});
+    EXPECT_FALSE(isSlotOwner(2));
+    // A closed slot has no owner.
+    CloseDB(1);
+    EXPECT_FALSE(isSlotOwner(1));
     EXPECT_TRUE(ui->calls().isEmpty());
-    EXPECT_EQ(gPlayers[1].OwnerID, QStringLiteral("MüllerAnna01011990"));
-    EXPECT_EQ(gPlayers[1].FirstName, QStringLiteral("Hans"));
-    EXPECT_EQ(gPlayers[1].LastName, QStringLiteral("Alt"));
 }
 
 TEST_F(Database, AnOwnerIsFoundLiterallyAndWithoutRegardToCase)
