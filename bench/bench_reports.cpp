@@ -1,8 +1,10 @@
 // The overview report over a player database of many stored games: from the games query to
-// the finished .xlsx on disk through the report code and the spreadsheet layer, against
-// libxlsxwriter alone writing the same cells (texts, numbers, formulas with their results,
-// formats) and the same average chart from data already in memory. Also the overview of
-// 10,000 games against that of 1,000, which should grow linearly.
+// the finished .xlsx on disk through the report code and the spreadsheet layer, against the
+// same work done with the plain libraries: the same queries through the SQLite C API (the
+// innings summed in the same slices side by side), the same cells, widths and chart through
+// libxlsxwriter, and the file saved by a durable replace. Both files are compared once
+// before the timed runs. Also the overview of 10,000 games against that of 1,000, which
+// should grow linearly.
 // The files go to a temporary folder below the current directory (or $QUMA_BENCH_DIR).
 
 #include "ado/connection.h"
@@ -255,10 +257,10 @@ void plainCache(lxw_series_range* range, const std::vector<PlainGame>& games,
 
 double cut(double v) { return std::floor(1000 * v) / 1000; }
 
-// The overview of all games in `database` as `target`; false when anything fails.
-bool plainOverview(const QString& database, const QByteArray& folder, const QByteArray& target)
+// The overview of all games in `database`, open as `db` (as the report's connection stays
+// open), as `target`; false when anything fails.
+bool plainOverview(sqlite3* db, const QString& database, const QByteArray& folder, const QByteArray& target)
 {
-    sqlite3* db = benchsupport::openPlain(database);
     const core::statistics::BoundQuery q = core::statistics::gamesQuery(everything());
     sqlite3_stmt* st = benchsupport::prepare(db, q.sql.toUtf8().constData());
     std::vector<std::string> texts;
@@ -283,10 +285,8 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
         games.push_back(std::move(g));
     }
     sqlite3_finalize(st);
-    if (games.empty()) {
-        sqlite3_close(db);
+    if (games.empty())
         return false;
-    }
     std::unordered_map<int, size_t> row;
     for (size_t i = 0; i < games.size(); ++i)
         row.emplace(games[i].id, i);
@@ -336,7 +336,7 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
                                    "PlayerID = ? ORDER BY rowid");
     sqlite3_bind_text(st, 1, all.c_str(), int(all.size()), SQLITE_STATIC);
     sqlite3_bind_text(st, 2, owner.c_str(), int(owner.size()), SQLITE_STATIC);
-    std::vector<const char*> header = {"Spieldatum",        "DS", "GD",  "Auf", "Ges", "HS",
+    std::vector<std::string> header = {"Spieldatum",        "DS", "GD",  "Auf", "Ges", "HS",
                                        "Name Gegenspieler", "DS", "Ges", "HS"};
     std::vector<int> ratingColumns;
     int gameColumn = 0;
@@ -358,6 +358,7 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
         for (int c : ratingColumns)
             games[i].ratings.push_back(sqlite3_value_dup(sqlite3_column_value(st, c)));
     }
+    sqlite3_finalize(st);
 
     // Innings, points and high run per game and player.
     std::vector<PlainTotals> totals = plainPlayTotals(db, jsonIds(ids, 0, std::min(per, ids.size())));
@@ -425,7 +426,7 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
     char number[32];
     const std::string generalText(number, size_t(std::snprintf(number, sizeof number, "%.3f", general)));
     for (int c = 0; c < columns; ++c)
-        shows(size_t(c), int(std::ceil(characters(header[size_t(c)]) * 1.1)));
+        shows(size_t(c), int(std::ceil(characters(header[size_t(c)].c_str()) * 1.1)));
     for (size_t i = 0; i < games.size(); ++i) {
         PlainGame& g = games[i];
         const char* s = g.start.c_str();
@@ -472,7 +473,7 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
             worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), width(c), nullptr);
     worksheet_set_row(ws, 0, LXW_DEF_ROW_HEIGHT, bold);
     for (int c = 0; c < columns; ++c)
-        worksheet_write_string(ws, 0, lxw_col_t(c), header[size_t(c)], c < 10 ? bold : boldGreen);
+        worksheet_write_string(ws, 0, lxw_col_t(c), header[size_t(c)].c_str(), c < 10 ? bold : boldGreen);
     const std::string generalFormula = "(INT(1000*SUM($E$2:$E$" + std::to_string(games.size() + 1) + ")/SUM($D$2:$D$"
                                        + std::to_string(games.size() + 1) + ")))/1000";
     char formula[96];
@@ -580,7 +581,6 @@ bool plainOverview(const QString& database, const QByteArray& folder, const QByt
     for (PlainGame& g : games)
         for (sqlite3_value* v : g.ratings)
             sqlite3_value_free(v);
-    sqlite3_close(db);
     if (!written)
         return false;
 
@@ -602,11 +602,13 @@ void overviewPlain(const QString& database, const QString& out, benchmark::State
 {
     const QByteArray folder = QFile::encodeName(out);
     const QByteArray target = folder + "/plain.xlsx";
+    sqlite3* db = benchsupport::openPlain(database);
     for (auto _ : state)
-        if (!plainOverview(database, folder, target)) {
+        if (!plainOverview(db, database, folder, target)) {
             state.SkipWithError("the plain overview failed");
             break;
         }
+    sqlite3_close(db);
 }
 
 } // namespace
@@ -619,7 +621,10 @@ bool sameWorkbook(const QString& database, const QString& dir)
     const QStringList layer = layerOverview(dir);
     core::program::gConn1().Close();
     const QByteArray plain = QFile::encodeName(dir + QStringLiteral("/plain.xlsx"));
-    if (layer.size() != 1 || !plainOverview(database, QFile::encodeName(dir), plain)) {
+    sqlite3* db = benchsupport::openPlain(database);
+    const bool written = plainOverview(db, database, QFile::encodeName(dir), plain);
+    sqlite3_close(db);
+    if (layer.size() != 1 || !written) {
         std::fprintf(stderr, "the overview was not written\n");
         return false;
     }
@@ -679,7 +684,7 @@ int main(int argc, char** argv)
     benchsupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nThe overview of all games, query to .xlsx on disk:\n");
-    benchsupport::printRatio("10,000 games, reports / libxlsxwriter alone", reporter.time("overview10000"),
+    benchsupport::printRatio("10,000 games, reports / plain libraries", reporter.time("overview10000"),
                              reporter.time("overview10000Plain"), kTarget);
     benchsupport::printRatio("10,000 games / 1,000 games", reporter.time("overview10000"),
                              reporter.time("overview1000"), kGrowthTarget);
