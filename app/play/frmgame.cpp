@@ -189,10 +189,12 @@ void GameForm::Form_Unload(int& cancel)
 
 // ---- scoring ------------------------------------------------------------------------
 
-void GameForm::DisplayAction(int Button)
+void GameForm::DisplayAction(int Button) { action(Button, true); }
+
+void GameForm::action(int Button, bool backUp)
 {
     runtime::Steps steps;
-    bool inningEnded = false;
+    const bool scored = Button == forms::vbLeftButton || Button == forms::vbRightButton;
     steps([&] {
         ado::Recordset& rs = *rsCurrentGame;
         if (Button == forms::vbLeftButton) {
@@ -201,7 +203,6 @@ void GameForm::DisplayAction(int Button)
                 rs.Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
             field.SetValue(field.Value().toDouble() + 1);
         } else if (Button == forms::vbRightButton) {
-            inningEnded = true;
             if (mPlayerAtTable != 1) {
                 mPlayerAtTable = 1;
                 const int inning = rs.RecordCount() + 1;
@@ -222,8 +223,9 @@ void GameForm::DisplayAction(int Button)
         rsCurrentGame->MoveLast();
     });
     // The file holds the match as it is after this press, with the player now at the
-    // table, so that a restore resumes at this very turn.
-    if (inningEnded)
+    // table, so that a restore shows what the scoreboard shows and resumes at this very
+    // turn: a point in the running inning too, not only an ended inning.
+    if (scored && backUp)
         core::match::SaveGameBackup(mPlayerAtTable);
     steps([&] { showScores(); });
     restartShotClock();
@@ -700,8 +702,10 @@ void GameForm::timTestGame_Timer()
         points = core::match::testGamePoints(m_random.generateDouble(), players.lstKindOfGame->currentRow(),
                                              players.lstKindOfTable->currentRow());
     });
+    // A turn's points reach the screen only with its end, which backs them up: a save per
+    // point would hold the automatic game up for nothing.
     for (int i = 0; i < points; ++i)
-        DisplayAction(forms::vbLeftButton);
+        action(forms::vbLeftButton, false);
     DisplayAction(forms::vbRightButton);
     QCoreApplication::processEvents();
     if (mTestTicks >= core::match::TestGameTicks) {

@@ -1084,7 +1084,7 @@ void Recordset::Save(const QString& path, const QList<SavedColumn>& extra)
     for (int i = 0; i < n; ++i)
         rowCount += !rowAt(i)->hidden();
     // Straight from the cells, without a QVariant per value: the running match is saved
-    // after every inning (bench_backup).
+    // after every scoring press (bench_scoreboard).
     detail::ImageWriter w(fields, rowCount);
     const CellPool& pool = m_store->pool;
     qsizetype written = 0;
