@@ -315,6 +315,14 @@ void ImageWriter::putValue(const QVariant& v)
     runtime::raise(runtime::ErrTypeMismatch);
 }
 
+QByteArray ImageWriter::encoded(const QVariant& v)
+{
+    ImageWriter w;
+    w.putValue(v);
+    w.m_out.truncate(w.m_used);
+    return std::move(w.m_out);
+}
+
 QByteArray ImageWriter::finish()
 {
     qToLittleEndian<quint64>(quint64(m_used - kHeaderSize), m_out.data() + 12);
