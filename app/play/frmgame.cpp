@@ -154,6 +154,7 @@ void GameForm::Form_Load()
     m_scores.reset();
     // Loaded by the layout for the window's width.
     m_fontsWidth = -1;
+    m_statusWidth = -1;
     steps([&] { DisplayScores(); });
     steps([&] {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -540,7 +541,12 @@ void GameForm::layoutLabels()
     const int h = height();
     forms::StatusBar* status = StatusBar1;
     status->resize(w, status->height());
-    status->fitTexts();
+    // The bar refits itself at every change of its texts: a press, which changes none and
+    // keeps the width, need not lay out its long help text again (bench_scoreboard).
+    if (w != m_statusWidth) {
+        m_statusWidth = w;
+        status->fitTexts();
+    }
     status->setGeometry(0, h - status->height(), w, status->height());
 
     if (w != m_fontsWidth) {
@@ -574,6 +580,8 @@ void GameForm::Form_Resize()
     if (m_inResize)
         return;
     m_inResize = true;
+    // A show, a pause's end or new font sizes fit the status bar afresh.
+    m_statusWidth = -1;
     runtime::Steps steps;
     steps([&] { DisplayScores(); });
     if (!core::program::gDebug) {

@@ -133,6 +133,7 @@ private:
     core::match::ShotClock m_clock;
     core::match::ScoreboardFonts m_fonts;
     int m_fontsWidth = -1;            // the window width the sizes were loaded for
+    int m_statusWidth = -1;           // the width the status bar was last fitted to here
     core::match::BoardSizes m_needed; // what each label's text needs at m_fonts
     QRandomGenerator m_random;
     int m_testInterval = 0; // ms; 0 while the test game cannot run
