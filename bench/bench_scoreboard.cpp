@@ -42,7 +42,7 @@ constexpr double kCpuTarget = 1.5;
 constexpr double kGrowthTarget = 1.5;
 constexpr int kShort = 10;
 constexpr int kLong = 1000;
-constexpr int kRepetitions = 15;
+constexpr int kRepetitions = 21;
 
 // Paints what changed, as the event loop does after a press.
 void paint() { QApplication::processEvents(); }
@@ -290,5 +290,10 @@ int main(int argc, char** argv)
                              reporter.real("pressShort"), kGrowthTarget);
     benchsupport::printRatio("press at 1000 / at 10 innings, CPU:", reporter.cpu("pressLong"),
                              reporter.cpu("pressShort"), kGrowthTarget);
+    // What the longer file alone adds: the floor's growth, for reference.
+    benchsupport::printRatio("floor at 1000 / at 10 innings, real:", reporter.real("floorLong"),
+                             reporter.real("floorShort"), 0);
+    benchsupport::printRatio("floor at 1000 / at 10 innings, CPU:", reporter.cpu("floorLong"),
+                             reporter.cpu("floorShort"), 0);
     return 0;
 }
