@@ -1,4 +1,4 @@
-// A right press's backup save: SaveGameBackup of a 60-inning match, against the honest
+// A scoring press's backup save: SaveGameBackup of a 60-inning match, against the honest
 // floor of a durable replace of the same bytes (written to a temporary file in the same
 // folder, fsynced, renamed over the target, the folder fsynced), in one run. Printed: the
 // ratio of their real times and of their CPU times, and the figures behind them.
@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     const double floorReal = reporter.realTime("durableReplace");
     const double oursCpu = reporter.cpuTime("backupSave");
     const double floorCpu = reporter.cpuTime("durableReplace");
-    std::printf("\nA right press's backup save, %d innings (%lld bytes), against a durable replace of\n"
+    std::printf("\nA scoring press's backup save, %d innings (%lld bytes), against a durable replace of\n"
                 "the same bytes (temporary file, fsync, rename, folder fsync), mean of %d runs each:\n",
                 kInnings, qlonglong(bytes.size()), kRepetitions);
     std::printf("  real time: save %.1f us, floor %.1f us\n", oursReal, floorReal);

@@ -154,6 +154,7 @@ void GameForm::Form_Load()
     m_scores.reset();
     // Loaded by the layout for the window's width.
     m_fontsWidth = -1;
+    m_statusWidth = -1;
     steps([&] { DisplayScores(); });
     steps([&] {
         const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
@@ -189,10 +190,12 @@ void GameForm::Form_Unload(int& cancel)
 
 // ---- scoring ------------------------------------------------------------------------
 
-void GameForm::DisplayAction(int Button)
+void GameForm::DisplayAction(int Button) { action(Button, true); }
+
+void GameForm::action(int Button, bool backUp)
 {
     runtime::Steps steps;
-    bool inningEnded = false;
+    const bool scored = Button == forms::vbLeftButton || Button == forms::vbRightButton;
     steps([&] {
         ado::Recordset& rs = *rsCurrentGame;
         if (Button == forms::vbLeftButton) {
@@ -201,7 +204,6 @@ void GameForm::DisplayAction(int Button)
                 rs.Fields(mPlayerAtTable == 1 ? QStringLiteral("Player1") : QStringLiteral("Player2"));
             field.SetValue(field.Value().toDouble() + 1);
         } else if (Button == forms::vbRightButton) {
-            inningEnded = true;
             if (mPlayerAtTable != 1) {
                 mPlayerAtTable = 1;
                 const int inning = rs.RecordCount() + 1;
@@ -222,8 +224,9 @@ void GameForm::DisplayAction(int Button)
         rsCurrentGame->MoveLast();
     });
     // The file holds the match as it is after this press, with the player now at the
-    // table, so that a restore resumes at this very turn.
-    if (inningEnded)
+    // table, so that a restore shows what the scoreboard shows and resumes at this very
+    // turn: a point in the running inning too, not only an ended inning.
+    if (scored && backUp)
         core::match::SaveGameBackup(mPlayerAtTable);
     steps([&] { showScores(); });
     restartShotClock();
@@ -538,7 +541,12 @@ void GameForm::layoutLabels()
     const int h = height();
     forms::StatusBar* status = StatusBar1;
     status->resize(w, status->height());
-    status->fitTexts();
+    // The bar refits itself at every change of its texts: a press, which changes none and
+    // keeps the width, need not lay out its long help text again (bench_scoreboard).
+    if (w != m_statusWidth) {
+        m_statusWidth = w;
+        status->fitTexts();
+    }
     status->setGeometry(0, h - status->height(), w, status->height());
 
     if (w != m_fontsWidth) {
@@ -572,6 +580,8 @@ void GameForm::Form_Resize()
     if (m_inResize)
         return;
     m_inResize = true;
+    // A show, a pause's end or new font sizes fit the status bar afresh.
+    m_statusWidth = -1;
     runtime::Steps steps;
     steps([&] { DisplayScores(); });
     if (!core::program::gDebug) {
@@ -700,8 +710,10 @@ void GameForm::timTestGame_Timer()
         points = core::match::testGamePoints(m_random.generateDouble(), players.lstKindOfGame->currentRow(),
                                              players.lstKindOfTable->currentRow());
     });
+    // A turn's points reach the screen only with its end, which backs them up: a save per
+    // point would hold the automatic game up for nothing.
     for (int i = 0; i < points; ++i)
-        DisplayAction(forms::vbLeftButton);
+        action(forms::vbLeftButton, false);
     DisplayAction(forms::vbRightButton);
     QCoreApplication::processEvents();
     if (mTestTicks >= core::match::TestGameTicks) {

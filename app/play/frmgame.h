@@ -63,8 +63,8 @@ public:
     forms::Control<QTimer> timTestGame{this, "timTestGame"};
 
     // ---- procedures ----
-    // 1 adds a point, 2 saves the backup and ends the inning, anything else refreshes;
-    // then the display is redrawn and the shot clock restarted.
+    // 1 adds a point, 2 ends the inning, anything else refreshes; after 1 and 2 the backup
+    // holds the match as it now is; then the display is redrawn and the shot clock restarted.
     void DisplayAction(int Button);
     // Computed afresh from every row: callers may have changed any of them.
     void DisplayScores();
@@ -96,6 +96,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // DisplayAction; backUp false leaves the backup to a later press of the same handler.
+    void action(int Button, bool backUp);
     // What DisplayScores shows; after a press the totals of the settled innings are kept.
     void showScores();
     // Paints a label's text from kept glyph images: the big fonts are too large for the
@@ -131,6 +133,7 @@ private:
     core::match::ShotClock m_clock;
     core::match::ScoreboardFonts m_fonts;
     int m_fontsWidth = -1;            // the window width the sizes were loaded for
+    int m_statusWidth = -1;           // the width the status bar was last fitted to here
     core::match::BoardSizes m_needed; // what each label's text needs at m_fonts
     QRandomGenerator m_random;
     int m_testInterval = 0; // ms; 0 while the test game cannot run

@@ -249,7 +249,7 @@ void ImageWriter::putDateTime(qint64 msecs)
 {
     // The calendar fields straight from the count of days (proleptic Gregorian, as QDate),
     // without a QDateTime for every value, and the date worked out once for the date-times
-    // of one day: the backup writes two per inning after every inning (bench_backup).
+    // of one day: the backup writes two per inning after every scoring press (bench_scoreboard).
     const qint64 secs = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
     const qint64 days = secs >= 0 ? secs / 86400 : -((-secs + 86399) / 86400);
     const int secOfDay = int(secs - days * 86400);
@@ -313,6 +313,14 @@ void ImageWriter::putValue(const QVariant& v)
     default: break;
     }
     runtime::raise(runtime::ErrTypeMismatch);
+}
+
+QByteArray ImageWriter::encoded(const QVariant& v)
+{
+    ImageWriter w;
+    w.putValue(v);
+    w.m_out.truncate(w.m_used);
+    return std::move(w.m_out);
 }
 
 QByteArray ImageWriter::finish()

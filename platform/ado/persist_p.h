@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <QtEndian>
 #include <bit>
+#include <cstring>
 #include <limits>
 
 namespace ado::detail {
@@ -30,6 +31,10 @@ public:
     void putText(QStringView text);
     // Any value saveImage takes; throws as it does.
     void putValue(const QVariant& v);
+    // The bytes putValue writes for v, for a value that many rows repeat: encoded once,
+    // then copied with putEncoded (the owners in every row of the backup, bench_scoreboard).
+    static QByteArray encoded(const QVariant& v);
+    void putEncoded(QByteArrayView bytes) { std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size())); }
 
     // The finished file: the body length filled in and the checksum appended.
     QByteArray finish();
@@ -46,6 +51,7 @@ public:
     };
 
 private:
+    ImageWriter() = default;
     void putKind(Kind k) { put<quint8>(k); }
     // The kind byte and the value with one check for room (bench_backup).
     template <typename T> void putKindAnd(Kind k, T v)

@@ -1084,7 +1084,13 @@ void Recordset::Save(const QString& path, const QList<SavedColumn>& extra)
     for (int i = 0; i < n; ++i)
         rowCount += !rowAt(i)->hidden();
     // Straight from the cells, without a QVariant per value: the running match is saved
-    // after every inning (bench_backup).
+    // after every scoring press (bench_scoreboard).
+    // The extra columns hold one value for every row: each is encoded once.
+    QList<QByteArray> extraBytes;
+    extraBytes.reserve(extra.size());
+    if (rowCount > 0)
+        for (const SavedColumn& c : extra)
+            extraBytes.append(detail::ImageWriter::encoded(c.value));
     detail::ImageWriter w(fields, rowCount);
     const CellPool& pool = m_store->pool;
     qsizetype written = 0;
@@ -1106,11 +1112,11 @@ void Recordset::Save(const QString& path, const QList<SavedColumn>& extra)
             case Cell::Other: w.putValue(pool.otherOf(cell)); break;
             }
         }
-        for (const SavedColumn& c : extra) {
-            if (c.lastRowOnly && !last)
+        for (qsizetype e = 0; e < extra.size(); ++e) {
+            if (extra[e].lastRowOnly && !last)
                 w.putNull();
             else
-                w.putValue(c.value);
+                w.putEncoded(extraBytes[e]);
         }
     }
     detail::writeImageFile(w.finish(), path);

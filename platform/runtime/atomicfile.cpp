@@ -90,7 +90,7 @@ bool replaceFile(const QString& path, QString* error, NewFile newFile, Link link
 {
     // Following a link, the file it points to is the one replaced; else the name itself.
     // One lstat serves for a plain file, which is what the running-match backup replaces
-    // after every inning (bench_backup).
+    // after every scoring press (bench_scoreboard).
     QFileInfo info(path);
     QByteArray target = QFile::encodeName(info.absoluteFilePath());
     struct stat st {};

@@ -101,7 +101,7 @@ void sha256(QByteArrayView data, char* out)
 {
 #ifdef QUMA_SHA_NI
     // Several times faster than the portable code: the running-match backup hashes its
-    // whole file after every inning (bench_backup).
+    // whole file after every scoring press (bench_scoreboard).
     static const bool fast = hasShaInstructions();
     if (fast) {
         shaNi(data, out);

@@ -12,6 +12,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <QPoint>
 #include <bit>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -156,6 +157,52 @@ TEST(RecordsetMemory, ADatabaseRecordsetSavesItsRowsShown)
     back.Update();
     EXPECT_EQ(adotest::rows(path, QStringLiteral("SELECT count(*) FROM T_Games WHERE Statistic")),
               QStringList{QStringLiteral("2")});
+}
+
+// Columns saved after the fields (the backup's owners and turn) are written as the same
+// image with their value in every row, or only in the last: byte for byte what saveImage
+// writes for it. A value of a kind the file cannot hold is refused and the old file stays.
+TEST(RecordsetMemory, ExtraColumnsSaveAsTheImageWithTheirValuesInTheRows)
+{
+    const QString dir = testsupport::freshDir(QStringLiteral("memory"));
+    Recordset match;
+    appendGameFields(match);
+    match.Open();
+    const QDateTime start = runtime::naiveDateTime(QDate(2004, 3, 7), QTime(19, 30, 0));
+    for (int i = 0; i < 3; ++i)
+        addInning(match, i + 1, i, 2 * i, start.addSecs(i * 83), i == 2 ? QDateTime() : start.addSecs(i * 83 + 37));
+    const QList<SavedColumn> extra = {
+        {{QStringLiteral("Player1ID"), adVarWChar, 255, 0}, QStringLiteral("MüllerÄnne01011990")},
+        {{QStringLiteral("Player2ID"), adVarWChar, 255, 0}, QString()},
+        {{QStringLiteral("PlayerAtTable"), adInteger, 0, 0}, QVariant(2), true},
+        {{QStringLiteral("VirtualGame"), adBoolean, 0, 0}, QVariant(true), true},
+        {{QStringLiteral("VirtualStart"), adDate, 0, 0}, QVariant(start), true},
+        {{QStringLiteral("VirtualEnd"), adDate, 0, 0}, QVariant(), true},
+        {{QStringLiteral("Every"), adDate, 0, 0}, QVariant(start.addDays(400))},
+    };
+    match.Save(dir + QStringLiteral("/match.dat"), extra);
+
+    RecordsetImage image;
+    for (int f = 0; f < match.Fields().Count(); ++f)
+        image.fields.append({match.Fields(f).Name(), match.Fields(f).Type(), match.Fields(f).DefinedSize(),
+                             match.Fields(f).Attributes()});
+    for (const SavedColumn& c : extra)
+        image.fields.append(c.field);
+    for (int row = 1; row <= match.RecordCount(); ++row) {
+        QVariantList values;
+        for (int f = 0; f < match.Fields().Count(); ++f)
+            values.append(match.ValueAt(row, f));
+        for (const SavedColumn& c : extra)
+            values.append(c.lastRowOnly && row < match.RecordCount() ? QVariant() : c.value);
+        image.rows.append(values);
+    }
+    saveImage(image, dir + QStringLiteral("/image.dat"));
+    const QByteArray saved = testsupport::readFile(dir + QStringLiteral("/match.dat"));
+    EXPECT_EQ(saved, testsupport::readFile(dir + QStringLiteral("/image.dat")));
+
+    const QList<SavedColumn> foreign = {{{QStringLiteral("Punkt"), adVariant, 0, 0}, QVariant(QPoint(1, 2))}};
+    EXPECT_EQ(errorNumber([&] { match.Save(dir + QStringLiteral("/match.dat"), foreign); }), ErrTypeMismatch);
+    EXPECT_EQ(testsupport::readFile(dir + QStringLiteral("/match.dat")), saved);
 }
 
 // The bytes a saved recordset holds are its file format: older files must load and a file

@@ -4,7 +4,7 @@
 //
 // It reports on standard output, one line each, flushed before it goes on:
 //   "L <state>"  the match it starts from ("L -": a new match, no backup);
-//   "S <state>"  the rows a right press (after it) or Esc is about to save in the backup;
+//   "S <state>"  the rows a press (after it) or Esc is about to save in the backup;
 //   "D"          that action has returned;
 //   "E"          the innings are played.
 // A state is the rows as "receptions:player1:player2:datetime1:datetime2" joined by "|",
@@ -93,6 +93,15 @@ int main(int argc, char** argv)
         rows << QString::number(rows.size() + 1) + QStringLiteral(":0:0:") + now + QStringLiteral(":-");
         return rows.join(u'|') + QStringLiteral("#1");
     };
+    // What a left press leaves: one point more for the player at the table in the last row.
+    const auto afterLeftPress = [&] {
+        QStringList rows = testsupport::matchState(*core::program::rsCurrentGame).split(u'|');
+        QStringList cells = rows.last().split(u':');
+        QString& points = cells[board.mPlayerAtTable];
+        points = QString::number(points.toInt() + 1);
+        rows.last() = cells.join(u':');
+        return rows.join(u'|') + u'#' + QString::number(board.mPlayerAtTable);
+    };
     QWidget* const targets[] = {board.lblScore1,   board.lblScore2,    board.lblPlayer1,
                                 board.lblAverage2, board.lblReception, &board};
     auto press = [&](Qt::MouseButton button) {
@@ -102,8 +111,11 @@ int main(int argc, char** argv)
     // Each turn: some points, now and then a look at the inning list, then the inning ends.
     while (core::program::rsCurrentGame->RecordCount() <= innings) {
         const int points = random.bounded(6);
-        for (int i = 0; i < points; ++i)
+        for (int i = 0; i < points; ++i) {
+            report(QStringLiteral("S ") + afterLeftPress());
             press(Qt::LeftButton);
+            report(QStringLiteral("D"));
+        }
         ui->advance(random.bounded(5, 60));
         if (random.bounded(8) == 0) {
             report(QStringLiteral("S ") + state());

@@ -223,6 +223,7 @@ TEST_F(Scoreboard, PressesScoreWhereTheyShould)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.target) + (c.dblClick ? " double" : "") + (c.testGame ? " test game" : ""));
         core::match::NewCurrentGame();
+        QFile::remove(core::program::gCurrentGameFile);
         play::GameForm& f = load();
         fireTimer(f.Timer1);
         ASSERT_EQ(f.ProgressBar1->value(), 39);
@@ -240,6 +241,13 @@ TEST_F(Scoreboard, PressesScoreWhereTheyShould)
         EXPECT_EQ(f.lblScore1->text(), QString::number(c.points));
         EXPECT_EQ(f.mPlayerAtTable, 1);
         EXPECT_EQ(f.ProgressBar1->value(), c.clockRestarts ? 40 : 39);
+        // A press that scores is in the backup at once; one that does not writes nothing.
+        if (c.points > 0) {
+            ASSERT_EQ(backupRows(), 1);
+            EXPECT_EQ(backupValue(1, "Player1"), c.points);
+        } else {
+            EXPECT_EQ(backupRows(), -1);
+        }
         f.timTestGame->stop();
         f.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -325,6 +333,59 @@ TEST_F(Scoreboard, ARestoredMatchResumesAtTheTurnItsBackupWasSavedAt)
         EXPECT_EQ(g.lblCounter2->isHidden(), c.atTable != 2);
         press(g.lblScore1);
         EXPECT_EQ(last(c.atTable == 1 ? "Player1" : "Player2").toInt(), 1);
+        g.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Points pressed in the running inning, with no right press after them, are in the backup
+// as soon as they show: killed then and restored, the scoreboard shows them again for the
+// player at the table, in his inning, and his next right press ends it with them.
+TEST_F(Scoreboard, PointsOfTheRunningInningSurviveAKill)
+{
+    struct Case {
+        const char* name;
+        int rightPresses; // before the three points
+        int atTable;
+        int inning;
+        QString score1, score2;
+    };
+    const Case cases[] = {
+        {"inning 1, player 1", 0, 1, 1, QStringLiteral("3"), QStringLiteral("0")},
+        {"inning 1, player 2", 1, 2, 1, QStringLiteral("0"), QStringLiteral("3")},
+        {"inning 3, player 1", 4, 1, 3, QStringLiteral("3"), QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(core::program::gCurrentGameFile);
+        core::match::NewCurrentGame();
+        play::GameForm& f = load();
+        for (int i = 0; i < c.rightPresses; ++i) {
+            ui->advance(20);
+            press(f.lblScore1, Qt::RightButton);
+        }
+        ui->advance(20);
+        for (QWidget* w :
+             {static_cast<QWidget*>(f.lblScore1), static_cast<QWidget*>(f.lblReception), static_cast<QWidget*>(&f)})
+            press(w);
+        QLabel* counter = c.atTable == 1 ? f.lblCounter1 : f.lblCounter2;
+        ASSERT_EQ(counter->text(), QStringLiteral("3"));
+        // The kill: the window and the match in memory are gone, the file stays.
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::match::NewCurrentGame();
+        QDateTime start;
+        ASSERT_TRUE(core::match::LoadCurrentGame(start));
+        play::GameForm& g = load();
+        EXPECT_EQ(g.mPlayerAtTable, c.atTable);
+        EXPECT_EQ(g.lblReception->text(), QString::number(c.inning));
+        EXPECT_EQ(g.lblScore1->text(), c.score1);
+        EXPECT_EQ(g.lblScore2->text(), c.score2);
+        QLabel* restored = c.atTable == 1 ? g.lblCounter1 : g.lblCounter2;
+        EXPECT_FALSE(restored->isHidden());
+        EXPECT_EQ(restored->text(), QStringLiteral("3"));
+        press(g.lblScore1, Qt::RightButton);
+        EXPECT_EQ(backupValue(c.inning, c.atTable == 1 ? "Player1" : "Player2"), 3);
         g.release();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

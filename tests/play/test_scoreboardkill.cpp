@@ -1,8 +1,8 @@
 // A match scored on the real scoreboard in a child process, killed with SIGKILL at random
 // moments and restored each time from the backup: every restore must hold exactly the
-// rows of the last right press or Esc (or of the one in flight when the kill came), so
-// that no inning is lost and none doubled, and the player at the table as it left him. The seed is printed;
-// QUMA_KILL_SEED repeats it.
+// rows of the last press or Esc (or of the one in flight when the kill came), so that no
+// point the scoreboard showed is lost, no inning lost and none doubled, and the player at
+// the table as it left him. The seed is printed; QUMA_KILL_SEED repeats it.
 
 #include "support/programfolder.h"
 

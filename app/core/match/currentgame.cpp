@@ -56,8 +56,9 @@ void writeBackup(ado::Recordset& rs, int atTable)
     const QVariant start = g_virtual ? QVariant(g_virtual->start) : QVariant();
     const QVariant end = g_virtual ? QVariant(g_virtual->end) : QVariant();
     const auto kind = [](int MatchKinds::*id) { return g_kinds ? QVariant((*g_kinds).*id) : QVariant(); };
-    // Straight from the recordset's cells: the backup is saved after every inning
-    // (bench_backup). A point scored but not yet updated belongs to the saved state.
+    // Straight from the recordset's cells: the backup is saved after every press that
+    // scores (bench_scoreboard, bench_backup). A point scored but not yet updated belongs
+    // to the saved state.
     rs.Save(
         gCurrentGameFile,
         {{{Player1Id, ado::adVarWChar, IdSize, 0}, gPlayers[1].OwnerID},

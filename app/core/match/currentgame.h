@@ -1,7 +1,8 @@
 #pragma once
 // The running match: the recordset rsCurrentGame (globals.h) with one row per inning, and
-// its backup file gCurrentGameFile, written after every inning-ending press so that an
-// interrupted match can be restored at the exact turn.
+// its backup file gCurrentGameFile, written after every press that changes the score (a
+// point as well as an inning's end) and every accepted correction, so that an interrupted
+// match can be restored as the scoreboard showed it, at the exact turn.
 //
 // The rows: Receptions (inning number), Player1 and Player2 (points), DateTime1 (player
 // 1's turn began) and DateTime2 (player 2's turn began; Null in a live row until player 1
