@@ -106,6 +106,18 @@ protected:
         return frmGame();
     }
 
+    // A kill: the window and the match in memory are gone, the backup file stays; the match
+    // comes back from it as a restore reads it.
+    static play::GameForm& killAndRestore(play::GameForm& f)
+    {
+        f.release();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        core::match::NewCurrentGame();
+        QDateTime start;
+        EXPECT_TRUE(core::match::LoadCurrentGame(start));
+        return load();
+    }
+
     static QVariant last(const char* field)
     {
         rsCurrentGame->MoveLast();
@@ -316,13 +328,7 @@ TEST_F(Scoreboard, ARestoredMatchResumesAtTheTurnItsBackupWasSavedAt)
             ui->advance(20);
             press(f.lblScore1, Qt::RightButton);
         }
-        // The kill: the window is gone, the file stays.
-        f.release();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::match::NewCurrentGame();
-        QDateTime start;
-        ASSERT_TRUE(core::match::LoadCurrentGame(start));
-        play::GameForm& g = load();
+        play::GameForm& g = killAndRestore(f);
         EXPECT_EQ(g.mPlayerAtTable, c.atTable);
         EXPECT_EQ(g.lblReception->text(), c.reception);
         EXPECT_EQ(g.lblScore1->text(), c.score1);
@@ -370,13 +376,7 @@ TEST_F(Scoreboard, PointsOfTheRunningInningSurviveAKill)
             press(w);
         QLabel* counter = c.atTable == 1 ? f.lblCounter1 : f.lblCounter2;
         ASSERT_EQ(counter->text(), QStringLiteral("3"));
-        // The kill: the window and the match in memory are gone, the file stays.
-        f.release();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        core::match::NewCurrentGame();
-        QDateTime start;
-        ASSERT_TRUE(core::match::LoadCurrentGame(start));
-        play::GameForm& g = load();
+        play::GameForm& g = killAndRestore(f);
         EXPECT_EQ(g.mPlayerAtTable, c.atTable);
         EXPECT_EQ(g.lblReception->text(), QString::number(c.inning));
         EXPECT_EQ(g.lblScore1->text(), c.score1);
