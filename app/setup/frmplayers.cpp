@@ -87,7 +87,7 @@ void PlayersForm::layoutNames()
     // A name too long for its line takes a second one, still above the lists' captions. A
     // name that needs more lines gets them, and everything below moves down to make room.
     const int moved =
-        forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
+        forms::layoutNameRow({lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
     if (moved == m_nameRowGrowth)
         return;
     m_nameRowGrowth = moved;

@@ -8,7 +8,10 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace forms {
@@ -41,6 +44,7 @@ Form::Form(const QString& name) : QDialog(nullptr, Qt::Window) { setObjectName(n
 
 Form::~Form()
 {
+    releaseLayout();
     loadedList().removeOne(this);
     if (m_instanceSlot && *m_instanceSlot == this)
         *m_instanceSlot = nullptr;
@@ -106,6 +110,8 @@ void Form::release()
 void Form::discardWindow()
 {
     hide(); // also ends a modal Show
+    releaseLayout();
+    m_scroll = nullptr;
     loadedList().removeOne(this);
     m_loaded = false;
     ++m_generation;
@@ -134,6 +140,9 @@ void Form::discardWindow()
     setAutoFillBackground(false);
     setWindowState(Qt::WindowNoState);
     setWindowTitle(QString());
+    // A new load sizes the window by its own design.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 QString Form::Caption()
@@ -226,19 +235,113 @@ void Form::keepOnScreen()
         || windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
     QScopedValueRollback busy(m_keepingOnScreen, true);
+    m_fittedFrame = frameGeometry().size() - size();
     const QSize limit = availableClientSize(this);
-    if (width() > limit.width() || height() > limit.height()) {
-        setMinimumSize(minimumSize().boundedTo(limit));
-        setMaximumSize(maximumSize().boundedTo(limit));
-        resize(size().boundedTo(limit));
+    if (!m_scroll) {
+        // A layout can give up the room it does not need; a form placed by hand needs all of it.
+        const QSize least = layout() ? minimumSizeHint().expandedTo(minimumSize()) : size();
+        if (least.width() > limit.width() || least.height() > limit.height())
+            scrollContent();
+        else if (width() > limit.width() || height() > limit.height())
+            resize(size().boundedTo(limit));
     }
+    if (m_scroll)
+        sizeScrolled(limit);
     moveIntoAvailableArea(this);
+}
+
+void Form::scrollContent()
+{
+    m_design = size();
+    m_designFixed = minimumSize() == maximumSize();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("scrolledContent"));
+    if (QLayout* own = layout()) {
+        // The form's layout goes on placing the controls, as an item of the content's layout;
+        // the form itself no longer lays them out, nor holds the window to their size.
+        own->setEnabled(false);
+        auto* holder = new QVBoxLayout(content);
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addItem(own);
+        m_scrolledLayout = holder;
+    } else {
+        content->setMinimumSize(m_design);
+    }
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        const bool hidden = widget->isHidden();
+        const QRect place = widget->geometry();
+        widget->setParent(content);
+        widget->setGeometry(place);
+        widget->setVisible(!hidden);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->setGeometry(rect());
+    m_scroll->show();
+}
+
+void Form::sizeScrolled(const QSize& limit)
+{
+    const QSize want = m_scrolledLayout ? m_design.expandedTo(m_scroll->widget()->minimumSizeHint()) : m_design;
+    // A scroll bar takes room beside the content.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    QSize size = want;
+    if (size.height() > limit.height())
+        size.rwidth() += bar;
+    if (size.width() > limit.width()) {
+        size.rheight() += bar;
+        if (want.height() <= limit.height() && size.height() > limit.height())
+            size.rwidth() += bar;
+    }
+    size = size.boundedTo(limit);
+    if (m_designFixed) {
+        setFixedSize(size);
+    } else {
+        setMinimumSize(minimumSize().boundedTo(size));
+        if (!m_scrolledLayout)
+            setMaximumSize(maximumSize().expandedTo(size));
+        resize(size);
+    }
+    m_scroll->setGeometry(rect());
+}
+
+void Form::releaseLayout()
+{
+    if (m_scrolledLayout && layout()) {
+        m_scrolledLayout->takeAt(0);
+        layout()->setEnabled(true);
+    }
+    m_scrolledLayout = nullptr;
 }
 
 void Form::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (m_scroll) {
+        // A form placed by hand that the program resizes has a new design.
+        if (!m_scrolledLayout && !m_keepingOnScreen && !event->spontaneous()) {
+            m_design = size();
+            m_designFixed = minimumSize() == maximumSize();
+            m_scroll->widget()->setMinimumSize(m_design);
+        }
+        m_scroll->setGeometry(rect());
+    }
     if (isVisible())
+        keepOnScreen();
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    // The window manager reports its frame with a move: the form is placed again by it.
+    if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
         keepOnScreen();
 }
 
