@@ -24,9 +24,11 @@ packages=(
   clang-format git
 )
 
-# The report tests convert every saved workbook to PDF with it; without it they skip.
+# The report tests convert every saved workbook to PDF with it; without it they skip. The
+# window walk under a window manager needs a virtual screen and openbox; without them it skips.
 test_packages=(
   libreoffice-calc-nogui
+  xvfb openbox
 )
 if $with_tests; then packages+=("${test_packages[@]}"); fi
 

@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
 namespace forms {
@@ -244,6 +245,9 @@ void Form::keepOnScreen()
             scrollContent();
         else if (width() > limit.width() || height() > limit.height())
             resize(size().boundedTo(limit));
+        // A window manager may answer a late request with the size the window had before.
+        else if (width() < least.width() || height() < least.height())
+            resize(size().expandedTo(least));
     }
     if (m_scroll)
         sizeScrolled(limit);
@@ -345,8 +349,27 @@ void Form::moveEvent(QMoveEvent* event)
         keepOnScreen();
 }
 
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window manager may report the frame without moving the window: it is known when the
+    // framed window is exposed.
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
+                    keepOnScreen();
+            },
+            Qt::QueuedConnection);
+    return QDialog::eventFilter(watched, event);
+}
+
 void Form::showEvent(QShowEvent* event)
 {
+    if (QWindow* window = windowHandle()) {
+        window->removeEventFilter(this);
+        window->installEventFilter(this);
+    }
     keepOnScreen();
     QDialog::showEvent(event);
     const bool byProgram = !event->spontaneous();
