@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 
 namespace forms {
 
@@ -30,6 +31,28 @@ QPointer<Form>& activeForm()
     static QPointer<Form> form;
     return form;
 }
+// The window manager may report a window's frame without moving it: the frame is known
+// when the framed window is exposed. Calls fit then, through the event loop.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWindow* window, QObject* receiver, std::function<void()> fit)
+        : QObject(window), m_receiver(receiver), m_fit(std::move(fit))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_receiver)
+            QMetaObject::invokeMethod(m_receiver, m_fit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QObject> m_receiver;
+    std::function<void()> m_fit;
+};
 } // namespace
 
 QList<Form*> loadedForms() { return loadedList(); }
@@ -349,27 +372,14 @@ void Form::moveEvent(QMoveEvent* event)
         keepOnScreen();
 }
 
-bool Form::eventFilter(QObject* watched, QEvent* event)
-{
-    // The window manager may report the frame without moving the window: it is known when the
-    // framed window is exposed.
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
-                    keepOnScreen();
-            },
-            Qt::QueuedConnection);
-    return QDialog::eventFilter(watched, event);
-}
-
 void Form::showEvent(QShowEvent* event)
 {
-    if (QWindow* window = windowHandle()) {
-        window->removeEventFilter(this);
-        window->installEventFilter(this);
-    }
+    if (QWindow* window = windowHandle();
+        window && !window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window, this, [this] {
+            if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
+                keepOnScreen();
+        });
     keepOnScreen();
     QDialog::showEvent(event);
     const bool byProgram = !event->spontaneous();
