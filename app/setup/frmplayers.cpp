@@ -381,7 +381,7 @@ void PlayersForm::placeBelowTournament()
     // Everything below the frame but the status bar, which docks itself.
     for (QWidget* w : fraTournament->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect r = forms::geometryTwips(w);
-        if (w != StatusBar1.peek() && r.top() > frame.top())
+        if (w != fraTournament.peek() && w != StatusBar1.peek() && r.top() >= frame.top())
             forms::setGeometryTwips(w, r.left(), r.top() + shift, r.width(), r.height());
     }
     fitHeight(mnuVirtualGame->isChecked());
