@@ -226,6 +226,14 @@ void Form::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+QRect outerGeometry(const QWidget* window)
+{
+    // The widget keeps the frame it read first; the window asks the window system again
+    // once the window manager has framed it anew (a window shown again).
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() && window->isVisible() ? handle->frameGeometry() : window->frameGeometry();
+}
+
 QSize availableClientSize(const QWidget* window)
 {
     window = window->window();
@@ -233,7 +241,7 @@ QSize availableClientSize(const QWidget* window)
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // The window manager's frame counts: the whole window must fit.
-    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize frame = outerGeometry(window).size() - window->size();
     return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
 }
 
@@ -243,7 +251,7 @@ void moveIntoAvailableArea(QWidget* window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = window->frameGeometry();
+    const QRect outer = outerGeometry(window);
     QPoint topLeft = outer.topLeft();
     topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
@@ -259,7 +267,7 @@ void Form::keepOnScreen()
         || windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
     QScopedValueRollback busy(m_keepingOnScreen, true);
-    m_fittedFrame = frameGeometry().size() - size();
+    m_fittedFrame = outerGeometry(this).size() - size();
     const QSize limit = availableClientSize(this);
     if (!m_scroll) {
         // A layout can give up the room it does not need; a form placed by hand needs all of it.
@@ -368,7 +376,7 @@ void Form::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
     // The window manager reports its frame with a move: the form is placed again by it.
-    if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
+    if (isVisible() && outerGeometry(this).size() - size() != m_fittedFrame)
         keepOnScreen();
 }
 
@@ -377,7 +385,7 @@ void Form::showEvent(QShowEvent* event)
     if (QWindow* window = windowHandle();
         window && !window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly))
         new FrameWatch(window, this, [this] {
-            if (isVisible() && frameGeometry().size() - size() != m_fittedFrame)
+            if (isVisible() && outerGeometry(this).size() - size() != m_fittedFrame)
                 keepOnScreen();
         });
     keepOnScreen();

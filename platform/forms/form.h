@@ -170,6 +170,8 @@ template <class F> F& defaultInstance()
     return static_cast<F&>(*instance);
 }
 
+// The window with its frame, as the window system reports it now.
+QRect outerGeometry(const QWidget* window);
 // The largest client area a window can have on its screen: the screen's available area less
 // the window manager's frame.
 QSize availableClientSize(const QWidget* window);

@@ -345,9 +345,9 @@ bool frameless(const QWidget& window) { return window.windowFlags().testFlag(Qt:
 ::testing::AssertionResult insideTheScreen(const QWidget& window)
 {
     const QRect area = frameless(window) ? window.screen()->geometry() : window.screen()->availableGeometry();
-    if (area.contains(window.frameGeometry()))
+    const QRect w = forms::outerGeometry(&window);
+    if (area.contains(w))
         return ::testing::AssertionSuccess();
-    const QRect w = window.frameGeometry();
     return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << w.x() << "," << w.y() << " "
                                          << w.width() << "x" << w.height() << " runs off " << area.width() << "x"
                                          << area.height();
@@ -369,7 +369,7 @@ void settle(const QWidget& window)
                 return false;
             if (frameless(window))
                 return window.windowHandle() && window.windowHandle()->isExposed();
-            return window.frameGeometry() != window.geometry() && bool(insideTheScreen(window))
+            return forms::outerGeometry(&window) != window.geometry() && bool(insideTheScreen(window))
                    && bool(notSqueezed(window));
         },
         10000);
