@@ -231,7 +231,9 @@ QRect outerGeometry(const QWidget* window)
     // The widget keeps the frame it read first; the window asks the window system again
     // once the window manager has framed it anew (a window shown again).
     const QWindow* handle = window->windowHandle();
-    return handle && handle->handle() && window->isVisible() ? handle->frameGeometry() : window->frameGeometry();
+    if (handle && handle->handle() && window->isVisible())
+        return window->geometry().marginsAdded(handle->frameMargins());
+    return window->frameGeometry();
 }
 
 QSize availableClientSize(const QWidget* window)
