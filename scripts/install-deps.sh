@@ -18,7 +18,7 @@ packages=(
   qt6-translations-l10n libgl-dev
   libsqlite3-dev libxlsxwriter-dev libglib2.0-dev zlib1g-dev
   sqlite3
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libxcb1-dev
   libbenchmark-dev
   xdg-utils
   clang-format git

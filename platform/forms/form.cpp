@@ -229,11 +229,19 @@ void Form::closeEvent(QCloseEvent* event)
 QRect outerGeometry(const QWidget* window)
 {
     // The widget keeps the frame it read first; the window asks the window system again
-    // once the window manager has framed it anew (a window shown again).
+    // once the window manager has framed it anew (a window shown again). Until the window
+    // system knows the frame of a window shown again, it is taken as wide as the last frame
+    // it reported: the window manager frames the program's windows alike.
+    static QMargins lastFrame;
     const QWindow* handle = window->windowHandle();
-    if (handle && handle->handle() && window->isVisible())
-        return window->geometry().marginsAdded(handle->frameMargins());
-    return window->frameGeometry();
+    if (!handle || !handle->handle() || !window->isVisible())
+        return window->frameGeometry();
+    QMargins frame = handle->frameMargins();
+    if (!frame.isNull())
+        lastFrame = frame;
+    else if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        frame = lastFrame;
+    return window->geometry().marginsAdded(frame);
 }
 
 QSize availableClientSize(const QWidget* window)
@@ -258,8 +266,12 @@ void moveIntoAvailableArea(QWidget* window)
     topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     // Only a real change: a move pins the window, which a dialog would otherwise centre.
-    if (topLeft != outer.topLeft())
-        window->move(topLeft);
+    if (topLeft == outer.topLeft())
+        return;
+    // Qt takes the place of a window's frame by the frame it read first, which a window shown
+    // again has lost: the client goes where the frame's place puts it now.
+    const QPoint client = topLeft + (window->geometry().topLeft() - outer.topLeft());
+    window->move(client - (window->geometry().topLeft() - window->pos()));
 }
 
 void Form::keepOnScreen()
@@ -377,8 +389,13 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::moveEvent(QMoveEvent* event)
 {
     QDialog::moveEvent(event);
-    // The window manager reports its frame with a move: the form is placed again by it.
-    if (isVisible() && outerGeometry(this).size() - size() != m_fittedFrame)
+    if (!isVisible())
+        return;
+    // The window manager reports its frame with a move: the form is placed again by it. It may
+    // also answer an earlier request late, with the title bar above the screen, out of reach.
+    const QRect outer = outerGeometry(this);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (outer.size() - size() != m_fittedFrame || (screen && outer.top() < screen->availableGeometry().top()))
         keepOnScreen();
 }
 
