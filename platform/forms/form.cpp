@@ -268,10 +268,12 @@ void moveIntoAvailableArea(QWidget* window)
     // Only a real change: a move pins the window, which a dialog would otherwise centre.
     if (topLeft == outer.topLeft())
         return;
-    // Qt takes the place of a window's frame by the frame it read first, which a window shown
-    // again has lost: the client goes where the frame's place puts it now.
-    const QPoint client = topLeft + (window->geometry().topLeft() - outer.topLeft());
-    window->move(client - (window->geometry().topLeft() - window->pos()));
+    window->move(topLeft);
+    // A widget places its frame by the frame it read first, which a window shown again has
+    // lost: what the move missed by is moved again.
+    const QPoint missed = outerGeometry(window).topLeft() - topLeft;
+    if (!missed.isNull())
+        window->move(window->pos() - missed);
 }
 
 void Form::keepOnScreen()
