@@ -234,8 +234,13 @@ QRect outerGeometry(const QWidget* window)
     // it reported: the window manager frames the program's windows alike.
     static QMargins lastFrame;
     const QWindow* handle = window->windowHandle();
-    if (!handle || !handle->handle() || !window->isVisible())
-        return window->frameGeometry();
+    if (!handle || !handle->handle() || !window->isVisible()) {
+        // A hidden window is measured with the frame it will get.
+        const QRect own = window->frameGeometry();
+        if (own == window->geometry() && window->isWindow() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return own.marginsAdded(lastFrame);
+        return own;
+    }
     QMargins frame = handle->frameMargins();
     if (!frame.isNull())
         lastFrame = frame;
