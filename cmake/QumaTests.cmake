@@ -26,3 +26,13 @@ function(quma_add_screen_test name screen)
   set_tests_properties(${name} PROPERTIES TIMEOUT 300 ENVIRONMENT
     "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/tests/windows/screen-${screen}.json;QUMA_REGISTRY_DIR=${QUMA_BUILD_REGISTRY};QUMA_MODULE_DIR=${QUMA_PROGRAM_DIR}")
 endfunction()
+
+# quma_add_wm_test(<name> <screen> <executable> [ARGS...]): a test <name> that runs a test
+# executable on the xcb platform under a window manager (tests/windows/underwm.sh: Xvfb
+# and openbox, with a 32-px panel's room kept free) on a virtual screen of that size;
+# skipped when Xvfb or openbox is missing.
+function(quma_add_wm_test name screen)
+  add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/tests/windows/underwm.sh ${screen} ${ARGN})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 300 SKIP_RETURN_CODE 77 ENVIRONMENT
+    "QUMA_REGISTRY_DIR=${QUMA_BUILD_REGISTRY};QUMA_MODULE_DIR=${QUMA_PROGRAM_DIR}")
+endfunction()

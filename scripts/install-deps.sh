@@ -18,15 +18,17 @@ packages=(
   qt6-translations-l10n libgl-dev
   libsqlite3-dev libxlsxwriter-dev libglib2.0-dev zlib1g-dev
   sqlite3
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libxcb1-dev
   libbenchmark-dev
   xdg-utils
   clang-format git
 )
 
-# The report tests convert every saved workbook to PDF with it; without it they skip.
+# The report tests convert every saved workbook to PDF with it; without it they skip. The
+# window walk under a window manager needs a virtual screen and openbox; without them it skips.
 test_packages=(
   libreoffice-calc-nogui
+  xvfb openbox
 )
 if $with_tests; then packages+=("${test_packages[@]}"); fi
 

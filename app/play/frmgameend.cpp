@@ -135,8 +135,8 @@ void GameEndForm::Form_Load()
     steps([&] { lblPlayer2->setText(playerName(2)); });
     // A long name takes the lines it needs, and the lists and everything below move down.
     steps([&] {
-        const int moved = forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {NameTop, 285, NameTop, 480, ListTop},
-                                               {StatusBar1.peek()});
+        const int moved =
+            forms::layoutNameRow({lblPlayer1, lblPlayer2}, {NameTop, 285, NameTop, 480, ListTop}, {StatusBar1.peek()});
         forms::resizeTwips(this, FormWidth, ClientHeight + moved + StatusBar1->heightTwips());
     });
     steps([&] {

@@ -43,6 +43,9 @@ constexpr int FormWidth = 8160;
 constexpr int VirtualFrameTop = 7020;
 constexpr int VirtualFrameHeight = 1260;
 constexpr int ListHeight = 1335;
+// The tournament frame's top, and the top of the limits' row below it.
+constexpr int TournamentTop = 2640;
+constexpr int LimitsTop = 3525;
 // The lists' captions, below the players' names.
 constexpr int NameRowBottom = 930;
 
@@ -83,7 +86,7 @@ void PlayersForm::layoutNames()
     // A name too long for its line takes a second one, still above the lists' captions. A
     // name that needs more lines gets them, and everything below moves down to make room.
     const int moved =
-        forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
+        forms::layoutNameRow({lblPlayer1, lblPlayer2}, {465, 285, 420, 480, NameRowBottom}, {StatusBar1.peek()});
     if (moved == m_nameRowGrowth)
         return;
     m_nameRowGrowth = moved;
@@ -95,6 +98,7 @@ void PlayersForm::createControls()
     setCaption(QStringLiteral("Spieldaten:"));
     // The controls start at their design places.
     m_nameRowGrowth = 0;
+    m_tournamentRoomClosed = false;
 
     auto* bar = new QMenuBar(this);
     createMenus(bar);
@@ -143,7 +147,7 @@ void PlayersForm::createControls()
 
     QGroupBox* tournament = fraTournament.create();
     tournament->setTitle(QStringLiteral("Turnier auswählen:"));
-    forms::setGeometryTwips(tournament, 120, 2640, FormWidth - 240, 780);
+    forms::setGeometryTwips(tournament, 120, TournamentTop, FormWidth - 240, 780);
     forms::DataControl* tours = AdodcTournament.create(tournament);
     forms::setGeometryTwips(tours, 120, 300, 5880, 375);
     connect(tours, &forms::DataControl::MoveComplete, this, [this] { updateTournamentCaption(); });
@@ -362,10 +366,27 @@ void PlayersForm::saveListChoices()
         core::program::saveSetting(*key, QString::number(list->currentRow()));
 }
 
+void PlayersForm::placeBelowTournament()
+{
+    const bool close = fraTournament->isHidden();
+    if (close == m_tournamentRoomClosed)
+        return;
+    m_tournamentRoomClosed = close;
+    const int shift = close ? TournamentTop - LimitsTop : LimitsTop - TournamentTop;
+    const QRect frame = forms::geometryTwips(fraTournament);
+    // Everything below the frame but the status bar, which docks itself.
+    for (QWidget* w : fraTournament->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect r = forms::geometryTwips(w);
+        if (w != fraTournament.peek() && w != StatusBar1.peek() && r.top() >= frame.top())
+            forms::setGeometryTwips(w, r.left(), r.top() + shift, r.width(), r.height());
+    }
+    fitHeight(mnuVirtualGame->isChecked());
+}
+
 void PlayersForm::fitHeight(bool withVirtualFrame)
 {
     const int bar = StatusBar1->heightTwips();
-    const int frameTop = VirtualFrameTop + m_nameRowGrowth;
+    const int frameTop = VirtualFrameTop + m_nameRowGrowth - (m_tournamentRoomClosed ? LimitsTop - TournamentTop : 0);
     const int height = withVirtualFrame ? frameTop + VirtualFrameHeight + 100 + bar : frameTop + bar;
     setFixedSize(runtime::twipsToPixels(FormWidth, Qt::Horizontal), runtime::twipsToPixels(height, Qt::Vertical));
 }
@@ -391,6 +412,7 @@ void PlayersForm::SetControlStates()
         cmdExchangePlayers->setEnabled(s.exchange);
         mnuRestoreGame->setEnabled(s.restore);
         fraTournament->setVisible(s.tournamentVisible);
+        placeBelowTournament();
     });
     // A busy phase enables every control; the sound rules hold after it all the same.
     steps([&] {

@@ -187,10 +187,14 @@ private:
     bool findTournament(const QString& id);
     // The form's height with or without the virtual-match frame.
     void fitHeight(bool withVirtualFrame);
+    // While the tournament frame is hidden, the controls below it move up into its room.
+    void placeBelowTournament();
 
     bool m_soundDevice = false;
     // How far a name of more than two lines pushed the rows below it down, in twips.
     int m_nameRowGrowth = 0;
+    // The tournament frame's room is closed (the controls below it stand higher).
+    bool m_tournamentRoomClosed = false;
 };
 
 // The default instance.

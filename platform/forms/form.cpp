@@ -8,8 +8,13 @@
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
+#include <functional>
 
 namespace forms {
 
@@ -26,6 +31,28 @@ QPointer<Form>& activeForm()
     static QPointer<Form> form;
     return form;
 }
+// The window manager may report a window's frame without moving it: the frame is known
+// when the framed window is exposed. Calls fit then, through the event loop.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWindow* window, QObject* receiver, std::function<void()> fit)
+        : QObject(window), m_receiver(receiver), m_fit(std::move(fit))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && m_receiver)
+            QMetaObject::invokeMethod(m_receiver, m_fit, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QObject> m_receiver;
+    std::function<void()> m_fit;
+};
 } // namespace
 
 QList<Form*> loadedForms() { return loadedList(); }
@@ -41,6 +68,7 @@ Form::Form(const QString& name) : QDialog(nullptr, Qt::Window) { setObjectName(n
 
 Form::~Form()
 {
+    releaseLayout();
     loadedList().removeOne(this);
     if (m_instanceSlot && *m_instanceSlot == this)
         *m_instanceSlot = nullptr;
@@ -106,6 +134,8 @@ void Form::release()
 void Form::discardWindow()
 {
     hide(); // also ends a modal Show
+    releaseLayout();
+    m_scroll = nullptr;
     loadedList().removeOne(this);
     m_loaded = false;
     ++m_generation;
@@ -134,6 +164,9 @@ void Form::discardWindow()
     setAutoFillBackground(false);
     setWindowState(Qt::WindowNoState);
     setWindowTitle(QString());
+    // A new load sizes the window by its own design.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 QString Form::Caption()
@@ -193,6 +226,29 @@ void Form::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+QRect outerGeometry(const QWidget* window)
+{
+    // The widget keeps the frame it read first; the window asks the window system again
+    // once the window manager has framed it anew (a window shown again). Until the window
+    // system knows the frame of a window shown again, it is taken as wide as the last frame
+    // it reported: the window manager frames the program's windows alike.
+    static QMargins lastFrame;
+    const QWindow* handle = window->windowHandle();
+    if (!handle || !handle->handle() || !window->isVisible()) {
+        // A hidden window is measured with the frame it will get.
+        const QRect own = window->frameGeometry();
+        if (own == window->geometry() && window->isWindow() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+            return own.marginsAdded(lastFrame);
+        return own;
+    }
+    QMargins frame = handle->frameMargins();
+    if (!frame.isNull())
+        lastFrame = frame;
+    else if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        frame = lastFrame;
+    return window->geometry().marginsAdded(frame);
+}
+
 QSize availableClientSize(const QWidget* window)
 {
     window = window->window();
@@ -200,7 +256,7 @@ QSize availableClientSize(const QWidget* window)
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     // The window manager's frame counts: the whole window must fit.
-    const QSize frame = window->frameGeometry().size() - window->size();
+    const QSize frame = outerGeometry(window).size() - window->size();
     return (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
 }
 
@@ -210,13 +266,19 @@ void moveIntoAvailableArea(QWidget* window)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    const QRect outer = window->frameGeometry();
+    const QRect outer = outerGeometry(window);
     QPoint topLeft = outer.topLeft();
     topLeft.setX(std::clamp(topLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())));
     topLeft.setY(std::clamp(topLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
     // Only a real change: a move pins the window, which a dialog would otherwise centre.
-    if (topLeft != outer.topLeft())
-        window->move(topLeft);
+    if (topLeft == outer.topLeft())
+        return;
+    window->move(topLeft);
+    // A widget places its frame by the frame it read first, which a window shown again has
+    // lost: what the move missed by is moved again.
+    const QPoint missed = outerGeometry(window).topLeft() - topLeft;
+    if (!missed.isNull())
+        window->move(window->pos() - missed);
 }
 
 void Form::keepOnScreen()
@@ -226,24 +288,132 @@ void Form::keepOnScreen()
         || windowFlags().testFlag(Qt::FramelessWindowHint))
         return;
     QScopedValueRollback busy(m_keepingOnScreen, true);
+    m_fittedFrame = outerGeometry(this).size() - size();
     const QSize limit = availableClientSize(this);
-    if (width() > limit.width() || height() > limit.height()) {
-        setMinimumSize(minimumSize().boundedTo(limit));
-        setMaximumSize(maximumSize().boundedTo(limit));
-        resize(size().boundedTo(limit));
+    if (!m_scroll) {
+        // A layout can give up the room it does not need; a form placed by hand needs all of it.
+        const QSize least = layout() ? minimumSizeHint().expandedTo(minimumSize()) : size();
+        if (least.width() > limit.width() || least.height() > limit.height())
+            scrollContent();
+        else if (width() > limit.width() || height() > limit.height())
+            resize(size().boundedTo(limit));
+        // A window manager may answer a late request with the size the window had before.
+        else if (width() < least.width() || height() < least.height())
+            resize(size().expandedTo(least));
     }
+    if (m_scroll)
+        sizeScrolled(limit);
     moveIntoAvailableArea(this);
+}
+
+void Form::scrollContent()
+{
+    m_design = size();
+    m_designFixed = minimumSize() == maximumSize();
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("scrolledContent"));
+    if (QLayout* own = layout()) {
+        // The form's layout goes on placing the controls, as an item of the content's layout;
+        // the form itself no longer lays them out, nor holds the window to their size.
+        own->setEnabled(false);
+        auto* holder = new QVBoxLayout(content);
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addItem(own);
+        m_scrolledLayout = holder;
+    } else {
+        content->setMinimumSize(m_design);
+    }
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (!widget || widget->isWindow())
+            continue;
+        const bool hidden = widget->isHidden();
+        const QRect place = widget->geometry();
+        widget->setParent(content);
+        widget->setGeometry(place);
+        widget->setVisible(!hidden);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("scrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(content);
+    m_scroll->setGeometry(rect());
+    m_scroll->show();
+}
+
+void Form::sizeScrolled(const QSize& limit)
+{
+    const QSize want = m_scrolledLayout ? m_design.expandedTo(m_scroll->widget()->minimumSizeHint()) : m_design;
+    // A scroll bar takes room beside the content.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    QSize size = want;
+    if (size.height() > limit.height())
+        size.rwidth() += bar;
+    if (size.width() > limit.width()) {
+        size.rheight() += bar;
+        if (want.height() <= limit.height() && size.height() > limit.height())
+            size.rwidth() += bar;
+    }
+    size = size.boundedTo(limit);
+    if (m_designFixed) {
+        setFixedSize(size);
+    } else {
+        setMinimumSize(minimumSize().boundedTo(size));
+        if (!m_scrolledLayout)
+            setMaximumSize(maximumSize().expandedTo(size));
+        resize(size);
+    }
+    m_scroll->setGeometry(rect());
+}
+
+void Form::releaseLayout()
+{
+    if (m_scrolledLayout && layout()) {
+        m_scrolledLayout->takeAt(0);
+        layout()->setEnabled(true);
+    }
+    m_scrolledLayout = nullptr;
 }
 
 void Form::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
+    if (m_scroll) {
+        // A form placed by hand that the program resizes has a new design.
+        if (!m_scrolledLayout && !m_keepingOnScreen && !event->spontaneous()) {
+            m_design = size();
+            m_designFixed = minimumSize() == maximumSize();
+            m_scroll->widget()->setMinimumSize(m_design);
+        }
+        m_scroll->setGeometry(rect());
+    }
     if (isVisible())
+        keepOnScreen();
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (!isVisible())
+        return;
+    // The window manager reports its frame with a move: the form is placed again by it. It may
+    // also answer an earlier request late, with the title bar above the screen, out of reach.
+    const QRect outer = outerGeometry(this);
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (outer.size() - size() != m_fittedFrame || (screen && outer.top() < screen->availableGeometry().top()))
         keepOnScreen();
 }
 
 void Form::showEvent(QShowEvent* event)
 {
+    if (QWindow* window = windowHandle();
+        window && !window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly))
+        new FrameWatch(window, this, [this] {
+            if (isVisible() && outerGeometry(this).size() - size() != m_fittedFrame)
+                keepOnScreen();
+        });
     keepOnScreen();
     QDialog::showEvent(event);
     const bool byProgram = !event->spontaneous();

@@ -45,6 +45,9 @@
 #include <map>
 #include <type_traits>
 
+class QBoxLayout;
+class QScrollArea;
+
 namespace forms {
 
 // How Show() shows a form.
@@ -106,10 +109,14 @@ protected:
     virtual void Form_Unload(int& cancel) {}
 
     void closeEvent(QCloseEvent* event) override;
-    // A form is never larger than the available area of its screen, and a form that is
-    // shown or resized lies inside that area; a frameless one places itself.
+    // A form lies inside the available area of its screen, placed by its frame once the
+    // window manager has reported it, so that its title bar is on the screen; a frameless one
+    // places itself. A form is never made smaller than its layout (or, without a layout, its
+    // design) needs: where that is more than the area has room for, its controls move into a
+    // scroll area that fills the form.
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -124,12 +131,28 @@ private:
     void activate();
     // Hides the window, destroys its controls and resets what code may have changed.
     void discardWindow();
-    // Shrinks the window to its screen's available area and moves it inside.
+    // Fits the window to its screen's available area (scrolling its content when needed)
+    // and moves it inside.
     void keepOnScreen();
+    // Moves the controls into a scroll area that fills the form.
+    void scrollContent();
+    // Sizes a form whose content scrolls: as its design asks, within limit.
+    void sizeScrolled(const QSize& limit);
+    // Gives the form's own layout back to it before the scroll area goes.
+    void releaseLayout();
 
     bool m_loaded = false;
     bool m_unloading = false;
     bool m_keepingOnScreen = false;
+    // While the content scrolls: the scroll area, the layout that holds the form's own
+    // layout (a form with one), and the size the form's design asks for.
+    QPointer<QScrollArea> m_scroll;
+    QPointer<QBoxLayout> m_scrolledLayout;
+    QSize m_design;
+    bool m_designFixed = false;
+    // The frame's size (outer less inner) the last fit knew: it changes when the window
+    // manager has framed the window.
+    QSize m_fittedFrame;
     int m_generation = 0;
     QList<QPointer<QObject>> m_controls;
     QPointer<Form> m_previousActive; // the active form when this one became active
@@ -147,6 +170,8 @@ template <class F> F& defaultInstance()
     return static_cast<F&>(*instance);
 }
 
+// The window with its frame, as the window system reports it now.
+QRect outerGeometry(const QWidget* window);
 // The largest client area a window can have on its screen: the screen's available area less
 // the window manager's frame.
 QSize availableClientSize(const QWidget* window);

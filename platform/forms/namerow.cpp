@@ -13,7 +13,7 @@ namespace {
 const char* const MovedProperty = "nameRowMoved";
 } // namespace
 
-int layoutNameRow(QWidget* form, const QList<QLabel*>& names, const NameRow& row, const QList<const QWidget*>& stay)
+int layoutNameRow(const QList<QLabel*>& names, const NameRow& row, const QList<const QWidget*>& stay)
 {
     if (names.isEmpty())
         return 0;
@@ -31,7 +31,7 @@ int layoutNameRow(QWidget* form, const QList<QLabel*>& names, const NameRow& row
     const int before = names.front()->property(MovedProperty).toInt();
     if (reach == before)
         return reach;
-    for (QWidget* w : form->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    for (QWidget* w : names.front()->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect r = geometryTwips(w);
         const bool name = std::find(names.begin(), names.end(), w) != names.end();
         if (!name && !stay.contains(w) && r.top() >= row.below + before)

@@ -4,7 +4,7 @@
 // wraps onto as many lines as it needs, and the controls below the row move down to make
 // room, and back up when the names get shorter.
 //
-//     const int moved = forms::layoutNameRow(this, {lblPlayer1, lblPlayer2}, {90, 285, 90, 480, 420});
+//     const int moved = forms::layoutNameRow({lblPlayer1, lblPlayer2}, {90, 285, 90, 480, 420});
 //     forms::resizeTwips(this, FormWidth, ClientHeight + moved);
 
 #include <QList>
@@ -23,12 +23,11 @@ struct NameRow {
     int below;         // the design top of the controls below the row
 };
 
-// Word-wraps and places the labels, each at its own left and width, and moves the form's
-// other direct children that stand at or below the row down by how far the tallest name
-// reaches past row.below; the widgets in `stay` (a status bar that docks itself) are not
-// moved. The labels remember what the last call moved, so a form loaded anew starts from
-// its design. Returns how far the controls below stand from their design place now.
-int layoutNameRow(QWidget* form, const QList<QLabel*>& names, const NameRow& row,
-                  const QList<const QWidget*>& stay = {});
+// Word-wraps and places the labels, each at its own left and width, and moves the other
+// children of their parent (the form, or what holds its controls while they scroll) that
+// stand at or below the row down by how far the tallest name reaches past row.below; the
+// widgets in `stay` (a status bar that docks itself) are not moved. The labels remember what the last call moved, so a
+// form loaded anew starts from its design. Returns how far the controls below stand from their design place now.
+int layoutNameRow(const QList<QLabel*>& names, const NameRow& row, const QList<const QWidget*>& stay = {});
 
 } // namespace forms

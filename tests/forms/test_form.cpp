@@ -12,6 +12,9 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -528,4 +531,135 @@ TEST_F(FormBase, AFormStaysInsideTheScreensAvailableArea)
                                                          << " " << form.width() << "x" << form.height();
         form.hide();
     }
+}
+
+namespace {
+
+// A form of buttons, one below the other, taller than the screen when asked: placed by hand
+// at a fixed size, or by a layout that needs that height.
+class TallForm : public Form {
+public:
+    TallForm() : Form(QStringLiteral("frmTall")) {}
+    bool laidOut = false;
+    int buttons = 30;
+    static constexpr int Step = 40;
+    ControlArray<QPushButton> cmdRow{this, "cmdRow"};
+
+    // The height the design asks for.
+    int designHeight() const { return buttons * Step; }
+
+protected:
+    void createControls() override
+    {
+        QVBoxLayout* layout = laidOut ? new QVBoxLayout(this) : nullptr;
+        for (int i = 0; i < buttons; ++i) {
+            QPushButton* button = cmdRow.create(i);
+            button->setText(QStringLiteral("Zeile %1").arg(i));
+            if (layout) {
+                button->setMinimumHeight(Step - layout->spacing());
+                layout->addWidget(button);
+            } else {
+                button->setGeometry(10, i * Step, 200, Step - 5);
+            }
+        }
+        if (!layout)
+            setFixedSize(300, designHeight());
+    }
+};
+
+QScrollArea* scrollArea(Form& form) { return form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly); }
+
+// Every button can be scrolled into view, whole.
+::testing::AssertionResult everyRowReachable(TallForm& form)
+{
+    QScrollArea* scroll = scrollArea(form);
+    if (!scroll)
+        return ::testing::AssertionFailure() << "no scroll area";
+    for (int i : form.cmdRow.indexes()) {
+        QPushButton* button = form.cmdRow(i);
+        scroll->ensureWidgetVisible(button, 0, 0);
+        const QRect view(scroll->viewport()->mapTo(&form, QPoint(0, 0)), scroll->viewport()->size());
+        const QRect place(button->mapTo(&form, QPoint(0, 0)), button->size());
+        if (!view.contains(place) || !form.rect().contains(view))
+            return ::testing::AssertionFailure() << "row " << i << " at " << place.y() << " out of view";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A form taller than the screen keeps the size its design or its layout needs and scrolls
+// its content inside a window that fits; its controls keep their places.
+TEST(FormScreenLimit, AFormTallerThanTheScreenScrollsInsteadOfShrinking)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (bool laidOut : {false, true}) {
+        SCOPED_TRACE(laidOut ? "laid out" : "placed by hand");
+        TallForm form;
+        form.laidOut = laidOut;
+        form.buttons = area.height() / TallForm::Step + 5;
+        form.Show();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(area.contains(form.frameGeometry()));
+        QScrollArea* scroll = scrollArea(form);
+        ASSERT_TRUE(scroll);
+        QWidget* content = scroll->widget();
+        EXPECT_GE(content->height(), form.designHeight());
+        EXPECT_GE(content->height(), content->minimumSizeHint().height());
+        EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+        EXPECT_TRUE(everyRowReachable(form));
+        if (!laidOut)
+            for (int i : form.cmdRow.indexes())
+                EXPECT_EQ(form.cmdRow(i)->geometry(), QRect(10, i * TallForm::Step, 200, TallForm::Step - 5)) << i;
+        form.hide();
+    }
+}
+
+// A form placed by hand that changes its size while it scrolls (the players form showing
+// its past-match rows) scrolls its new design, and fits without scrolling once it is small.
+TEST(FormScreenLimit, AScrolledFormFollowsTheSizeItsDesignAsks)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TallForm form;
+    form.buttons = area.height() / TallForm::Step + 5;
+    form.Show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(scrollArea(form));
+
+    form.setFixedSize(300, form.designHeight() + 200);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(scrollArea(form)->widget()->height(), form.designHeight() + 200);
+    EXPECT_TRUE(area.contains(form.frameGeometry()));
+    EXPECT_TRUE(everyRowReachable(form));
+
+    form.setFixedSize(300, 200);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(form.size(), QSize(300, 200));
+    EXPECT_FALSE(scrollArea(form)->verticalScrollBar()->isVisible());
+    form.hide();
+}
+
+// Unloaded while its content scrolled, a laid-out form loads again with its own layout and
+// the size it asks for.
+TEST(FormScreenLimit, AFormThatScrolledLoadsAgainByItsOwnLayout)
+{
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    TallForm form;
+    form.laidOut = true;
+    form.buttons = area.height() / TallForm::Step + 5;
+    form.Show();
+    QCoreApplication::sendPostedEvents();
+    ASSERT_TRUE(scrollArea(form));
+    ASSERT_TRUE(form.Unload());
+    flushDeletes();
+
+    form.buttons = 3;
+    form.Show();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(scrollArea(form));
+    EXPECT_GE(form.height(), form.layout()->minimumSize().height());
+    EXPECT_LT(form.height(), area.height());
+    for (int i : form.cmdRow.indexes())
+        EXPECT_TRUE(form.rect().contains(form.cmdRow(i)->geometry())) << i;
+    form.hide();
 }

@@ -267,6 +267,42 @@ TEST_F(PlayersForm, ARefusedDatabaseLeavesTheLabelAndAnEmptyPath)
     EXPECT_FALSE(ui->messages().contains(SameFile));
 }
 
+// The hidden tournament frame leaves no empty room: the rows below it move up into its place
+// and the form is shorter by it; shown, it has its room again, with the rows below it.
+TEST_F(PlayersForm, TheRowsBelowTheTournamentFrameTakeItsRoomWhileItIsHidden)
+{
+    setup::PlayersForm& f = load(annas());
+    choose(2, seans());
+    f.mnuVirtualGame->trigger();
+    const QList<QWidget*> below = {f.mskTimeLimit, f.chkSound, f.ListView1, f.lblInfo, f.cmdStart, f.fraVirtualGame};
+    const auto places = [&] {
+        QList<QRect> result;
+        for (const QWidget* w : below)
+            result << w->geometry();
+        return result;
+    };
+    chooseKinds(0, 0, 0);
+    ASSERT_FALSE(f.fraTournament->isVisibleTo(&f));
+    const QList<QRect> closed = places();
+    const int closedHeight = f.height();
+    EXPECT_LT(f.mskTimeLimit->y(), f.fraTournament->geometry().bottom()) << "the limits stand in the frame's room";
+    EXPECT_GT(f.mskTimeLimit->y(), f.lstKindOfGame->geometry().bottom());
+
+    chooseKinds(0, 0, 1);
+    ASSERT_TRUE(f.fraTournament->isVisibleTo(&f));
+    const int room = f.mskTimeLimit->y() - closed.front().y();
+    EXPECT_GT(room, f.fraTournament->height());
+    EXPECT_EQ(f.height(), closedHeight + room);
+    for (int i = 0; i < below.size(); ++i) {
+        EXPECT_GT(below[i]->y(), f.fraTournament->geometry().bottom()) << below[i]->objectName().toStdString();
+        EXPECT_EQ(below[i]->geometry(), closed[i].translated(0, room)) << below[i]->objectName().toStdString();
+    }
+
+    chooseKinds(0, 0, 0);
+    EXPECT_EQ(places(), closed);
+    EXPECT_EQ(f.height(), closedHeight);
+}
+
 TEST_F(PlayersForm, ExchangingSwapsTheSlotsAndKeepsTheChosenTournament)
 {
     const QString anna = annas();

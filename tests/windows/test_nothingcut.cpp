@@ -42,18 +42,27 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWindow>
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
+#ifdef QUMA_TEST_XCB
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -272,6 +281,8 @@ void fillLongData(const QString& path)
     c.Close();
 }
 
+void settle(const QWidget& window);
+
 class WindowWalk : public testsupport::ProgramFolderTest {
 protected:
     void SetUp() override
@@ -315,6 +326,7 @@ protected:
         form.Show(forms::vbModeless);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        settle(form);
     }
 
     QString file;
@@ -330,19 +342,137 @@ struct WindowCase {
     QList<const QLabel*> painted = {};
 };
 
-// The window lies inside the screen's available area.
+// Run by underwm.sh: on the xcb platform under a window manager that frames the windows.
+bool underWindowManager() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+bool frameless(const QWidget& window) { return window.windowFlags().testFlag(Qt::FramelessWindowHint); }
+
+#ifdef QUMA_TEST_XCB
+// The window with the frame the window manager put around it, as the X server has them now.
+QRect framedOnX(const QWidget& window)
+{
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !window.windowHandle())
+        return {};
+    xcb_connection_t* c = x11->connection();
+    const auto id = xcb_window_t(window.winId());
+    const QByteArray name("_NET_FRAME_EXTENTS");
+    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr), &free);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> place(
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr), &free);
+    if (!atom || !place)
+        return {};
+    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> extents(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr), &free);
+    QMargins frame;
+    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
+        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
+        frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
+    }
+    return QRect(QPoint(place->dst_x, place->dst_y), window.size()).marginsAdded(frame);
+}
+#endif
+
+// The window with its frame: under a window manager as the X server has it.
+QRect outer(const QWidget& window)
+{
+#ifdef QUMA_TEST_XCB
+    if (underWindowManager())
+        return framedOnX(window);
+#endif
+    return window.frameGeometry();
+}
+
+// The window lies inside the screen's available area, its title bar included; the frameless
+// scoreboard covers the whole screen.
 ::testing::AssertionResult insideTheScreen(const QWidget& window)
 {
-    const QRect area = window.screen()->availableGeometry();
-    if (area.contains(window.frameGeometry()))
+    const QRect area = frameless(window) ? window.screen()->geometry() : window.screen()->availableGeometry();
+    const QRect w = outer(window);
+    if (area.contains(w))
         return ::testing::AssertionSuccess();
-    const QRect w = window.frameGeometry();
     return ::testing::AssertionFailure() << window.objectName().toStdString() << " at " << w.x() << "," << w.y() << " "
                                          << w.width() << "x" << w.height() << " runs off " << area.width() << "x"
                                          << area.height();
 }
 
 QList<const QLabel*> scoreboardLabels();
+
+// Under a window manager: waits until the window is framed and has placed itself by its
+// frame inside the screen (the checks after this say whether it did).
+::testing::AssertionResult notSqueezed(const QWidget& form);
+
+void settle(const QWidget& window)
+{
+    if (!underWindowManager())
+        return;
+    QTest::qWaitFor(
+        [&] {
+            if (!window.isVisible())
+                return false;
+            if (frameless(window))
+                return window.windowHandle() && window.windowHandle()->isExposed();
+            return outer(window).size() != window.size() && bool(insideTheScreen(window)) && bool(notSqueezed(window));
+        },
+        10000);
+}
+
+// The form, or the content it scrolls, has the room its layout needs.
+::testing::AssertionResult notSqueezed(const QWidget& form)
+{
+    auto* scroll = form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    const QWidget* laidOut = scroll ? scroll->widget() : &form;
+    if (!laidOut->layout())
+        return ::testing::AssertionSuccess();
+    const QSize least = scroll ? laidOut->minimumSizeHint() : laidOut->layout()->minimumSize();
+    if (laidOut->width() >= least.width() && laidOut->height() >= least.height())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << form.objectName().toStdString() << (scroll ? ", scrolled," : "") << " is "
+                                         << laidOut->width() << "x" << laidOut->height() << ", its layout needs "
+                                         << least.width() << "x" << least.height();
+}
+
+// Every control of the window shows whole, or shows whole once the scroll area that holds
+// it is scrolled to it; where the form's content scrolls, it has the room its layout needs.
+::testing::AssertionResult everyControlCanBeReached(forms::Form& form)
+{
+    auto* scroll = form.findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+    if (::testing::AssertionResult room = notSqueezed(form); !room)
+        return room;
+    for (QObject* object : form.controls()) {
+        auto* control = qobject_cast<QWidget*>(object);
+        if (!control || !control->isVisibleTo(&form))
+            continue;
+        // Controls inside lists and grids, and the balls on the table, are placed by them.
+        bool placedByParent = false;
+        for (QWidget* up = control->parentWidget(); up && up != &form; up = up->parentWidget())
+            if (auto* area = qobject_cast<QAbstractScrollArea*>(up->parentWidget()))
+                if (area->viewport() == up && area != scroll)
+                    placedByParent = true;
+        if (placedByParent)
+            continue;
+        QRect view = form.rect();
+        if (scroll && scroll->widget()->isAncestorOf(control)) {
+            scroll->ensureWidgetVisible(control, 0, 0);
+            view = QRect(scroll->viewport()->mapTo(&form, QPoint(0, 0)), scroll->viewport()->size()) & form.rect();
+        }
+        const QRect place(control->mapTo(&form, QPoint(0, 0)), control->size());
+        const QRect seen = place & view;
+        if (seen.width() < std::min(place.width(), view.width())
+            || seen.height() < std::min(place.height(), view.height()))
+            return ::testing::AssertionFailure()
+                   << control->objectName().toStdString() << " of " << form.objectName().toStdString() << " at "
+                   << place.x() << "," << place.y() << " " << place.width() << "x" << place.height()
+                   << " cannot be reached in " << view.width() << "x" << view.height();
+    }
+    if (scroll) {
+        scroll->horizontalScrollBar()->setValue(0);
+        scroll->verticalScrollBar()->setValue(0);
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // Closed and opened again, a window shows what it showed the first time: nothing that its
 // first opening moved or grew is moved or grown again.
@@ -371,10 +501,12 @@ template <class Case> void walkAgain(const Case& c, forms::Form& first)
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
+    settle(form);
     EXPECT_TRUE(form.isVisible());
     // The painted labels are those of the new load.
     EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted.isEmpty() ? QList<const QLabel*>() : scoreboardLabels()));
     EXPECT_TRUE(insideTheScreen(form));
+    EXPECT_TRUE(everyControlCanBeReached(form));
     c.alsoShows();
     form.hide();
 }
@@ -651,7 +783,16 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
              // The windows after this one read the walk's database.
              EXPECT_TRUE(core::program::DBConnect(1, file));
          }},
-        {"situations", []() -> forms::Form& { return situations::frmSituation(); }},
+        {"situations", []() -> forms::Form& { return situations::frmSituation(); },
+         [] {
+             // The sliders lie beside the table, not across it.
+             situations::SituationForm& f = situations::frmSituation();
+             const QRect table(f.picTable->mapTo(&f, QPoint(0, 0)), f.picTable->size());
+             for (QSlider* slider : {f.slidWhiteX.get(), f.slidYellowX.get(), f.slidRedX.get(), f.slidWhiteY.get(),
+                                     f.slidYellowY.get(), f.slidRedY.get()})
+                 EXPECT_FALSE(QRect(slider->mapTo(&f, QPoint(0, 0)), slider->size()).intersects(table))
+                     << slider->objectName().toStdString();
+         }},
         {"players",
          [&]() -> forms::Form& {
              // Player 1 is the last database used; player 2 has the longest name of all.
@@ -678,6 +819,23 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
                          EXPECT_FALSE(name->geometry().intersects(other->geometry()))
                              << name->objectName().toStdString() << " overlaps " << other->objectName().toStdString()
                              << " " << other->metaObject()->className();
+         }},
+        {"players, past match",
+         []() -> forms::Form& {
+             setup::PlayersForm& f = setup::frmPlayers();
+             if (!f.mnuVirtualGame->isChecked())
+                 f.mnuVirtualGame->trigger();
+             return f;
+         },
+         [] {
+             // The rows of the match's start and end show, with "Start" below them or above.
+             setup::PlayersForm& f = setup::frmPlayers();
+             EXPECT_TRUE(f.mnuVirtualGame->isChecked());
+             for (const QWidget* w :
+                  {static_cast<QWidget*>(f.dtpStartDate.get()), static_cast<QWidget*>(f.dtpStartTime.get()),
+                   static_cast<QWidget*>(f.dtpEndDate.get()), static_cast<QWidget*>(f.dtpEndTime.get()),
+                   static_cast<QWidget*>(f.cmdStart.get())})
+                 EXPECT_TRUE(w->isVisibleTo(&f)) << w->objectName().toStdString();
          }},
         {"new database", []() -> forms::Form& { return shell::frmNewDB(); }},
         {"colours", []() -> forms::Form& { return play::frmColors(); }},
@@ -714,7 +872,13 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
          },
          scoreboardLabels()},
     };
+    // QUMA_WALK_ONLY: the windows to walk, by the start of their case's name (all when unset).
+    const QStringList only = qEnvironmentVariable("QUMA_WALK_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const WindowCase& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        if (!only.isEmpty()
+            && std::none_of(only.begin(), only.end(), [&](const QString& o) { return name.startsWith(o); }))
+            continue;
         SCOPED_TRACE(QStringLiteral("%1 on a %2x%3 screen")
                          .arg(QString::fromUtf8(c.name))
                          .arg(screen.width())
@@ -723,9 +887,11 @@ TEST_F(WindowWalk, EveryWindowShowsItsTextsWhole)
         forms::Form& form = c.open();
         if (!form.isVisible())
             show(form);
+        settle(form);
         EXPECT_TRUE(form.isVisible());
         EXPECT_TRUE(testsupport::allTextsFit(&form, c.painted));
         EXPECT_TRUE(insideTheScreen(form));
+        EXPECT_TRUE(everyControlCanBeReached(form));
         c.alsoShows();
         form.hide();
         walkAgain(c, form);
