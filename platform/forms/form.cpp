@@ -1,5 +1,7 @@
 #include "forms/form.h"
 
+#include "forms/windowframe.h"
+
 #include "runtime/vberror.h"
 
 #include <QCloseEvent>
@@ -226,27 +228,43 @@ void Form::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+namespace {
+bool shownOnServer(const QWidget* window)
+{
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->handle() && window->isVisible();
+}
+
+// Where the window's client area is: as the X server has it where it can say, which Qt
+// learns only when the window manager tells it.
+QPoint clientPosition(const QWidget* window)
+{
+    const QPoint own = window->geometry().topLeft();
+    return shownOnServer(window) ? clientPositionOnServer(window).value_or(own) : own;
+}
+} // namespace
+
 QRect outerGeometry(const QWidget* window)
 {
-    // The widget keeps the frame it read first; the window asks the window system again
-    // once the window manager has framed it anew (a window shown again). Until the window
-    // system knows the frame of a window shown again, it is taken as wide as the last frame
-    // it reported: the window manager frames the program's windows alike.
+    // Qt keeps the frame it read first, and may know none for a window shown again; the frame
+    // the window manager announced counts first. Until a frame is known at all, a window is
+    // taken as framed as the last one: the window manager frames the program's windows alike.
     static QMargins lastFrame;
     const QWindow* handle = window->windowHandle();
-    if (!handle || !handle->handle() || !window->isVisible()) {
+    const bool framed = window->isWindow() && !window->windowFlags().testFlag(Qt::FramelessWindowHint);
+    if (!shownOnServer(window)) {
         // A hidden window is measured with the frame it will get.
         const QRect own = window->frameGeometry();
-        if (own == window->geometry() && window->isWindow() && !window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        if (own == window->geometry() && framed)
             return own.marginsAdded(lastFrame);
         return own;
     }
-    QMargins frame = handle->frameMargins();
+    QMargins frame = announcedFrame(window).value_or(handle->frameMargins());
     if (!frame.isNull())
         lastFrame = frame;
-    else if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+    else if (framed)
         frame = lastFrame;
-    return window->geometry().marginsAdded(frame);
+    return QRect(clientPosition(window), window->size()).marginsAdded(frame);
 }
 
 QSize availableClientSize(const QWidget* window)
@@ -273,12 +291,10 @@ void moveIntoAvailableArea(QWidget* window)
     // Only a real change: a move pins the window, which a dialog would otherwise centre.
     if (topLeft == outer.topLeft())
         return;
-    window->move(topLeft);
-    // A widget places its frame by the frame it read first, which a window shown again has
-    // lost: what the move missed by is moved again.
-    const QPoint missed = outerGeometry(window).topLeft() - topLeft;
-    if (!missed.isNull())
-        window->move(window->pos() - missed);
+    // The client area is placed where the frame lands there: the widget places its frame by
+    // the frame and place Qt knows, which may not be the window's yet.
+    const QPoint client = topLeft + (clientPosition(window) - outer.topLeft());
+    window->move(window->frameGeometry().topLeft() + (client - window->geometry().topLeft()));
 }
 
 void Form::keepOnScreen()
@@ -400,9 +416,16 @@ void Form::moveEvent(QMoveEvent* event)
         return;
     // The window manager reports its frame with a move: the form is placed again by it. It may
     // also answer an earlier request late, with the title bar above the screen, out of reach.
+    placeByFrame();
+}
+
+void Form::placeByFrame()
+{
+    if (!isVisible())
+        return;
     const QRect outer = outerGeometry(this);
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (outer.size() - size() != m_fittedFrame || (screen && outer.top() < screen->availableGeometry().top()))
+    if (outer.size() - size() != m_fittedFrame || (screen && !screen->availableGeometry().contains(outer.topLeft())))
         keepOnScreen();
 }
 
@@ -410,10 +433,7 @@ void Form::showEvent(QShowEvent* event)
 {
     if (QWindow* window = windowHandle();
         window && !window->findChild<FrameWatch*>(QString(), Qt::FindDirectChildrenOnly))
-        new FrameWatch(window, this, [this] {
-            if (isVisible() && outerGeometry(this).size() - size() != m_fittedFrame)
-                keepOnScreen();
-        });
+        new FrameWatch(window, this, [this] { placeByFrame(); });
     keepOnScreen();
     QDialog::showEvent(event);
     const bool byProgram = !event->spontaneous();

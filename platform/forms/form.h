@@ -134,6 +134,8 @@ private:
     // Fits the window to its screen's available area (scrolling its content when needed)
     // and moves it inside.
     void keepOnScreen();
+    // Fits and places the window again when its frame or place is not the one it was fitted to.
+    void placeByFrame();
     // Moves the controls into a scroll area that fills the form.
     void scrollContent();
     // Sizes a form whose content scrolls: as its design asks, within limit.

@@ -19,6 +19,7 @@
 #include "core/statistics/reportrun.h"
 #include "forms/form.h"
 #include "forms/statusbar.h"
+#include "forms/windowframe.h"
 #include "masterdata/frmassnew.h"
 #include "masterdata/frmdbdata.h"
 #include "masterdata/frmgames.h"
@@ -60,9 +61,6 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#ifdef QUMA_TEST_XCB
-#include <xcb/xcb.h>
-#endif
 
 namespace {
 
@@ -347,41 +345,15 @@ bool underWindowManager() { return QGuiApplication::platformName() == QLatin1Str
 
 bool frameless(const QWidget& window) { return window.windowFlags().testFlag(Qt::FramelessWindowHint); }
 
-#ifdef QUMA_TEST_XCB
-// The window with the frame the window manager put around it, as the X server has them now.
-QRect framedOnX(const QWidget& window)
-{
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !window.windowHandle())
-        return {};
-    xcb_connection_t* c = x11->connection();
-    const auto id = xcb_window_t(window.winId());
-    const QByteArray name("_NET_FRAME_EXTENTS");
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&free)> atom(
-        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, uint16_t(name.size()), name.constData()), nullptr), &free);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
-    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&free)> place(
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, id, root, 0, 0), nullptr), &free);
-    if (!atom || !place)
-        return {};
-    std::unique_ptr<xcb_get_property_reply_t, decltype(&free)> extents(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, id, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr), &free);
-    QMargins frame;
-    if (extents && extents->format == 32 && xcb_get_property_value_length(extents.get()) == 16) {
-        const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(extents.get()));
-        frame = QMargins(int(v[0]), int(v[2]), int(v[1]), int(v[3]));
-    }
-    return QRect(QPoint(place->dst_x, place->dst_y), window.size()).marginsAdded(frame);
-}
-#endif
-
 // The window with its frame: under a window manager as the X server has it.
 QRect outer(const QWidget& window)
 {
-#ifdef QUMA_TEST_XCB
-    if (underWindowManager())
-        return framedOnX(window);
-#endif
+    if (underWindowManager()) {
+        const std::optional<QPoint> client = forms::clientPositionOnServer(&window);
+        if (!client)
+            return {};
+        return QRect(*client, window.size()).marginsAdded(forms::announcedFrame(&window).value_or(QMargins()));
+    }
     return window.frameGeometry();
 }
 
